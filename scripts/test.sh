@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: a plain build, then one under AddressSanitizer and
+# UndefinedBehaviorSanitizer so that a memory error fails the run.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+
+jobs="$(nproc)"
+export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build/test" -j "$jobs"
+ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+
+cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORSEL_SANITIZE=ON -DVORSEL_BUILD_BENCH=OFF
+cmake --build "$root/build/sanitize" -j "$jobs"
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"

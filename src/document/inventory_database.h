@@ -1,0 +1,94 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace vorsel {
+
+// Every failure of the XML and file layers reaches callers as this type; the text names the path and the reason.
+class DatabaseError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class Attribute { Number, Name, Description, Person };
+
+// The attribute's name in the file: "number", "name", "description", "person".
+const char* attributeName(Attribute attribute);
+
+// The four attributes in the order in which every command writes them.
+constexpr Attribute kAllAttributes[] = {Attribute::Number, Attribute::Name, Attribute::Description,
+                                        Attribute::Person};
+
+// An element of the tree. Reading and writing attributes may go through the node directly; adding and
+// removing children must go through InventoryDatabase so that its name index stays right.
+using Element = pugi::xml_node;
+
+// The in-memory tree of one open inventory database.
+//
+// Rooms are the root's children "room1" ... "roomN", items a room's children "object1" ... "objectM". Lookups go by
+// these names and append a missing element, so a lookup never fails. Lookups by positional name cost O(1) amortised
+// through an index of each parent's children by name, built on first use and kept right by every append and removal.
+class InventoryDatabase
+{
+public:
+    InventoryDatabase();
+    ~InventoryDatabase();
+    InventoryDatabase(const InventoryDatabase&) = delete;
+    InventoryDatabase& operator=(const InventoryDatabase&) = delete;
+
+    // Creates or truncates the file and writes the empty database: "<baza/>" and CR LF, nine bytes.
+    static void writeEmptyFile(const std::string& path);
+
+    // Discards the current tree, then parses the whole file. On failure nothing is loaded and DatabaseError names
+    // the parser's reason and the line. Files that declare a legacy encoding are converted to UTF-8 first.
+    void load(const std::string& path);
+    // Parses a document held in memory (same rules as load); the path is only used in error texts.
+    void loadFromBuffer(const std::string& contents, const std::string& pathForErrors = "<memory>");
+    void unload();
+    bool isLoaded() const;
+
+    // Writes the whole tree in UTF-8 without declaration or indentation. The target is replaced atomically
+    // (temporary file in the same folder, flushed, renamed over it); a failed save leaves file and tree unchanged.
+    void save(const std::string& path) const;
+    // The exact text save() writes.
+    std::string serialize() const;
+
+    Element root() const;
+
+    int roomCount() const;       // child nodes of the root, of any kind
+    Element room(int k);         // "room" + k, appended when missing
+    int itemCount(int k);        // child nodes of room k, of any kind
+    Element item(int k, int j);  // "object" + j of room k, appended when missing
+
+    // The parent's first child with exactly this name; appended when missing.
+    Element child(Element parent, const std::string& name);
+    // The parent's first child with this name, or a null element; never changes the tree.
+    Element findChild(Element parent, const std::string& name) const;
+    static int childCount(Element parent);
+
+    static std::string attribute(Element element, Attribute attribute);  // absent reads as empty text
+    static void setAttribute(Element element, Attribute attribute, const std::string& text);
+
+    Element appendRoom(int number);
+    Element appendItem(int k, int number);
+    Element appendChild(Element parent, const std::string& name);
+
+    // Removes the parent's first child with that name and everything under it; nothing happens when there is none.
+    void removeChild(Element parent, const std::string& name);
+
+    // Moves `node` (a child of another parent) to the end of `newParent`'s children, keeping its subtree.
+    // Used by the bulk operations that carry whole item lists from one room to another.
+    void moveChildToEnd(Element newParent, Element node);
+
+private:
+    struct Index;
+    std::unique_ptr<pugi::xml_document> m_document;
+    mutable std::unique_ptr<Index> m_index;
+};
+
+} // namespace vorsel

@@ -1,0 +1,90 @@
+#pragma once
+
+namespace vorsel {
+
+// Every message the program shows in a box or in the status bar. One instance holds the texts of one language;
+// handlers pick the instance by the language check marks at the moment they show a message.
+struct MessageTexts
+{
+    // Application
+    const char* exitQuestion;
+
+    // Database file commands
+    const char* openFileFirst;
+    const char* databaseCreated;
+    const char* databaseOpened;
+    const char* databaseOpenedWithBackup;
+    const char* databaseReopened;
+    const char* databaseSaved;
+    const char* databaseClosed;
+    const char* closeQuestion;
+
+    // Options: status bar panel 1 and 2 and the toggle reports
+    const char* saveModeAutomatic;
+    const char* saveModeManual;
+    const char* autosaveTurnedOff;
+    const char* autosaveTurnedOn;
+    const char* backupTurnedOff;
+    const char* backupTurnedOn;
+    const char* startWindowTurnedOff;
+    const char* startWindowTurnedOn;
+    const char* roomNumberShownOff;
+    const char* roomNumberShownOn;
+    const char* roomNameShownOff;
+    const char* roomNameShownOn;
+    const char* roomDescriptionShownOff;
+    const char* roomDescriptionShownOn;
+    const char* roomPersonShownOff;
+    const char* roomPersonShownOn;
+    const char* itemNumberShownOff;
+    const char* itemNumberShownOn;
+    const char* itemNameShownOff;
+    const char* itemNameShownOn;
+    const char* itemDescriptionShownOff;
+    const char* itemDescriptionShownOn;
+    const char* itemPersonShownOff;
+    const char* itemPersonShownOn;
+
+    // Ordering
+    const char* openFileFirstForItemOrdering;
+    const char* roomsOrderedByNumber;
+    const char* roomsOrderedByName;
+    const char* roomsOrderedByDescription;
+    const char* roomsOrderedByPerson;
+    const char* itemsOrderedByNumber;
+    const char* itemsOrderedByName;
+    const char* itemsOrderedByDescription;
+    const char* itemsOrderedByPerson;
+
+    // Room editing
+    const char* enterAddedRoom;
+    const char* selectEditedRoom;
+    const char* enterEditedRoom;
+    const char* selectRemovedRoom;
+    const char* removeRoomsQuestion;
+    const char* removeAllRoomsQuestion;
+    const char* roomCreated;
+    const char* editingDone;
+    const char* roomRemoved;
+    const char* allRoomsRemoved;
+
+    // Item editing
+    const char* selectRoom;
+    const char* enterAddedItem;
+    const char* duplicateInventoryNumber;
+    const char* selectEditedItem;
+    const char* enterEditedItem;
+    const char* selectRemovedItem;
+    const char* removeItemsQuestion;
+    const char* removeAllItemsQuestion;
+    const char* itemCreated;
+    const char* itemRemoved;
+    const char* allItemsRemoved;
+};
+
+using Message = const char* MessageTexts::*;
+
+const MessageTexts& russianMessages();
+const MessageTexts& englishMessages();
+
+} // namespace vorsel

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "document/inventory_database.h"
+#include "document/list_line.h"
+#include "language/messages.h"
+#include "platform/message_box.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace vorsel {
+
+class FileDialog;
+class ListBox;
+
+// The main window. It owns the one open database and every option (the check marks of its menu items), and holds
+// the state that all windows share. Its handlers are defined in the folders of their subsystems: browsing, file
+// commands and options in main_window/, editing in editing/, the order choosers in sorting/.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- State shared by all windows ----
+    InventoryDatabase XMLDocument1;
+    int RoomCount = 0;
+    int ItemCount = 0;
+    std::string LineText;
+    int DialogAnswer = 0;
+    int OpenerWindow = 0;
+    int SearchMode = 0;
+
+    // The file name held by OpenDialog1; empty text means that no database is open.
+    QString CurrentFileName() const;
+    bool databaseOpen() const { return !CurrentFileName().isEmpty(); }
+
+    ListLineOptions roomLineOptions() const;
+    ListLineOptions itemLineOptions() const;
+
+    // ---- Texts in the interface language ----
+    // The Russian text when N12 is ticked, then the English text when English1 is ticked.
+    QString text(Message message) const;
+    UiLanguage language() const;
+    void showWarning(Message message);
+    // Sets DialogAnswer to 0, asks, stores the answer in DialogAnswer and returns it.
+    int ask(BoxIcon icon, BoxButtons buttons, Message message);
+
+    void setStatusText(int panel, const QString& text);
+    QString statusText(int panel) const;
+
+    // ---- Browsing (main_window/) ----
+    void RefillRoomList();
+    void RefillItemList();
+    void ListBox1Click();
+    void ListBox2Click();
+    void Timer1Timer();
+    void N14Click();
+    void N18Click();
+    void FormShow();
+    bool FormCloseQuery();  // true when the window may close
+
+    // ---- Database file commands (main_window/) ----
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N10Click();
+    void N16Click();
+    void N17Click();
+    void AutoSave();
+
+    // ---- Options (main_window/) ----
+    void N9Click();
+    void N20Click();
+    void N21Click();
+    void N24Click();
+    void N25Click();
+    void N26Click();
+    void N27Click();
+    void N28Click();
+    void N29Click();
+    void N30Click();
+    void N31Click();
+
+    // ---- Order choosers (sorting/) ----
+    void ComboBox1Change();
+    void ComboBox2Change();
+
+    // ---- Room editing (editing/) ----
+    void Button3Click();
+    void Button1Click();
+    void Button4Click();
+
+    // ---- Item editing (editing/) ----
+    void Button5Click();
+    void Button2Click();
+    void Button6Click();
+
+    // ---- Controls ----
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    ListBox* ListBox1 = nullptr;
+    ListBox* ListBox2 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QLineEdit* Edit7 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QFrame* Shape1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    std::array<QLabel*, 4> StatusPanels {};
+
+    QMenu* N1 = nullptr;
+    QMenu* N5 = nullptr;
+    QMenu* N8 = nullptr;
+    QMenu* N11 = nullptr;
+    QMenu* N13 = nullptr;
+    QMenu* N22 = nullptr;
+    QMenu* N23 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N10 = nullptr;
+    QAction* N16 = nullptr;
+    QAction* N17 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N15 = nullptr;
+    QAction* N19 = nullptr;
+    QAction* N21 = nullptr;
+    QAction* N9 = nullptr;
+    QAction* N20 = nullptr;
+    QAction* N24 = nullptr;
+    QAction* N25 = nullptr;
+    QAction* N26 = nullptr;
+    QAction* N27 = nullptr;
+    QAction* N28 = nullptr;
+    QAction* N29 = nullptr;
+    QAction* N30 = nullptr;
+    QAction* N31 = nullptr;
+    QAction* N12 = nullptr;
+    QAction* English1 = nullptr;
+    QAction* N14 = nullptr;
+    QAction* N18 = nullptr;
+
+    std::unique_ptr<FileDialog> OpenDialog1;
+    std::unique_ptr<FileDialog> SaveDialog1;
+    std::unique_ptr<FileDialog> SaveDialog2;
+
+    // The other windows, set once at start-up.
+    QWidget* Form2 = nullptr;
+    QWidget* Form3 = nullptr;
+    QWidget* Form4 = nullptr;
+    QWidget* Form5 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void createStatusBar();
+    void connectEvents();
+
+    void clearRoomFields();
+    void clearItemFields();
+    void clearAllFields();
+    // Loads CurrentFileName; when that fails, returns to the no-database state before the error is reported.
+    void loadCurrentFile();
+    void resetToNoDatabase();
+    void makeBackupCopy();
+    void toggleRoomFlag(QAction* item, Message turnedOff, Message turnedOn);
+    void toggleItemFlag(QAction* item, Message turnedOff, Message turnedOn);
+
+    bool m_shownOnce = false;
+};
+
+} // namespace vorsel

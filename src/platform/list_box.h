@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace vorsel {
+
+// A list box whose click event fires on user actions only: a mouse click (also on the selected line or below the
+// last line) or a keyboard move of the selection. Filling it or selecting from code fires nothing.
+class ListBox : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    int itemIndex() const;          // selected line, -1 when none
+    void setItemIndex(int index);   // from code: no event
+    void clearLines();              // from code: no event
+    void addLine(const QString& text);
+
+signals:
+    void userClicked();
+    void userDoubleClicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace vorsel

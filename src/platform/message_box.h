@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vorsel {
+
+enum class UiLanguage { Russian, English };
+
+// Answer codes of the message boxes, as handlers store them in DialogAnswer.
+enum DialogResult {
+    ResultNone = 0,
+    ResultOk = 1,
+    ResultCancel = 2,
+    ResultYes = 6,
+    ResultNo = 7,
+    ResultAll = 8,
+};
+
+enum class BoxIcon { Warning, Confirmation, Error };
+enum class BoxButtons { Ok, YesNo, YesCancel, YesCancelAll };
+
+// Modal message boxes on QMessageBox with standard buttons ("All" is YesToAll) whose button texts speak the
+// interface language. Closing a box without an answer gives its escape answer: Cancel where there is one,
+// otherwise No (or OK for a single OK button).
+class MessageBox
+{
+public:
+    static int show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QString& text, UiLanguage language);
+
+    static void warning(QWidget* parent, const QString& text, UiLanguage language)
+    {
+        show(parent, BoxIcon::Warning, BoxButtons::Ok, text, language);
+    }
+    static void error(QWidget* parent, const QString& text, UiLanguage language)
+    {
+        show(parent, BoxIcon::Error, BoxButtons::Ok, text, language);
+    }
+
+    // The language of the boxes shown by the error reporting, which has no window of its own to ask.
+    static void setDefaultLanguage(UiLanguage language);
+    static UiLanguage defaultLanguage();
+};
+
+// The one seam through which tests drive message boxes and file dialogs: queued answers are consumed, in order,
+// by the next box or dialog instead of showing it; every box and dialog, scripted or real, is recorded.
+class DialogScript
+{
+public:
+    struct ShownBox
+    {
+        BoxIcon icon;
+        BoxButtons buttons;
+        QString title;
+        QString text;
+        QStringList buttonTexts;
+        int answer;
+    };
+    struct ShownFileDialog
+    {
+        QString objectName;
+        QString title;
+        QString initialFileName;
+        QString result;  // empty when cancelled
+    };
+
+    static void queueAnswer(int dialogResult);
+    static void queueFileName(const QString& path);
+    static void queueFileCancel();
+
+    static const QList<ShownBox>& shownBoxes();
+    static const QList<ShownFileDialog>& shownFileDialogs();
+    static int pendingAnswers();
+    static int pendingFileAnswers();
+    static void reset();
+};
+
+} // namespace vorsel
