@@ -1,0 +1,46 @@
+#include "about/tform2.h"
+
+#include "main_window/tform1.h"
+#include "platform/event_handlers.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+namespace vorsel {
+
+TForm2::TForm2(TForm1* mainWindow)
+    : QWidget(mainWindow, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QString::fromUtf8("О программе"));
+    setFixedSize(424, 415);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xC0, 0xDC, 0xC0));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    Button1 = new QPushButton(QString::fromUtf8("Ок"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(162, 370, 100, 32);
+    connectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TForm2::Button1Click()
+{
+    close();
+}
+
+void TForm2::FormCloseQuery()
+{
+    m_mainWindow->setEnabled(true);
+}
+
+void TForm2::closeEvent(QCloseEvent* event)
+{
+    runHandler([this] { FormCloseQuery(); });
+    event->accept();
+}
+
+} // namespace vorsel

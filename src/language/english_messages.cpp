@@ -1,0 +1,89 @@
+#include "language/messages.h"
+
+namespace vorsel {
+
+namespace {
+
+MessageTexts makeEnglishMessages()
+{
+    MessageTexts m {};
+    m.exitQuestion = "Autosave is turned off! Do you really want to exit?";
+
+    m.openFileFirst = "Initially open the file";
+    m.databaseCreated = "New data base is created";
+    m.databaseOpened = "Data base is open";
+    m.databaseOpenedWithBackup = "Data base is open, backup copy is created";
+    m.databaseReopened = "Data base is reopened";
+    m.databaseSaved = "Data base was succsessfully saved";
+    m.databaseClosed = "Data base was successfully closed";
+    m.closeQuestion = "Autosave is turned off! Do you really want to close the data base?";
+
+    m.saveModeAutomatic = "Autosave";
+    m.saveModeManual = "Manual saving";
+    m.autosaveTurnedOff = "Autosave is turned off";
+    m.autosaveTurnedOn = "Autosave is turned on";
+    m.backupTurnedOff = "Reserve copying is turned off";
+    m.backupTurnedOn = "Reserve copying is turned on";
+    m.startWindowTurnedOff = "display of starting window is turned off";
+    m.startWindowTurnedOn = "display of starting window is turned on";
+    m.roomNumberShownOff = "Display of number in the list of classrooms is turned off";
+    m.roomNumberShownOn = "Display of number in the list of classrooms is turned on";
+    m.roomNameShownOff = "Display of name in the list of classrooms is turned off";
+    m.roomNameShownOn = "Display of name in the list of classrooms is turned on";
+    m.roomDescriptionShownOff = "Display of description in the list of classrooms is turned off";
+    m.roomDescriptionShownOn = "Display of description in the list of classrooms is turned on";
+    m.roomPersonShownOff = "Display of responsible in the list of classrooms is turned off";
+    m.roomPersonShownOn = "Display of responsible in the list of classrooms is turned on";
+    m.itemNumberShownOff = "Display of number in the list of stock is turned off";
+    m.itemNumberShownOn = "Display of number in the list of stock is turned on";
+    m.itemNameShownOff = "Display of name in the list of stock is turned off";
+    m.itemNameShownOn = "Display of name in the list of stock is turned on";
+    m.itemDescriptionShownOff = "Display of description in the list of stock is turned off";
+    m.itemDescriptionShownOn = "Display of description in the list of stock is turned on";
+    m.itemPersonShownOff = "Display of responsible in the list of stock is turned off";
+    m.itemPersonShownOn = "Display of responsible in the list of stock is turned on";
+
+    m.openFileFirstForItemOrdering = "initially open the file";
+    m.roomsOrderedByNumber = "Ordering of classrooms under number is executed";
+    m.roomsOrderedByName = "Ordering of classrooms under alphabet is executed";
+    m.roomsOrderedByDescription = "Ordering of classrooms under description is executed";
+    m.roomsOrderedByPerson = "Ordering of classrooms under responsible is executed";
+    m.itemsOrderedByNumber = "Ordering of elements under number is executed";
+    m.itemsOrderedByName = "Ordering of elements under alphabet is executed";
+    m.itemsOrderedByDescription = "Ordering of elements under description is executed";
+    m.itemsOrderedByPerson = "Ordering of elements under responsible is executed";
+
+    m.enterAddedRoom = "Enter the number and name of added classroom";
+    m.selectEditedRoom = "Change edited classroom";
+    m.enterEditedRoom = "Enter the number and name of edited classroom";
+    m.selectRemovedRoom = "Please, select removed element";
+    m.removeRoomsQuestion = "Do you want remove selected elements?";
+    m.removeAllRoomsQuestion = "Delete all classrooms?";
+    m.roomCreated = "New classroom is created";
+    m.editingDone = "Editing is execute";
+    m.roomRemoved = "Classroom is removed";
+    m.allRoomsRemoved = "All classrooms are removed";
+
+    m.selectRoom = "Select classroom";
+    m.enterAddedItem = "Enter number and name of edited element";
+    m.duplicateInventoryNumber = "Element with such accession number already exists";
+    m.selectEditedItem = "Change edited element";
+    m.enterEditedItem = "Enter the number and name of edited element";
+    m.selectRemovedItem = "Change removed element";
+    m.removeItemsQuestion = "Do you want remove selected elements?";
+    m.removeAllItemsQuestion = "Delete all elements?";
+    m.itemCreated = "New element is created";
+    m.itemRemoved = "Element is removed";
+    m.allItemsRemoved = "All elements are removed";
+    return m;
+}
+
+} // namespace
+
+const MessageTexts& englishMessages()
+{
+    static const MessageTexts messages = makeEnglishMessages();
+    return messages;
+}
+
+} // namespace vorsel

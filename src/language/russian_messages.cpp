@@ -1,0 +1,89 @@
+#include "language/messages.h"
+
+namespace vorsel {
+
+namespace {
+
+MessageTexts makeRussianMessages()
+{
+    MessageTexts m {};
+    m.exitQuestion = "Автосохранение отключено! Вы действительно хотите выйти?";
+
+    m.openFileFirst = "Сначала откройте фаил";
+    m.databaseCreated = "Новая база данных создана";
+    m.databaseOpened = "База данных открыта";
+    m.databaseOpenedWithBackup = "База данных открыта, резервная копия создана";
+    m.databaseReopened = "База данных открыта заново";
+    m.databaseSaved = "База данных была успешно сохранена";
+    m.databaseClosed = "База данных была успешно закрыта";
+    m.closeQuestion = "Автосохранение отключено! Вы действительно хотите закрыть базу данных";
+
+    m.saveModeAutomatic = "Авто-сохранение";
+    m.saveModeManual = "Ручное сохранение";
+    m.autosaveTurnedOff = "Авто-сохранение отключено";
+    m.autosaveTurnedOn = "Авто-сохранение включено";
+    m.backupTurnedOff = "Резервное копирование отключено";
+    m.backupTurnedOn = "Резервное копирование включено";
+    m.startWindowTurnedOff = "Показ стартового окна отключен";
+    m.startWindowTurnedOn = "Показ стартового окна включен";
+    m.roomNumberShownOff = "Показ номера в списке кабинетов отключен";
+    m.roomNumberShownOn = "Показ номера в списке кабинетов включен";
+    m.roomNameShownOff = "Показ названия в списке кабинетов отключен";
+    m.roomNameShownOn = "Показ названия в списке кабинетов включен";
+    m.roomDescriptionShownOff = "Показ описания в списке кабинетов отключен";
+    m.roomDescriptionShownOn = "Показ описания в списке кабинетов включен";
+    m.roomPersonShownOff = "Показ ответственного в списке кабинетов отключен";
+    m.roomPersonShownOn = "Показ ответственного в списке кабинетов включен";
+    m.itemNumberShownOff = "Показ номера в списке инвентаря отключен";
+    m.itemNumberShownOn = "Показ номера в списке инвентаря включен";
+    m.itemNameShownOff = "Показ названия в списке инвентаря отключен";
+    m.itemNameShownOn = "Показ названия в списке инвентаря включен";
+    m.itemDescriptionShownOff = "Показ описания в списке инвентаря отключен";
+    m.itemDescriptionShownOn = "Показ описания в списке инвентаря включен";
+    m.itemPersonShownOff = "Показ ответственного в списке инвентаря отключен";
+    m.itemPersonShownOn = "Показ ответственного в списке инвентаря включен";
+
+    m.openFileFirstForItemOrdering = "Сначала откройте фаил";
+    m.roomsOrderedByNumber = "Упорядочивание кабинетов по номеру выполнено";
+    m.roomsOrderedByName = "Упорядочивание кабинетов по алфавиту выполнено";
+    m.roomsOrderedByDescription = "Упорядочивание кабинетов по описанию выполнено";
+    m.roomsOrderedByPerson = "Упорядочивание кабинетов по ответственному выполнено";
+    m.itemsOrderedByNumber = "Упорядочивание элементов по номеру выполнено";
+    m.itemsOrderedByName = "Упорядочивание элементов по алфавиту выполнено";
+    m.itemsOrderedByDescription = "Упорядочивание элементов по описанию выполнено";
+    m.itemsOrderedByPerson = "Упорядочивание элементов по ответственному выполнено";
+
+    m.enterAddedRoom = "Введите номер и название добавляемого кабинета";
+    m.selectEditedRoom = "Выберете редактируемый кабинет";
+    m.enterEditedRoom = "Введите номер и название редактируемого кабинета";
+    m.selectRemovedRoom = "Выберете удаляемый кабинет";
+    m.removeRoomsQuestion = "Удалить выделенные кабинеты?";
+    m.removeAllRoomsQuestion = "Удалить все кабинеты?";
+    m.roomCreated = "Новый кабинет создан";
+    m.editingDone = "Редактирование выполнено";
+    m.roomRemoved = "Кабинет удален";
+    m.allRoomsRemoved = "Все кабинеты удалены";
+
+    m.selectRoom = "Выберете кабинет";
+    m.enterAddedItem = "Введите номер и название добавляемого элемента";
+    m.duplicateInventoryNumber = "Элемент с таким инвентарным номером уже существует";
+    m.selectEditedItem = "Выберете редактируемый элемент";
+    m.enterEditedItem = "Введите номер и название редактируемого элемента";
+    m.selectRemovedItem = "Выберете удаляемый элемент";
+    m.removeItemsQuestion = "Удалить выделенные элементы?";
+    m.removeAllItemsQuestion = "Удалить все элементы?";
+    m.itemCreated = "Новый элемент создан";
+    m.itemRemoved = "Элемент удален";
+    m.allItemsRemoved = "Все элементы удалены";
+    return m;
+}
+
+} // namespace
+
+const MessageTexts& russianMessages()
+{
+    static const MessageTexts messages = makeRussianMessages();
+    return messages;
+}
+
+} // namespace vorsel

@@ -1,0 +1,155 @@
+#include "main_window/tform1.h"
+
+#include "platform/clock.h"
+#include "platform/event_handlers.h"
+#include "platform/list_box.h"
+#include "platform/window_placement.h"
+#include "settings/settings_file.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace vorsel {
+
+namespace {
+
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+void TForm1::RefillRoomList()
+{
+    ListBox1->clearLines();
+    ListBox2->clearLines();
+    const ListLineOptions options = roomLineOptions();
+    const int n = XMLDocument1.roomCount();
+    QStringList lines;
+    lines.reserve(n);
+    if (n > 0) {
+        RoomCount = 1;
+        for (int i = 0; i < n; ++i) {
+            lines.append(qt(buildListLine(options, XMLDocument1.room(RoomCount), LineText)));
+            ++RoomCount;
+        }
+    }
+    ListBox1->addItems(lines);
+    RoomCount = XMLDocument1.roomCount();
+}
+
+void TForm1::RefillItemList()
+{
+    const int k = ListBox1->itemIndex() + 1;
+    ListBox2->clearLines();
+    ItemCount = 0;
+    const ListLineOptions options = itemLineOptions();
+    const int m = XMLDocument1.itemCount(k);
+    QStringList lines;
+    lines.reserve(m);
+    if (m > 0) {
+        ItemCount = 1;
+        for (int i = 0; i < m; ++i) {
+            lines.append(qt(buildListLine(options, XMLDocument1.item(k, ItemCount), LineText)));
+            ++ItemCount;
+        }
+    }
+    ListBox2->addItems(lines);
+    ItemCount = XMLDocument1.itemCount(k);
+}
+
+void TForm1::ListBox1Click()
+{
+    if (ListBox1->itemIndex() < 0) {
+        clearAllFields();
+    } else {
+        const Element room = XMLDocument1.room(ListBox1->itemIndex() + 1);
+        Edit1->setText(qt(InventoryDatabase::attribute(room, Attribute::Number)));
+        Edit2->setText(qt(InventoryDatabase::attribute(room, Attribute::Name)));
+        Edit3->setText(qt(InventoryDatabase::attribute(room, Attribute::Description)));
+        Edit4->setText(qt(InventoryDatabase::attribute(room, Attribute::Person)));
+        ListBox2->clearLines();
+        clearItemFields();
+        RefillItemList();
+    }
+    ComboBox2Change();
+}
+
+void TForm1::ListBox2Click()
+{
+    if (ListBox2->itemIndex() < 0) {
+        clearItemFields();
+        return;
+    }
+    const Element item = XMLDocument1.item(ListBox1->itemIndex() + 1, ListBox2->itemIndex() + 1);
+    Edit5->setText(qt(InventoryDatabase::attribute(item, Attribute::Number)));
+    Edit6->setText(qt(InventoryDatabase::attribute(item, Attribute::Name)));
+    Edit7->setText(qt(InventoryDatabase::attribute(item, Attribute::Description)));
+    Edit8->setText(qt(InventoryDatabase::attribute(item, Attribute::Person)));
+}
+
+void TForm1::Timer1Timer()
+{
+    QLocale locale = QLocale::system();
+    // The long format may carry the time zone, which the narrow clock panel has no room for.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    setStatusText(3, locale.toString(Clock::now().time(), format.trimmed()));
+}
+
+void TForm1::N14Click()
+{
+    // There is no help to show.
+}
+
+void TForm1::N18Click()
+{
+    OpenerWindow = 1;
+    setEnabled(false);
+    centreOnScreen(Form2);
+    Form2->show();
+}
+
+void TForm1::FormShow()
+{
+    // Options start at their designed states; no database is open after start.
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (!N9->isChecked()) {
+        if (ask(BoxIcon::Warning, BoxButtons::YesNo, &MessageTexts::exitQuestion) != ResultYes)
+            return false;
+    }
+    writeSettingsFile(*this);
+    return true;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        runHandler([this] { FormShow(); });
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool canClose = false;
+    runHandler([this, &canClose] { canClose = FormCloseQuery(); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    for (QWidget* window : {Form2, Form3, Form4, Form5}) {
+        if (window)
+            window->hide();
+    }
+}
+
+} // namespace vorsel

@@ -1,0 +1,153 @@
+#include "main_window/tform1.h"
+
+#include "platform/app_folder.h"
+#include "platform/clock.h"
+#include "platform/file_dialog.h"
+#include "platform/list_box.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vorsel {
+
+namespace {
+
+std::string local(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+void TForm1::N2Click()
+{
+    if (!SaveDialog1->execute(this))
+        return;
+    const QString path = SaveDialog1->fileName();
+    InventoryDatabase::writeEmptyFile(local(path));
+    XMLDocument1.unload();
+    OpenDialog1->setFileName(path);
+    SaveDialog1->setFileName(QString());
+    loadCurrentFile();
+    RefillRoomList();
+    clearAllFields();
+    setStatusText(0, text(&MessageTexts::databaseCreated));
+}
+
+void TForm1::N3Click()
+{
+    if (!OpenDialog1->execute(this))
+        return;
+    XMLDocument1.unload();
+    loadCurrentFile();
+    RefillRoomList();
+    clearAllFields();
+    if (N20->isChecked()) {
+        makeBackupCopy();
+        setStatusText(0, text(&MessageTexts::databaseOpenedWithBackup));
+    } else {
+        setStatusText(0, text(&MessageTexts::databaseOpened));
+    }
+    ComboBox1Change();
+}
+
+void TForm1::N4Click()
+{
+    if (!databaseOpen()) {
+        showWarning(&MessageTexts::openFileFirst);
+        return;
+    }
+    XMLDocument1.unload();
+    loadCurrentFile();
+    RefillRoomList();
+    clearAllFields();
+    ComboBox1Change();
+    setStatusText(0, text(&MessageTexts::databaseReopened));
+}
+
+void TForm1::N10Click()
+{
+    if (!databaseOpen()) {
+        showWarning(&MessageTexts::openFileFirst);
+        return;
+    }
+    XMLDocument1.save(local(CurrentFileName()));
+    setStatusText(0, text(&MessageTexts::databaseSaved));
+}
+
+void TForm1::N16Click()
+{
+    if (!databaseOpen()) {
+        showWarning(&MessageTexts::openFileFirst);
+        return;
+    }
+    if (!SaveDialog2->execute(this))
+        return;
+    const QString path = SaveDialog2->fileName();
+    InventoryDatabase::writeEmptyFile(local(path));
+    XMLDocument1.save(local(path));
+    OpenDialog1->setFileName(path);
+    SaveDialog2->setFileName(QString());
+    XMLDocument1.unload();
+    loadCurrentFile();
+    setStatusText(0, text(&MessageTexts::databaseSaved));
+}
+
+void TForm1::N17Click()
+{
+    if (!databaseOpen()) {
+        showWarning(&MessageTexts::openFileFirst);
+        return;
+    }
+    if (!N9->isChecked()) {
+        if (ask(BoxIcon::Warning, BoxButtons::YesNo, &MessageTexts::closeQuestion) != ResultYes)
+            return;
+    }
+    XMLDocument1.unload();
+    ListBox1->clearLines();
+    ListBox2->clearLines();
+    OpenDialog1->setFileName(QString());
+    clearAllFields();
+    setStatusText(0, text(&MessageTexts::databaseClosed));
+}
+
+void TForm1::AutoSave()
+{
+    if (N9->isChecked())
+        XMLDocument1.save(local(CurrentFileName()));
+}
+
+void TForm1::loadCurrentFile()
+{
+    try {
+        XMLDocument1.load(local(CurrentFileName()));
+    } catch (...) {
+        // A file name without a tree would leave every later command failing; start over from no database.
+        resetToNoDatabase();
+        throw;
+    }
+}
+
+void TForm1::resetToNoDatabase()
+{
+    XMLDocument1.unload();
+    OpenDialog1->setFileName(QString());
+    ListBox1->clearLines();
+    ListBox2->clearLines();
+    clearAllFields();
+}
+
+void TForm1::makeBackupCopy()
+{
+    const QString folder = AppFolder::filePath(QStringLiteral("backup"));
+    if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
+        const int error = errno;
+        throw DatabaseError("Cannot create the folder " + local(folder) + ": " + std::strerror(error));
+    }
+    const QString name = Clock::now().toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QStringLiteral(".xml");
+    XMLDocument1.save(local(folder + QLatin1Char('/') + name));
+}
+
+} // namespace vorsel

@@ -1,0 +1,394 @@
+#include "main_window/tform1.h"
+
+#include "main_window/hatched_stripe.h"
+#include "platform/event_handlers.h"
+#include "platform/file_dialog.h"
+#include "platform/list_box.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace vorsel {
+
+namespace {
+
+const QColor kBackground(176, 201, 247);
+constexpr int kClientWidth = 705;
+constexpr int kClientHeight = 452;
+
+const char* const kOrderEntries[] = {"по номеру", "по названию", "по описанию", "по ответственному"};
+
+QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
+{
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    return button;
+}
+
+QComboBox* makeOrderChooser(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* chooser = new QComboBox(parent);
+    chooser->setObjectName(QString::fromLatin1(name));
+    chooser->setGeometry(geometry);
+    chooser->setEditable(false);
+    for (const char* entry : kOrderEntries)
+        chooser->addItem(QString::fromUtf8(entry));
+    chooser->setCurrentIndex(0);
+    return chooser;
+}
+
+ListBox* makeListBox(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* list = new ListBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setGeometry(geometry);
+    return list;
+}
+
+QMenu* makeMenu(QWidget* parent, const char* name, const char* caption)
+{
+    auto* menu = new QMenu(QString::fromUtf8(caption), parent);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QAction* makeAction(QMenu* menu, const char* name, const char* caption)
+{
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QAction* makeOption(QMenu* menu, const char* name, const char* caption, bool checked)
+{
+    QAction* action = makeAction(menu, name, caption);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    return action;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent)
+    , OpenDialog1(std::make_unique<FileDialog>(FileDialog::Kind::Open, QStringLiteral("OpenDialog1"),
+                                               QString::fromUtf8("Открытие базы данных xml")))
+    , SaveDialog1(std::make_unique<FileDialog>(FileDialog::Kind::Save, QStringLiteral("SaveDialog1"),
+                                               QString::fromUtf8("Создание новой базы данных xml")))
+    , SaveDialog2(std::make_unique<FileDialog>(FileDialog::Kind::Save, QStringLiteral("SaveDialog2"),
+                                               QString::fromUtf8("Сохранение базы данных xml")))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8("Программа для работы с базой данных инвентаря by Torvin"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    createControls();
+    createMenu();
+    createStatusBar();
+    connectEvents();
+
+    // The client area below the menu bar, status bar included, keeps its designed size.
+    const int statusHeight = statusBar()->sizeHint().height();
+    centralWidget()->setFixedSize(kClientWidth, kClientHeight - statusHeight);
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connectHandler(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    QFont headingFont = client->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.1);
+
+    // Rooms on the left
+    Label1 = makeLabel(client, "Label1", "Список кабинетов:", QRect(16, 10, 170, 20));
+    Label1->setFont(headingFont);
+    ComboBox1 = makeOrderChooser(client, "ComboBox1", QRect(186, 8, 150, 24));
+    ListBox1 = makeListBox(client, "ListBox1", QRect(16, 38, 320, 200));
+    Label3 = makeLabel(client, "Label3", "Номер:", QRect(16, 250, 110, 22));
+    Label4 = makeLabel(client, "Label4", "Название:", QRect(16, 278, 110, 22));
+    Label5 = makeLabel(client, "Label5", "Описание:", QRect(16, 306, 110, 22));
+    Label6 = makeLabel(client, "Label6", "Ответственный:", QRect(16, 334, 110, 22));
+    Edit1 = makeEdit(client, "Edit1", QRect(128, 250, 208, 22));
+    Edit2 = makeEdit(client, "Edit2", QRect(128, 278, 208, 22));
+    Edit3 = makeEdit(client, "Edit3", QRect(128, 306, 208, 22));
+    Edit4 = makeEdit(client, "Edit4", QRect(128, 334, 208, 22));
+    Button3 = makeButton(client, "Button3", "Добавить", QRect(16, 370, 100, 32));
+    Button1 = makeButton(client, "Button1", "Применить", QRect(126, 370, 100, 32));
+    Button4 = makeButton(client, "Button4", "Удалить", QRect(236, 370, 100, 32));
+
+    Shape1 = new HatchedStripe(client);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(347, 0, 10, kClientHeight);
+
+    // Items on the right
+    Label7 = makeLabel(client, "Label7", "Список инвентаря:", QRect(369, 10, 170, 20));
+    Label7->setFont(headingFont);
+    ComboBox2 = makeOrderChooser(client, "ComboBox2", QRect(539, 8, 150, 24));
+    ListBox2 = makeListBox(client, "ListBox2", QRect(369, 38, 320, 200));
+    Label2 = makeLabel(client, "Label2", "Номер:", QRect(369, 250, 110, 22));
+    Label8 = makeLabel(client, "Label8", "Название:", QRect(369, 278, 110, 22));
+    Label9 = makeLabel(client, "Label9", "Описание:", QRect(369, 306, 110, 22));
+    Label10 = makeLabel(client, "Label10", "Ответственный:", QRect(369, 334, 110, 22));
+    Edit5 = makeEdit(client, "Edit5", QRect(481, 250, 208, 22));
+    Edit6 = makeEdit(client, "Edit6", QRect(481, 278, 208, 22));
+    Edit7 = makeEdit(client, "Edit7", QRect(481, 306, 208, 22));
+    Edit8 = makeEdit(client, "Edit8", QRect(481, 334, 208, 22));
+    Button5 = makeButton(client, "Button5", "Добавить", QRect(369, 370, 100, 32));
+    Button2 = makeButton(client, "Button2", "Применить", QRect(479, 370, 100, 32));
+    Button6 = makeButton(client, "Button6", "Удалить", QRect(589, 370, 100, 32));
+}
+
+void TForm1::createMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QStyle* style = this->style();
+
+    N1 = makeMenu(bar, "N1", "Базы данных");
+    N2 = makeAction(N1, "N2", "Создать");
+    N3 = makeAction(N1, "N3", "Открыть");
+    N4 = makeAction(N1, "N4", "Переоткрыть");
+    N10 = makeAction(N1, "N10", "Сохранить");
+    N16 = makeAction(N1, "N16", "Сохранить как");
+    N17 = makeAction(N1, "N17", "Закрыть");
+    N2->setIcon(style->standardIcon(QStyle::SP_FileIcon));
+    N3->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    N4->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
+    N10->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
+    N16->setIcon(style->standardIcon(QStyle::SP_DriveFDIcon));
+    N17->setIcon(style->standardIcon(QStyle::SP_DialogCloseButton));
+    N2->setShortcut(QKeySequence::New);
+    N3->setShortcut(QKeySequence::Open);
+    N10->setShortcut(QKeySequence::Save);
+    N16->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    bar->addMenu(N1);
+
+    N5 = makeMenu(bar, "N5", "Поиск инвентаря");
+    N6 = makeAction(N5, "N6", "По номеру");
+    N7 = makeAction(N5, "N7", "По названию");
+    N15 = makeAction(N5, "N15", "По описанию");
+    N19 = makeAction(N5, "N19", "По ответственному");
+    for (QAction* entry : {N6, N7, N15, N19})
+        entry->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
+    bar->addMenu(N5);
+
+    N8 = makeMenu(bar, "N8", "Настройки");
+    N21 = makeOption(N8, "N21", "Показывать стартовое окно", true);
+    N9 = makeOption(N8, "N9", "Авто-сохранение", true);
+    N20 = makeOption(N8, "N20", "Резервное копирование", false);
+    N22 = makeMenu(N8, "N22", "Список кабинетов");
+    N24 = makeOption(N22, "N24", "Показывать номер", true);
+    N25 = makeOption(N22, "N25", "Показывать название", true);
+    N26 = makeOption(N22, "N26", "Показывать описание", true);
+    N27 = makeOption(N22, "N27", "Показывать ответственного", false);
+    N8->addMenu(N22);
+    N23 = makeMenu(N8, "N23", "Список инвентаря");
+    N28 = makeOption(N23, "N28", "Показывать номер", true);
+    N29 = makeOption(N23, "N29", "Показывать название", true);
+    N30 = makeOption(N23, "N30", "Показывать описание", true);
+    N31 = makeOption(N23, "N31", "Показывать ответственного", false);
+    N8->addMenu(N23);
+    N11 = makeMenu(N8, "N11", "Язык");
+    N11->menuAction()->setIcon(style->standardIcon(QStyle::SP_ComputerIcon));
+    N12 = makeOption(N11, "N12", "Русский", true);
+    English1 = makeOption(N11, "English1", "English", false);
+    N8->addMenu(N11);
+    bar->addMenu(N8);
+
+    N13 = makeMenu(bar, "N13", "Справка");
+    N14 = makeAction(N13, "N14", "Вызов справки");
+    N18 = makeAction(N13, "N18", "О программе");
+    N14->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+    N18->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation));
+    bar->addMenu(N13);
+}
+
+void TForm1::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    const int widths[] = {337, 106, 200, 70};
+    const Qt::Alignment alignments[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter,
+                                        Qt::AlignCenter};
+    const char* const initial[] = {"", "Авто-сохранение", "Резервное копирование отключено", ""};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(QString::fromUtf8(initial[i]), bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setAlignment(alignments[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        if (i < 3)
+            panel->setFixedWidth(widths[i]);
+        else
+            panel->setMinimumWidth(widths[i]);
+        bar->addWidget(panel, i == 3 ? 1 : 0);
+        StatusPanels[i] = panel;
+    }
+}
+
+void TForm1::connectEvents()
+{
+    // A checkable menu item ticks itself before the handler runs; the toggle handlers flip the mark themselves,
+    // exactly once per call whoever calls them, so the automatic tick is undone first.
+    auto connectToggle = [this](QAction* item, void (TForm1::*handler)()) {
+        connectHandler(item, &QAction::triggered, this, [this, item, handler] {
+            item->setChecked(!item->isChecked());
+            (this->*handler)();
+        });
+    };
+
+    connectHandler(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connectHandler(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connectHandler(N4, &QAction::triggered, this, [this] { N4Click(); });
+    connectHandler(N10, &QAction::triggered, this, [this] { N10Click(); });
+    connectHandler(N16, &QAction::triggered, this, [this] { N16Click(); });
+    connectHandler(N17, &QAction::triggered, this, [this] { N17Click(); });
+    connectHandler(N14, &QAction::triggered, this, [this] { N14Click(); });
+    connectHandler(N18, &QAction::triggered, this, [this] { N18Click(); });
+
+    connectToggle(N9, &TForm1::N9Click);
+    connectToggle(N20, &TForm1::N20Click);
+    connectToggle(N21, &TForm1::N21Click);
+    connectToggle(N24, &TForm1::N24Click);
+    connectToggle(N25, &TForm1::N25Click);
+    connectToggle(N26, &TForm1::N26Click);
+    connectToggle(N27, &TForm1::N27Click);
+    connectToggle(N28, &TForm1::N28Click);
+    connectToggle(N29, &TForm1::N29Click);
+    connectToggle(N30, &TForm1::N30Click);
+    connectToggle(N31, &TForm1::N31Click);
+    // The language marks move only through the language switch.
+    connectHandler(N12, &QAction::triggered, this, [this] { N12->setChecked(!N12->isChecked()); });
+    connectHandler(English1, &QAction::triggered, this, [this] { English1->setChecked(!English1->isChecked()); });
+
+    connectHandler(ListBox1, &ListBox::userClicked, this, [this] { ListBox1Click(); });
+    connectHandler(ListBox2, &ListBox::userClicked, this, [this] { ListBox2Click(); });
+    connectHandler(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    connectHandler(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
+
+    connectHandler(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connectHandler(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connectHandler(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connectHandler(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connectHandler(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+}
+
+QString TForm1::CurrentFileName() const
+{
+    return OpenDialog1->fileName();
+}
+
+ListLineOptions TForm1::roomLineOptions() const
+{
+    return {N24->isChecked(), N25->isChecked(), N26->isChecked(), N27->isChecked()};
+}
+
+ListLineOptions TForm1::itemLineOptions() const
+{
+    return {N28->isChecked(), N29->isChecked(), N30->isChecked(), N31->isChecked()};
+}
+
+QString TForm1::text(Message message) const
+{
+    QString result;
+    if (N12->isChecked())
+        result = QString::fromUtf8(russianMessages().*message);
+    if (English1->isChecked())
+        result = QString::fromUtf8(englishMessages().*message);
+    return result;
+}
+
+UiLanguage TForm1::language() const
+{
+    return English1->isChecked() ? UiLanguage::English : UiLanguage::Russian;
+}
+
+void TForm1::showWarning(Message message)
+{
+    MessageBox::warning(this, text(message), language());
+}
+
+int TForm1::ask(BoxIcon icon, BoxButtons buttons, Message message)
+{
+    DialogAnswer = 0;
+    DialogAnswer = MessageBox::show(this, icon, buttons, text(message), language());
+    return DialogAnswer;
+}
+
+void TForm1::setStatusText(int panel, const QString& text)
+{
+    StatusPanels.at(panel)->setText(text);
+}
+
+QString TForm1::statusText(int panel) const
+{
+    return StatusPanels.at(panel)->text();
+}
+
+void TForm1::clearRoomFields()
+{
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4})
+        edit->clear();
+}
+
+void TForm1::clearItemFields()
+{
+    for (QLineEdit* edit : {Edit5, Edit6, Edit7, Edit8})
+        edit->clear();
+}
+
+void TForm1::clearAllFields()
+{
+    clearRoomFields();
+    clearItemFields();
+}
+
+} // namespace vorsel

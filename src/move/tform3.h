@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+namespace vorsel {
+
+class TForm1;
+
+// The move window. It lives as long as the application and is only shown and hidden.
+class TForm3 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm3(TForm1* mainWindow);
+
+private:
+    TForm1* m_mainWindow;
+};
+
+} // namespace vorsel
