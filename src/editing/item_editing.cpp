@@ -1,0 +1,121 @@
+#include "main_window/tform1.h"
+
+#include "editing/inventory_numbers.h"
+#include "editing/item_removal.h"
+#include "platform/list_box.h"
+
+#include <QLineEdit>
+
+namespace vorsel {
+
+namespace {
+
+std::string textOf(const QLineEdit* edit)
+{
+    return edit->text().toStdString();
+}
+
+} // namespace
+
+// The item commands end alike: save, rebuild the room's item list, clear the item fields, re-apply the chosen item
+// order unless a single item was deleted, report. The room list, its selection and the room fields stay.
+static void finishItemCommand(TForm1& form, Message done, bool reorder)
+{
+    form.AutoSave();
+    form.RefillItemList();
+    for (QLineEdit* edit : {form.Edit5, form.Edit6, form.Edit7, form.Edit8})
+        edit->clear();
+    if (reorder)
+        form.ComboBox2Change();
+    form.setStatusText(0, form.text(done));
+}
+
+void TForm1::Button5Click()
+{
+    if (!databaseOpen()) {
+        showWarning(&MessageTexts::openFileFirst);
+        return;
+    }
+    if (ListBox1->itemIndex() < 0) {
+        showWarning(&MessageTexts::selectRoom);
+        return;
+    }
+    if (Edit5->text().isEmpty() || Edit6->text().isEmpty()) {
+        showWarning(&MessageTexts::enterAddedItem);
+        return;
+    }
+    const bool duplicate = inventoryNumberInUse(XMLDocument1, textOf(Edit5));
+    RoomCount = XMLDocument1.roomCount();
+    const int k = ListBox1->itemIndex() + 1;
+    const int count = XMLDocument1.itemCount(k);
+    ItemCount = count;
+    if (duplicate) {
+        showWarning(&MessageTexts::duplicateInventoryNumber);
+        return;
+    }
+    const Element item = XMLDocument1.appendItem(k, count + 1);
+    InventoryDatabase::setAttribute(item, Attribute::Number, textOf(Edit5));
+    InventoryDatabase::setAttribute(item, Attribute::Name, textOf(Edit6));
+    InventoryDatabase::setAttribute(item, Attribute::Description, textOf(Edit7));
+    const std::string person = Edit8->text().isEmpty()
+        ? InventoryDatabase::attribute(XMLDocument1.room(k), Attribute::Person)
+        : textOf(Edit8);
+    InventoryDatabase::setAttribute(item, Attribute::Person, person);
+    finishItemCommand(*this, &MessageTexts::itemCreated, true);
+}
+
+void TForm1::Button2Click()
+{
+    if (!databaseOpen()) {
+        showWarning(&MessageTexts::openFileFirst);
+        return;
+    }
+    if (ListBox2->itemIndex() < 0) {
+        showWarning(&MessageTexts::selectEditedItem);
+        return;
+    }
+    if (Edit5->text().isEmpty() || Edit6->text().isEmpty()) {
+        showWarning(&MessageTexts::enterEditedItem);
+        return;
+    }
+    const Element item = XMLDocument1.item(ListBox1->itemIndex() + 1, ListBox2->itemIndex() + 1);
+    const std::string number = textOf(Edit5);
+    // Keeping an item's own number is always allowed, even where another item shares it.
+    const bool duplicate = number != InventoryDatabase::attribute(item, Attribute::Number)
+        && inventoryNumberInUse(XMLDocument1, number);
+    RoomCount = XMLDocument1.roomCount();
+    if (duplicate) {
+        showWarning(&MessageTexts::duplicateInventoryNumber);
+        return;
+    }
+    InventoryDatabase::setAttribute(item, Attribute::Number, number);
+    InventoryDatabase::setAttribute(item, Attribute::Name, textOf(Edit6));
+    InventoryDatabase::setAttribute(item, Attribute::Description, textOf(Edit7));
+    InventoryDatabase::setAttribute(item, Attribute::Person, textOf(Edit8));
+    finishItemCommand(*this, &MessageTexts::editingDone, true);
+}
+
+void TForm1::Button6Click()
+{
+    if (!databaseOpen()) {
+        showWarning(&MessageTexts::openFileFirst);
+        return;
+    }
+    if (ListBox2->itemIndex() < 0) {
+        showWarning(&MessageTexts::selectRemovedItem);
+        return;
+    }
+    const int k = ListBox1->itemIndex() + 1;
+    const int answer = ask(BoxIcon::Confirmation, BoxButtons::YesCancelAll, &MessageTexts::removeItemsQuestion);
+    if (answer == ResultYes) {
+        RemoveItemAt(XMLDocument1, k, ListBox2->itemIndex() + 1);
+        finishItemCommand(*this, &MessageTexts::itemRemoved, false);
+    } else if (answer == ResultAll) {
+        if (ask(BoxIcon::Confirmation, BoxButtons::YesCancel, &MessageTexts::removeAllItemsQuestion) != ResultYes)
+            return;
+        removeAllItems(XMLDocument1, k);
+        finishItemCommand(*this, &MessageTexts::allItemsRemoved, true);
+    }
+}
+
+} // namespace vorsel

@@ -1,0 +1,91 @@
+#include "main_window/tform1.h"
+
+#include "editing/room_removal.h"
+#include "platform/list_box.h"
+
+#include <QLineEdit>
+
+namespace vorsel {
+
+namespace {
+
+void writeRoomFields(Element room, const QLineEdit* number, const QLineEdit* name, const QLineEdit* description,
+                     const QLineEdit* person)
+{
+    InventoryDatabase::setAttribute(room, Attribute::Number, number->text().toStdString());
+    InventoryDatabase::setAttribute(room, Attribute::Name, name->text().toStdString());
+    InventoryDatabase::setAttribute(room, Attribute::Description, description->text().toStdString());
+    InventoryDatabase::setAttribute(room, Attribute::Person, person->text().toStdString());
+}
+
+} // namespace
+
+// Every successful room command ends the same way: save, rebuild, clear, re-apply the chosen room order, report.
+static void finishRoomCommand(TForm1& form, Message done)
+{
+    form.AutoSave();
+    form.RefillRoomList();
+    form.RoomCount = form.XMLDocument1.roomCount();
+    for (QLineEdit* edit : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6, form.Edit7,
+                            form.Edit8})
+        edit->clear();
+    form.ComboBox1Change();
+    form.setStatusText(0, form.text(done));
+}
+
+void TForm1::Button3Click()
+{
+    if (!databaseOpen()) {
+        showWarning(&MessageTexts::openFileFirst);
+        return;
+    }
+    if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
+        showWarning(&MessageTexts::enterAddedRoom);
+        return;
+    }
+    const Element room = XMLDocument1.appendRoom(RoomCount + 1);
+    writeRoomFields(room, Edit1, Edit2, Edit3, Edit4);
+    finishRoomCommand(*this, &MessageTexts::roomCreated);
+}
+
+void TForm1::Button1Click()
+{
+    if (!databaseOpen()) {
+        showWarning(&MessageTexts::openFileFirst);
+        return;
+    }
+    if (ListBox1->itemIndex() < 0) {
+        showWarning(&MessageTexts::selectEditedRoom);
+        return;
+    }
+    if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
+        showWarning(&MessageTexts::enterEditedRoom);
+        return;
+    }
+    writeRoomFields(XMLDocument1.room(ListBox1->itemIndex() + 1), Edit1, Edit2, Edit3, Edit4);
+    finishRoomCommand(*this, &MessageTexts::editingDone);
+}
+
+void TForm1::Button4Click()
+{
+    if (!databaseOpen()) {
+        showWarning(&MessageTexts::openFileFirst);
+        return;
+    }
+    if (ListBox1->itemIndex() < 0) {
+        showWarning(&MessageTexts::selectRemovedRoom);
+        return;
+    }
+    const int answer = ask(BoxIcon::Confirmation, BoxButtons::YesCancelAll, &MessageTexts::removeRoomsQuestion);
+    if (answer == ResultYes) {
+        removeRoomAt(XMLDocument1, ListBox1->itemIndex() + 1);
+        finishRoomCommand(*this, &MessageTexts::roomRemoved);
+    } else if (answer == ResultAll) {
+        if (ask(BoxIcon::Confirmation, BoxButtons::YesCancel, &MessageTexts::removeAllRoomsQuestion) != ResultYes)
+            return;
+        removeAllRooms(XMLDocument1);
+        finishRoomCommand(*this, &MessageTexts::allRoomsRemoved);
+    }
+}
+
+} // namespace vorsel
