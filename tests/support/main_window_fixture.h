@@ -1,0 +1,63 @@
+#pragma once
+
+#include "main_window/tform1.h"
+#include "platform/message_box.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace vorsel::test {
+
+// A real main window (with its four sibling windows) working in a temporary application folder. Message boxes and
+// file dialogs must be scripted through DialogScript; one that appears unscripted is closed at once and counted,
+// so a test that forgets to script it fails instead of hanging.
+class MainWindowFixture
+{
+public:
+    MainWindowFixture();
+    ~MainWindowFixture();
+
+    TForm1& form() { return *m_form; }
+    TForm1* operator->() { return m_form.get(); }
+
+    QString folder() const { return m_dir.path(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString writeFile(const QString& name, const QByteArray& contents);
+    QByteArray readFile(const QString& path) const;
+
+    // Opens the file through the menu item, as a user does, answering the open dialog with `path`.
+    void openDatabase(const QString& path);
+    // Clicks a line of the room or item list with the mouse (row must exist).
+    void clickRoom(int row);
+    void clickItem(int row);
+
+    QStringList roomLines() const;
+    QStringList itemLines() const;
+    QString panel(int index) const { return m_form->statusText(index); }
+    QStringList roomFields() const;
+    QStringList itemFields() const;
+
+    // Texts of the message boxes shown since the last call, in order.
+    QStringList takeBoxTexts();
+    int unexpectedDialogs() const { return m_unexpected; }
+
+    void switchToEnglish();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TForm1> m_form;
+    QTimer m_guard;
+    int m_unexpected = 0;
+    int m_boxesSeen = 0;
+};
+
+// "<baza>...</baza>" text from a compact description: rooms separated by '|', each "number,name,description,person"
+// followed by its items after ':' separated by ';', e.g. "101,Class,big,Ivanov:7,Desk,oak,Smith;8,Chair,,".
+QByteArray databaseText(const QString& description);
+
+} // namespace vorsel::test
