@@ -1,0 +1,89 @@
+#include "editing/room_removal.h"
+
+#include <string>
+#include <vector>
+
+namespace vorsel {
+
+namespace {
+
+std::string roomName(int k)
+{
+    return "room" + std::to_string(k);
+}
+
+std::string itemName(int i)
+{
+    return "object" + std::to_string(i);
+}
+
+// An item that changed room is written out as a fresh element would be: the four attributes in their usual order
+// and nothing else.
+void normaliseMovedItem(InventoryDatabase& database, Element item)
+{
+    std::string values[4];
+    for (int a = 0; a < 4; ++a)
+        values[a] = InventoryDatabase::attribute(item, kAllAttributes[a]);
+    while (Element child = item.first_child()) {
+        if (*child.name() != '\0') {
+            database.removeChild(item, child.name());  // the first of its name, so `child` itself
+        } else {
+            // Nameless nodes (text, comments) cannot be looked up, so the name index does not know them.
+            item.remove_child(child);
+        }
+    }
+    item.remove_attributes();
+    for (int a = 0; a < 4; ++a)
+        InventoryDatabase::setAttribute(item, kAllAttributes[a], values[a]);
+}
+
+} // namespace
+
+void removeRoomAt(InventoryDatabase& database, int room)
+{
+    const int n = database.roomCount();
+    if (room < n) {
+        Element root = database.root();
+        std::vector<Element> rooms;
+        rooms.reserve(n - room + 1);
+        for (int r = room; r <= n; ++r)
+            rooms.push_back(database.child(root, roomName(r)));
+
+        // Every following room's values move one position down.
+        for (std::size_t i = 0; i + 1 < rooms.size(); ++i) {
+            for (Attribute attribute : kAllAttributes)
+                InventoryDatabase::setAttribute(rooms[i], attribute,
+                                                InventoryDatabase::attribute(rooms[i + 1], attribute));
+        }
+
+        // The removed room's items go; every later room is emptied by handing its items down before it is refilled.
+        const int ownItems = InventoryDatabase::childCount(rooms[0]);
+        for (int i = 1; i <= ownItems; ++i)
+            database.removeChild(rooms[0], itemName(i));
+
+        for (std::size_t i = 0; i + 1 < rooms.size(); ++i) {
+            Element from = rooms[i + 1];
+            const int count = InventoryDatabase::childCount(from);
+            std::vector<Element> items;
+            items.reserve(count);
+            for (int k = 1; k <= count; ++k)
+                items.push_back(database.child(from, itemName(k)));
+            for (Element item : items) {
+                database.moveChildToEnd(rooms[i], item);
+                normaliseMovedItem(database, item);
+            }
+        }
+    }
+    // After a shift the last room is an itemless leftover; when the last room itself was chosen it goes with its items.
+    database.removeChild(database.root(), roomName(database.roomCount()));
+}
+
+void removeAllRooms(InventoryDatabase& database)
+{
+    const int n = database.roomCount();
+    Element root = database.root();
+    for (int j = 1; j <= n; ++j)
+        database.removeChild(root, roomName(j));
+}
+
+} // namespace vorsel

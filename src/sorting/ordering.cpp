@@ -1,0 +1,288 @@
+#include "sorting/ordering.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+namespace vorsel {
+
+namespace {
+
+// Code points of the bytes 80..FF of Windows-1251. 98 is unassigned there; Windows maps it to U+0098 both ways,
+// and so do we.
+constexpr char16_t kUpperHalf[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, // C0
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, // C8
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, // D0
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, // D8
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, // E0
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, // E8
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, // F0
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, // F8
+};
+
+// Byte of every code point of the Basic Multilingual Plane; 0 where Windows-1251 has no form (no code point from
+// U+0080 on maps to byte 0, so 0 is free to mean "none").
+struct ReverseTable
+{
+    unsigned char bytes[0x10000];
+};
+
+constexpr ReverseTable makeReverseTable()
+{
+    ReverseTable table{};
+    for (int i = 0; i < 128; ++i)
+        table.bytes[kUpperHalf[i]] = static_cast<unsigned char>(0x80 + i);
+    return table;
+}
+
+constexpr ReverseTable kReverse = makeReverseTable();
+
+constexpr char kNoForm = '?';
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Decodes one well-formed UTF-8 sequence at `pos`; returns its length, or 0 when the bytes there are not one.
+int decodeSequence(const std::string& text, std::size_t pos, std::uint32_t& codePoint)
+{
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(pos);
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0;  // overlong
+        else if (lead == 0xED)
+            high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;  // overlong
+        else if (lead == 0xF4)
+            high = 0x8F;  // beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (pos + length > text.size())
+        return 0;
+    const unsigned char second = at(pos + 1);
+    if (second < low || second > high)
+        return 0;
+    codePoint = (codePoint << 6) | (second & 0x3F);
+    for (int i = 2; i < length; ++i) {
+        const unsigned char next = at(pos + i);
+        if (!isContinuation(next))
+            return 0;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return length;
+}
+
+struct Ranking
+{
+    std::vector<int> source;     // source[p]: the position whose contents end at p
+    std::vector<bool> involved;  // whether position p takes part in any exchange of the adjacent-swap passes
+};
+
+// The stable order of `keys` and the positions that the adjacent-swap passes would touch. A position is touched
+// exactly when an earlier key is strictly greater or a later key strictly smaller; every other position already
+// sits where it ends, and the passes never compare across it with a result that moves anything.
+Ranking rank(const std::vector<std::string>& keys)
+{
+    const int n = static_cast<int>(keys.size());
+    Ranking ranking;
+    ranking.source.resize(n);
+    std::iota(ranking.source.begin(), ranking.source.end(), 0);
+    std::stable_sort(ranking.source.begin(), ranking.source.end(),
+                     [&keys](int a, int b) { return keys[a] < keys[b]; });
+
+    ranking.involved.assign(n, false);
+    int prefixMax = -1;
+    for (int p = 0; p < n; ++p) {
+        if (prefixMax >= 0 && keys[prefixMax] > keys[p])
+            ranking.involved[p] = true;
+        if (prefixMax < 0 || keys[p] > keys[prefixMax])
+            prefixMax = p;
+    }
+    int suffixMin = -1;
+    for (int p = n - 1; p >= 0; --p) {
+        if (suffixMin >= 0 && keys[suffixMin] < keys[p])
+            ranking.involved[p] = true;
+        if (suffixMin < 0 || keys[p] < keys[suffixMin])
+            suffixMin = p;
+    }
+    return ranking;
+}
+
+using Values = std::array<std::string, 4>;
+
+Values readValues(Element element)
+{
+    Values values;
+    for (int a = 0; a < 4; ++a)
+        values[a] = InventoryDatabase::attribute(element, kAllAttributes[a]);
+    return values;
+}
+
+void writeValues(Element element, const Values& values)
+{
+    for (int a = 0; a < 4; ++a)
+        InventoryDatabase::setAttribute(element, kAllAttributes[a], values[a]);
+}
+
+// An item that changed room is, as far as the file can tell, a freshly written element: the four attributes in
+// their usual order and nothing else.
+void normaliseMovedItem(InventoryDatabase& database, Element item)
+{
+    const Values values = readValues(item);
+    while (Element child = item.first_child()) {
+        if (*child.name() != '\0') {
+            database.removeChild(item, child.name());  // the first of its name, so `child` itself
+        } else {
+            // Nameless nodes (text, comments) cannot be looked up, so the name index does not know them.
+            item.remove_child(child);
+        }
+    }
+    item.remove_attributes();
+    writeValues(item, values);
+}
+
+} // namespace
+
+std::string windows1251Bytes(const std::string& utf8)
+{
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[pos]);
+        if (lead < 0x80) {
+            bytes += static_cast<char>(lead);
+            ++pos;
+            continue;
+        }
+        std::uint32_t codePoint = 0;
+        const int length = decodeSequence(utf8, pos, codePoint);
+        if (length == 0) {
+            bytes += kNoForm;  // one mark per byte that is not part of a well-formed sequence
+            ++pos;
+            continue;
+        }
+        const unsigned char byte = codePoint < 0x10000 ? kReverse.bytes[codePoint] : 0;
+        bytes += byte != 0 ? static_cast<char>(byte) : kNoForm;
+        pos += length;
+    }
+    return bytes;
+}
+
+bool keyGreater(const std::string& a, const std::string& b)
+{
+    // std::string compares its chars as unsigned char, which is the byte order we need.
+    return windows1251Bytes(a) > windows1251Bytes(b);
+}
+
+void orderRooms(InventoryDatabase& database, Attribute key)
+{
+    const int n = database.roomCount();
+    if (n < 2)
+        return;
+
+    // Fetch every position in turn, as a positional walk would, so that a missing room is created in the same place.
+    std::vector<Element> rooms(n);
+    std::vector<std::string> keys(n);
+    for (int p = 0; p < n; ++p) {
+        rooms[p] = database.room(p + 1);
+        keys[p] = windows1251Bytes(InventoryDatabase::attribute(rooms[p], key));
+    }
+    const Ranking ranking = rank(keys);
+
+    // Take everything that moves before changing anything, so that each room's old contents stay readable.
+    std::vector<Values> values(n);
+    std::vector<std::vector<Element>> items(n);
+    for (int p = 0; p < n; ++p) {
+        if (!ranking.involved[p])
+            continue;
+        values[p] = readValues(rooms[p]);
+        const int count = InventoryDatabase::childCount(rooms[p]);
+        items[p].reserve(count);
+        for (int k = 1; k <= count; ++k)
+            items[p].push_back(database.child(rooms[p], "object" + std::to_string(k)));
+    }
+
+    for (int p = 0; p < n; ++p) {
+        if (ranking.involved[p])
+            writeValues(rooms[p], values[ranking.source[p]]);
+    }
+    // Every involved position receives the items of an involved position, so the moves form cycles. One room of each
+    // cycle parks its items under the root while the others are refilled; no room ever holds two items of one name,
+    // which keeps each move O(1). Appending in numeric order gives every refilled room object1... in document order.
+    Element parking = database.root();
+    const auto moveInto = [&database](Element room, const std::vector<Element>& moving) {
+        for (Element item : moving) {
+            database.moveChildToEnd(room, item);
+            normaliseMovedItem(database, item);
+        }
+    };
+    std::vector<bool> moved(n, false);
+    for (int start = 0; start < n; ++start) {
+        if (!ranking.involved[start] || moved[start])
+            continue;
+        for (Element item : items[start])
+            database.moveChildToEnd(parking, item);
+        int p = start;
+        for (; ranking.source[p] != start; p = ranking.source[p]) {
+            moved[p] = true;
+            moveInto(rooms[p], items[ranking.source[p]]);
+        }
+        moved[p] = true;
+        moveInto(rooms[p], items[start]);
+    }
+}
+
+void orderItems(InventoryDatabase& database, int room, Attribute key)
+{
+    const int n = database.itemCount(room);
+    if (n < 2)
+        return;
+
+    std::vector<Element> items(n);
+    std::vector<std::string> keys(n);
+    for (int p = 0; p < n; ++p) {
+        items[p] = database.item(room, p + 1);
+        keys[p] = windows1251Bytes(InventoryDatabase::attribute(items[p], key));
+    }
+    const Ranking ranking = rank(keys);
+
+    std::vector<Values> values(n);
+    for (int p = 0; p < n; ++p) {
+        if (ranking.involved[p])
+            values[p] = readValues(items[p]);
+    }
+    // Items exchange only their four values; the elements and anything else on them stay where they are.
+    for (int p = 0; p < n; ++p) {
+        if (ranking.involved[p])
+            writeValues(items[p], values[ranking.source[p]]);
+    }
+}
+
+} // namespace vorsel

@@ -1,0 +1,107 @@
+#include "editing/item_removal.h"
+
+#include <QtTest>
+
+using namespace vorsel;
+
+namespace {
+
+QByteArray text(const InventoryDatabase& database)
+{
+    return QByteArray::fromStdString(database.serialize());
+}
+
+QByteArray normalised(const QByteArray& xml)
+{
+    InventoryDatabase db;
+    db.loadFromBuffer(xml.toStdString());
+    return text(db);
+}
+
+} // namespace
+
+class ItemRemovalTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void removeItemAt_data();
+    void removeItemAt();
+    void removeAllItems_data();
+    void removeAllItems();
+};
+
+void ItemRemovalTest::removeItemAt_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("item 2 of 4")
+        << QByteArray(R"(<baza><room1 number="1"><object1 number="a" name="A" description="" person="p"/>)"
+                      R"(<object2 number="b" name="B" description="db" person="p"/>)"
+                      R"(<object3 number="c" name="C" description="dc" person="q"/>)"
+                      R"(<object4 number="d" name="D" description="" person="r"/></room1></baza>)")
+        << 1 << 2
+        << QByteArray(R"(<baza><room1 number="1"><object1 number="a" name="A" description="" person="p"/>)"
+                      R"(<object2 number="c" name="C" description="dc" person="q"/>)"
+                      R"(<object3 number="d" name="D" description="" person="r"/></room1></baza>)");
+    QTest::newRow("last item goes alone")
+        << QByteArray(R"(<baza><room1><object1 number="a" extra="x"/><object2 number="b"/>)"
+                      R"(<object3 number="c" name="C"/></room1></baza>)")
+        << 1 << 3 << QByteArray(R"(<baza><room1><object1 number="a" extra="x"/><object2 number="b"/></room1></baza>)");
+    QTest::newRow("only item")
+        << QByteArray(R"(<baza><room1 number="1"/><room2 number="2"><object1 number="a" name="A"/></room2></baza>)")
+        << 2 << 1 << QByteArray(R"(<baza><room1 number="1"/><room2 number="2"/></baza>)");
+    QTest::newRow("other rooms untouched")
+        << QByteArray(R"(<baza><room1><object1 number="x"/><object2 number="y"/></room1>)"
+                      R"(<room2><object1 number="a" name="A" description="" person=""/>)"
+                      R"(<object2 number="b" name="B" description="" person=""/></room2></baza>)")
+        << 2 << 1
+        << QByteArray(R"(<baza><room1><object1 number="x"/><object2 number="y"/></room1>)"
+                      R"(<room2><object1 number="b" name="B" description="" person=""/></room2></baza>)");
+}
+
+void ItemRemovalTest::removeItemAt()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, room);
+    QFETCH(int, position);
+    QFETCH(QByteArray, expected);
+
+    InventoryDatabase db;
+    db.loadFromBuffer(xml.toStdString());
+    RemoveItemAt(db, room, position);
+    QCOMPARE(text(db), normalised(expected));
+}
+
+void ItemRemovalTest::removeAllItems_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("three items, the other room kept")
+        << QByteArray(R"(<baza><room1 number="1"><object1/><object2 number="2"/><object3/></room1>)"
+                      R"(<room2><object1 number="k"/></room2></baza>)")
+        << 1 << QByteArray(R"(<baza><room1 number="1"/><room2><object1 number="k"/></room2></baza>)");
+    QTest::newRow("room without items") << QByteArray(R"(<baza><room1 number="1"/></baza>)") << 1
+                                        << QByteArray(R"(<baza><room1 number="1"/></baza>)");
+}
+
+void ItemRemovalTest::removeAllItems()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, room);
+    QFETCH(QByteArray, expected);
+
+    InventoryDatabase db;
+    db.loadFromBuffer(xml.toStdString());
+    vorsel::removeAllItems(db, room);
+    QCOMPARE(db.itemCount(room), 0);
+    QCOMPARE(text(db), normalised(expected));
+}
+
+QTEST_GUILESS_MAIN(ItemRemovalTest)
+#include "item_removal_test.moc"
