@@ -46,6 +46,7 @@ public:
 
 // The one seam through which tests drive message boxes and file dialogs: queued answers are consumed, in order,
 // by the next box or dialog instead of showing it; every box and dialog, scripted or real, is recorded.
+// A queued answer that is not one of the box's buttons counts as closing the box: the box gives its escape answer.
 class DialogScript
 {
 public:

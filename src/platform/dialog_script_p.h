@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/message_box.h"
+
+#include <optional>
+
+namespace vorsel::detail {
+
+// The file dialogs share the script's queues and records with the message boxes; these calls are their only way in.
+
+// The next queued file answer: a name, or an empty optional for a queued cancel. Returns false when none is queued.
+bool takeFileAnswer(std::optional<QString>* answer);
+void recordFileDialog(const DialogScript::ShownFileDialog& shown);
+
+} // namespace vorsel::detail

@@ -1,0 +1,104 @@
+#include "platform/list_box.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <utility>
+
+namespace vorsel {
+
+ListBox::ListBox(QWidget* parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+int ListBox::itemIndex() const
+{
+    // The current row alone is not enough: the view makes the first line current, unselected, when it gets focus.
+    const int row = currentRow();
+    const QListWidgetItem* line = item(row);
+    return line && line->isSelected() ? row : -1;
+}
+
+void ListBox::setItemIndex(int index)
+{
+    if (index >= 0 && index < count())
+        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clear();
+}
+
+void ListBox::clearLines()
+{
+    clear();
+}
+
+void ListBox::addLine(const QString& text)
+{
+    addItem(text);
+}
+
+// Only the left button picks lines; the others leave the list as it is, as on the desktop.
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseReleaseEvent(event);
+
+    // The release of a double click belongs to the double click, which reports itself.
+    if (std::exchange(m_releaseEndsDoubleClick, false))
+        return;
+    if (viewport()->rect().contains(event->position().toPoint()))
+        emit userClicked();
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseDoubleClickEvent(event);
+    m_releaseEndsDoubleClick = true;
+    emit userDoubleClicked();
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int rowBefore = currentRow();
+    const int indexBefore = itemIndex();
+    QListWidget::keyPressEvent(event);
+    if (currentRow() != rowBefore || itemIndex() != indexBefore)
+        emit userClicked();
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // A click on the empty area below the lines keeps the line that is selected.
+    if (!index.isValid() && event && dynamic_cast<const QMouseEvent*>(event))
+        return QItemSelectionModel::NoUpdate;
+
+    QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    // A single-choice list keeps its line when that line is clicked again with Ctrl held: once the user has picked a
+    // line, some line stays picked.
+    if (index.isValid() && flags.testFlag(QItemSelectionModel::Deselect)) {
+        flags &= ~QItemSelectionModel::SelectionFlags(QItemSelectionModel::Deselect);
+        flags |= QItemSelectionModel::ClearAndSelect;
+    }
+    return flags;
+}
+
+} // namespace vorsel

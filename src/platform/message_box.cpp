@@ -1,0 +1,232 @@
+#include "platform/message_box.h"
+
+#include "platform/dialog_script_p.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <vector>
+
+namespace vorsel {
+
+namespace {
+
+struct ScriptState
+{
+    QList<int> answers;
+    QList<std::optional<QString>> fileAnswers;
+    QList<DialogScript::ShownBox> boxes;
+    QList<DialogScript::ShownFileDialog> fileDialogs;
+};
+
+ScriptState& script()
+{
+    static ScriptState state;
+    return state;
+}
+
+UiLanguage g_defaultLanguage = UiLanguage::Russian;
+
+struct ButtonSpec
+{
+    QMessageBox::StandardButton standard;
+    int answer;
+    const char* russian;
+    const char* english;
+};
+
+const ButtonSpec kOk{QMessageBox::Ok, ResultOk, "ОК", "OK"};
+const ButtonSpec kYes{QMessageBox::Yes, ResultYes, "Да", "Yes"};
+const ButtonSpec kNo{QMessageBox::No, ResultNo, "Нет", "No"};
+const ButtonSpec kCancel{QMessageBox::Cancel, ResultCancel, "Отмена", "Cancel"};
+const ButtonSpec kAll{QMessageBox::YesToAll, ResultAll, "Все", "All"};
+
+// In the order the buttons stand in the box.
+std::vector<ButtonSpec> buttonsOf(BoxButtons buttons)
+{
+    switch (buttons) {
+    case BoxButtons::Ok:
+        return {kOk};
+    case BoxButtons::YesNo:
+        return {kYes, kNo};
+    case BoxButtons::YesCancel:
+        return {kYes, kCancel};
+    case BoxButtons::YesCancelAll:
+        return {kYes, kCancel, kAll};
+    }
+    return {kOk};
+}
+
+// The answer of a box closed without a choice: its most cautious button.
+int escapeAnswer(BoxButtons buttons)
+{
+    switch (buttons) {
+    case BoxButtons::Ok:
+        return ResultOk;
+    case BoxButtons::YesNo:
+        return ResultNo;
+    case BoxButtons::YesCancel:
+    case BoxButtons::YesCancelAll:
+        return ResultCancel;
+    }
+    return ResultOk;
+}
+
+int defaultAnswer(BoxButtons buttons)
+{
+    return buttons == BoxButtons::Ok ? ResultOk : ResultYes;
+}
+
+QString buttonText(const ButtonSpec& spec, UiLanguage language)
+{
+    return QString::fromUtf8(language == UiLanguage::Russian ? spec.russian : spec.english);
+}
+
+QMessageBox::Icon qtIcon(BoxIcon icon)
+{
+    switch (icon) {
+    case BoxIcon::Warning:
+        return QMessageBox::Warning;
+    case BoxIcon::Confirmation:
+        return QMessageBox::Question;
+    case BoxIcon::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonSpec>& specs, BoxButtons buttons,
+           const QString& title, const QString& text, UiLanguage language)
+{
+    QMessageBox box(parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setIcon(qtIcon(icon));
+    box.setWindowTitle(title);
+    // Error texts come from the XML and file layers and may hold angle brackets; they must show as they are.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+
+    QMessageBox::StandardButtons standard;
+    for (const ButtonSpec& spec : specs)
+        standard |= spec.standard;
+    box.setStandardButtons(standard);
+
+    QAbstractButton* escape = nullptr;
+    for (const ButtonSpec& spec : specs) {
+        QAbstractButton* button = box.button(spec.standard);
+        button->setText(buttonText(spec, language));
+        if (spec.answer == defaultAnswer(buttons))
+            box.setDefaultButton(spec.standard);
+        if (spec.answer == escapeAnswer(buttons))
+            escape = button;
+    }
+    box.setEscapeButton(escape);
+
+    box.exec();
+
+    QAbstractButton* clicked = box.clickedButton();
+    for (const ButtonSpec& spec : specs) {
+        if (clicked && clicked == box.button(spec.standard))
+            return spec.answer;
+    }
+    return escapeAnswer(buttons);
+}
+
+} // namespace
+
+int MessageBox::show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QString& text, UiLanguage language)
+{
+    const std::vector<ButtonSpec> specs = buttonsOf(buttons);
+    const QString title = QGuiApplication::applicationDisplayName();
+
+    DialogScript::ShownBox shown{icon, buttons, title, text, {}, ResultNone};
+    for (const ButtonSpec& spec : specs)
+        shown.buttonTexts.append(buttonText(spec, language));
+
+    ScriptState& state = script();
+    if (!state.answers.isEmpty()) {
+        const int queued = state.answers.takeFirst();
+        // A queued answer the box cannot give stands for closing the box without a choice.
+        shown.answer = escapeAnswer(buttons);
+        for (const ButtonSpec& spec : specs) {
+            if (spec.answer == queued)
+                shown.answer = queued;
+        }
+    } else {
+        shown.answer = runBox(parent, icon, specs, buttons, title, text, language);
+    }
+
+    script().boxes.append(shown);
+    return shown.answer;
+}
+
+void MessageBox::setDefaultLanguage(UiLanguage language)
+{
+    g_defaultLanguage = language;
+}
+
+UiLanguage MessageBox::defaultLanguage()
+{
+    return g_defaultLanguage;
+}
+
+void DialogScript::queueAnswer(int dialogResult)
+{
+    script().answers.append(dialogResult);
+}
+
+void DialogScript::queueFileName(const QString& path)
+{
+    script().fileAnswers.append(path);
+}
+
+void DialogScript::queueFileCancel()
+{
+    script().fileAnswers.append(std::nullopt);
+}
+
+const QList<DialogScript::ShownBox>& DialogScript::shownBoxes()
+{
+    return script().boxes;
+}
+
+const QList<DialogScript::ShownFileDialog>& DialogScript::shownFileDialogs()
+{
+    return script().fileDialogs;
+}
+
+int DialogScript::pendingAnswers()
+{
+    return int(script().answers.size());
+}
+
+int DialogScript::pendingFileAnswers()
+{
+    return int(script().fileAnswers.size());
+}
+
+void DialogScript::reset()
+{
+    script() = ScriptState();
+}
+
+namespace detail {
+
+bool takeFileAnswer(std::optional<QString>* answer)
+{
+    ScriptState& state = script();
+    if (state.fileAnswers.isEmpty())
+        return false;
+    *answer = state.fileAnswers.takeFirst();
+    return true;
+}
+
+void recordFileDialog(const DialogScript::ShownFileDialog& shown)
+{
+    script().fileDialogs.append(shown);
+}
+
+} // namespace detail
+
+} // namespace vorsel
