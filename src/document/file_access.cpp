@@ -1,0 +1,307 @@
+#include "document/file_access.h"
+
+#include "document/inventory_database.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace vorsel::detail {
+
+namespace {
+
+DatabaseError systemError(const char* action, const std::string& path, int error)
+{
+    return DatabaseError(std::string(action) + " " + path + ": " + std::strerror(error));
+}
+
+char* allocate(std::size_t size)
+{
+    void* memory = pugi::get_memory_allocation_function()(size == 0 ? 1 : size);
+    if (!memory)
+        throw std::bad_alloc();
+    return static_cast<char*>(memory);
+}
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now so that the caller sees the error, which on some file systems is the first report of a full disk.
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+// Gathers the serializer's small pieces into large writes and remembers the first failure; later pieces are dropped.
+class DescriptorWriter : public pugi::xml_writer
+{
+public:
+    explicit DescriptorWriter(int fd)
+        : m_fd(fd)
+    {
+        m_buffer.reserve(kCapacity);
+    }
+
+    void write(const void* data, size_t size) override
+    {
+        if (m_error != 0)
+            return;
+        if (m_buffer.size() + size > kCapacity) {
+            flush();
+            if (size >= kCapacity) {
+                writeAll(static_cast<const char*>(data), size);
+                return;
+            }
+        }
+        m_buffer.insert(m_buffer.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
+    }
+
+    void flush()
+    {
+        if (!m_buffer.empty())
+            writeAll(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+    }
+
+    int error() const { return m_error; }
+
+private:
+    static constexpr std::size_t kCapacity = 256 * 1024;
+
+    void writeAll(const char* data, std::size_t size)
+    {
+        while (size > 0 && m_error == 0) {
+            const ssize_t written = ::write(m_fd, data, size);
+            if (written < 0) {
+                if (errno != EINTR)
+                    m_error = errno;
+                continue;
+            }
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
+
+    int m_fd;
+    int m_error = 0;
+    std::vector<char> m_buffer;
+};
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// The file that writing to `path` reaches: the end of its chain of symbolic links, which may not exist yet.
+std::string resolveLinks(const std::string& path)
+{
+    std::string target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status;
+        if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return target;
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            std::string resolved(real);
+            std::free(real);
+            return resolved;
+        }
+        // A dangling link: follow it one step by hand, towards the file that saving will create.
+        std::vector<char> link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
+        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+        if (length < 0)
+            throw systemError("Cannot save", path, errno);
+        std::string next(link.data(), static_cast<std::size_t>(length));
+        if (next.empty() || next[0] != '/')
+            next = folderOf(target) + "/" + next;
+        target = next;
+    }
+    throw systemError("Cannot save", path, ELOOP);
+}
+
+mode_t currentUmask()
+{
+    // Asking umask() for the value means setting it for a moment; the process status tells it without that.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned int mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+ParseBuffer::ParseBuffer(std::size_t size)
+    : m_data(allocate(size))
+    , m_size(size)
+{
+}
+
+ParseBuffer::ParseBuffer(const char* data, std::size_t size)
+    : ParseBuffer(size)
+{
+    if (size > 0)
+        std::memcpy(m_data, data, size);
+}
+
+ParseBuffer::~ParseBuffer()
+{
+    if (m_data)
+        pugi::get_memory_deallocation_function()(m_data);
+}
+
+ParseBuffer::ParseBuffer(ParseBuffer&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+ParseBuffer& ParseBuffer::operator=(ParseBuffer&& other) noexcept
+{
+    if (this != &other) {
+        if (m_data)
+            pugi::get_memory_deallocation_function()(m_data);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+char* ParseBuffer::release()
+{
+    m_size = 0;
+    return std::exchange(m_data, nullptr);
+}
+
+ParseBuffer readWholeFile(const std::string& path)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        throw systemError("Cannot open", path, errno);
+
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0)
+        throw systemError("Cannot read", path, errno);
+
+    // One byte more than the size lets the read that meets the end of a regular file find room.
+    std::size_t capacity = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1 : 64 * 1024;
+    ParseBuffer buffer(capacity);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == capacity) {
+            capacity *= 2;
+            ParseBuffer larger(capacity);
+            std::memcpy(larger.data(), buffer.data(), filled);
+            buffer = std::move(larger);
+        }
+        const ssize_t count = ::read(file.get(), buffer.data() + filled, capacity - filled);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw systemError("Cannot read", path, errno);
+        }
+        if (count == 0)
+            break;
+        filled += static_cast<std::size_t>(count);
+    }
+    buffer.shrink(filled);
+    return buffer;
+}
+
+void replaceFileAtomically(const std::string& path, const std::function<void(pugi::xml_writer&)>& produce)
+{
+    const std::string target = resolveLinks(path);
+    const std::string folder = folderOf(target);
+    const std::size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    struct stat targetStatus;
+    const bool replacesFile = ::stat(target.c_str(), &targetStatus) == 0 && S_ISREG(targetStatus.st_mode);
+
+    std::string temporary = folder + "/." + name + ".XXXXXX";
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        throw systemError("Cannot save", path, errno);
+
+    const auto fail = [&](int error) {
+        if (file.get() >= 0)
+            file.close();
+        ::unlink(temporary.c_str());
+        return systemError("Cannot save", path, error);
+    };
+
+    DescriptorWriter writer(file.get());
+    try {
+        produce(writer);
+    } catch (...) {
+        file.close();
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    writer.flush();
+    if (writer.error() != 0)
+        throw fail(writer.error());
+
+    if (replacesFile) {
+        // The owner is kept where the system allows it; a file of another user that we may write is still saved.
+        const bool ownerKept = ::fchown(file.get(), targetStatus.st_uid, targetStatus.st_gid) == 0;
+        static_cast<void>(ownerKept);
+        if (::fchmod(file.get(), targetStatus.st_mode & 07777) != 0)
+            throw fail(errno);
+    } else if (::fchmod(file.get(), 0666 & ~currentUmask()) != 0) {
+        throw fail(errno);
+    }
+
+    if (::fsync(file.get()) != 0)
+        throw fail(errno);
+    if (file.close() != 0)
+        throw fail(errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+        throw fail(errno);
+
+    // Makes the rename itself durable; the new contents are in place either way, so a failure here is not reported.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
+} // namespace vorsel::detail

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace vorsel::detail {
+
+// A block of memory from pugixml's allocator, so that a document can take it over and parse it in place.
+class ParseBuffer
+{
+public:
+    ParseBuffer() = default;
+    explicit ParseBuffer(std::size_t size);
+    ParseBuffer(const char* data, std::size_t size);
+    ~ParseBuffer();
+    ParseBuffer(ParseBuffer&& other) noexcept;
+    ParseBuffer& operator=(ParseBuffer&& other) noexcept;
+    ParseBuffer(const ParseBuffer&) = delete;
+    ParseBuffer& operator=(const ParseBuffer&) = delete;
+
+    char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    void shrink(std::size_t size) { m_size = size; }
+    // Hands the memory over; the receiver frees it with pugixml's deallocation function.
+    char* release();
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+// The whole file. Throws DatabaseError naming the path and the system's reason.
+ParseBuffer readWholeFile(const std::string& path);
+
+// Replaces the file at `path` by what `produce` writes, so that the old contents stay on disk until the new ones are
+// complete and flushed: the text goes to a temporary file in the same folder, which then is renamed over the target.
+// A symbolic link is written through, keeping the link. The target keeps its permissions. On any failure the
+// temporary file is removed and DatabaseError names the path and the system's reason.
+void replaceFileAtomically(const std::string& path, const std::function<void(pugi::xml_writer&)>& produce);
+
+} // namespace vorsel::detail

@@ -1,0 +1,371 @@
+#include "document/inventory_database.h"
+
+#include "document/file_access.h"
+#include "document/text_encoding.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace vorsel {
+
+namespace {
+
+// Comments and processing instructions are kept because they count as children; whitespace-only text is dropped.
+// Without parse_doctype the document type declaration is skipped unread, and pugixml never loads or expands entities
+// other than the predefined and numeric ones.
+constexpr unsigned int kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
+constexpr unsigned int kFormatOptions = pugi::format_raw | pugi::format_no_declaration;
+
+std::string positionalName(const char* prefix, int number)
+{
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}
+
+class StringWriter : public pugi::xml_writer
+{
+public:
+    explicit StringWriter(std::string& text)
+        : m_text(text)
+    {
+    }
+    void write(const void* data, size_t size) override { m_text.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& m_text;
+};
+
+} // namespace
+
+const char* attributeName(Attribute attribute)
+{
+    switch (attribute) {
+    case Attribute::Number:
+        return "number";
+    case Attribute::Name:
+        return "name";
+    case Attribute::Description:
+        return "description";
+    case Attribute::Person:
+        return "person";
+    }
+    return "";
+}
+
+// For each parent that has been searched, its children by name: the first child of each name in document order and
+// how many children carry that name, so that removing the first of several can find its successor. The node pointers
+// are pugixml's own; pugixml reuses the memory of removed nodes, so the entries of a removed subtree must go with it.
+struct InventoryDatabase::Index
+{
+    struct Entry
+    {
+        pugi::xml_node_struct* first;
+        std::size_t count;
+    };
+    using Children = std::unordered_map<std::string, Entry>;
+
+    std::unordered_map<const pugi::xml_node_struct*, Children> parents;
+
+    Children& childrenOf(Element parent)
+    {
+        const auto found = parents.find(parent.internal_object());
+        if (found != parents.end())
+            return found->second;
+        Children& children = parents[parent.internal_object()];
+        children.reserve(static_cast<std::size_t>(childCount(parent)));
+        for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+            if (*node.name() == '\0')
+                continue;
+            Entry& entry = children.try_emplace(node.name(), Entry { node.internal_object(), 0 }).first->second;
+            ++entry.count;
+        }
+        return children;
+    }
+
+    Children* builtChildrenOf(Element parent)
+    {
+        const auto found = parents.find(parent.internal_object());
+        return found == parents.end() ? nullptr : &found->second;
+    }
+
+    void added(Element parent, Element node)
+    {
+        Children* children = builtChildrenOf(parent);
+        if (!children || *node.name() == '\0')
+            return;
+        Entry& entry = children->try_emplace(node.name(), Entry { node.internal_object(), 0 }).first->second;
+        ++entry.count;
+    }
+
+    // Called while `node` still stands among its parent's children.
+    void leaving(Element parent, Element node)
+    {
+        Children* children = builtChildrenOf(parent);
+        if (!children || *node.name() == '\0')
+            return;
+        const auto found = children->find(node.name());
+        if (found == children->end())
+            return;
+        Entry& entry = found->second;
+        if (--entry.count == 0) {
+            children->erase(found);
+            return;
+        }
+        if (entry.first == node.internal_object()) {
+            Element next = node.next_sibling(node.name());
+            entry.first = next.internal_object();
+        }
+    }
+
+    void forgetSubtree(Element top)
+    {
+        if (parents.empty())
+            return;
+        parents.erase(top.internal_object());
+        // Iterative walk in document order; removed subtrees can be deep and the stack is not.
+        Element node = top.first_child();
+        while (node && node != top) {
+            parents.erase(node.internal_object());
+            if (node.first_child()) {
+                node = node.first_child();
+                continue;
+            }
+            while (node != top && !node.next_sibling())
+                node = node.parent();
+            if (node != top)
+                node = node.next_sibling();
+        }
+    }
+};
+
+InventoryDatabase::InventoryDatabase()
+    : m_index(std::make_unique<Index>())
+{
+}
+
+InventoryDatabase::~InventoryDatabase() = default;
+
+void InventoryDatabase::writeEmptyFile(const std::string& path)
+{
+    static const char kEmptyDatabase[] = "<baza/>\r\n";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw DatabaseError("Cannot create " + path + ": " + std::strerror(errno));
+    const char* data = kEmptyDatabase;
+    std::size_t left = sizeof(kEmptyDatabase) - 1;
+    int error = 0;
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        throw DatabaseError("Cannot write " + path + ": " + std::strerror(error));
+}
+
+namespace {
+
+std::unique_ptr<pugi::xml_document> parseDocument(detail::ParseBuffer buffer, const std::string& path)
+{
+    const detail::SourceEncoding encoding = detail::detectEncoding(buffer.data(), buffer.size());
+    if (!encoding.name.empty()) {
+        const std::string text = detail::convertToUtf8(buffer.data() + encoding.skipBytes,
+                                                       buffer.size() - encoding.skipBytes, encoding.name, path);
+        buffer = detail::ParseBuffer(text.data(), text.size());
+    }
+
+    // Parsing in place overwrites the buffer, so the line ends an error message needs are noted beforehand.
+    std::vector<std::size_t> lineEnds;
+    for (const char* p = buffer.data(); buffer.size() > 0;) {
+        const char* end = buffer.data() + buffer.size();
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!p)
+            break;
+        lineEnds.push_back(static_cast<std::size_t>(p - buffer.data()));
+        ++p;
+    }
+
+    auto document = std::make_unique<pugi::xml_document>();
+    const std::size_t size = buffer.size();
+    const pugi::xml_parse_result result
+        = document->load_buffer_inplace_own(buffer.release(), size, kParseOptions, pugi::encoding_utf8);
+    if (!result) {
+        const std::size_t offset = result.offset < 0 ? 0 : static_cast<std::size_t>(result.offset);
+        const auto linesBefore = std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) - lineEnds.begin();
+        const std::size_t line = static_cast<std::size_t>(linesBefore) + 1;
+        throw DatabaseError("Cannot load " + path + ": " + result.description() + " at line " + std::to_string(line));
+    }
+    return document;
+}
+
+} // namespace
+
+void InventoryDatabase::load(const std::string& path)
+{
+    unload();
+    m_document = parseDocument(detail::readWholeFile(path), path);
+}
+
+void InventoryDatabase::loadFromBuffer(const std::string& contents, const std::string& pathForErrors)
+{
+    unload();
+    m_document = parseDocument(detail::ParseBuffer(contents.data(), contents.size()), pathForErrors);
+}
+
+void InventoryDatabase::unload()
+{
+    m_index->parents.clear();
+    m_document.reset();
+}
+
+bool InventoryDatabase::isLoaded() const
+{
+    return m_document != nullptr;
+}
+
+void InventoryDatabase::save(const std::string& path) const
+{
+    if (!m_document)
+        throw DatabaseError("Cannot save " + path + ": no database is open");
+    detail::replaceFileAtomically(
+        path, [this](pugi::xml_writer& writer) { m_document->save(writer, "", kFormatOptions, pugi::encoding_utf8); });
+}
+
+std::string InventoryDatabase::serialize() const
+{
+    std::string text;
+    if (m_document) {
+        StringWriter writer(text);
+        m_document->save(writer, "", kFormatOptions, pugi::encoding_utf8);
+    }
+    return text;
+}
+
+Element InventoryDatabase::root() const
+{
+    return m_document ? m_document->document_element() : Element();
+}
+
+int InventoryDatabase::roomCount() const
+{
+    return childCount(root());
+}
+
+Element InventoryDatabase::room(int k)
+{
+    return child(root(), positionalName("room", k));
+}
+
+int InventoryDatabase::itemCount(int k)
+{
+    return childCount(room(k));
+}
+
+Element InventoryDatabase::item(int k, int j)
+{
+    return child(room(k), positionalName("object", j));
+}
+
+Element InventoryDatabase::child(Element parent, const std::string& name)
+{
+    const Element found = findChild(parent, name);
+    return found ? found : appendChild(parent, name);
+}
+
+Element InventoryDatabase::findChild(Element parent, const std::string& name) const
+{
+    if (!parent || name.empty())
+        return Element();
+    const Index::Children& children = m_index->childrenOf(parent);
+    const auto found = children.find(name);
+    return found == children.end() ? Element() : Element(found->second.first);
+}
+
+int InventoryDatabase::childCount(Element parent)
+{
+    int count = 0;
+    for (Element node = parent.first_child(); node; node = node.next_sibling())
+        ++count;
+    return count;
+}
+
+std::string InventoryDatabase::attribute(Element element, Attribute attribute)
+{
+    return element.attribute(attributeName(attribute)).value();
+}
+
+void InventoryDatabase::setAttribute(Element element, Attribute attribute, const std::string& text)
+{
+    const char* name = attributeName(attribute);
+    pugi::xml_attribute target = element.attribute(name);
+    if (!target)
+        target = element.append_attribute(name);
+    target.set_value(text.c_str(), text.size());
+}
+
+Element InventoryDatabase::appendRoom(int number)
+{
+    return appendChild(root(), positionalName("room", number));
+}
+
+Element InventoryDatabase::appendItem(int k, int number)
+{
+    return appendChild(room(k), positionalName("object", number));
+}
+
+Element InventoryDatabase::appendChild(Element parent, const std::string& name)
+{
+    if (name.empty())
+        throw DatabaseError("Cannot add an element without a name");
+    const Element node = parent.append_child(name.c_str());
+    if (node)
+        m_index->added(parent, node);
+    return node;
+}
+
+void InventoryDatabase::removeChild(Element parent, const std::string& name)
+{
+    const Element node = findChild(parent, name);
+    if (!node)
+        return;
+    m_index->leaving(parent, node);
+    m_index->forgetSubtree(node);
+    parent.remove_child(node);
+}
+
+void InventoryDatabase::moveChildToEnd(Element newParent, Element node)
+{
+    const Element oldParent = node.parent();
+    if (!oldParent || !newParent)
+        throw DatabaseError(std::string("Cannot move element ") + node.name());
+
+    // The old parent's entry must be settled while the node still stands there, but only once the move is known to
+    // succeed; pugixml refuses moves into the node's own subtree.
+    for (Element ancestor = newParent; ancestor; ancestor = ancestor.parent()) {
+        if (ancestor == node)
+            throw DatabaseError(std::string("Cannot move element ") + node.name() + " into itself");
+    }
+    m_index->leaving(oldParent, node);
+    if (!newParent.append_move(node)) {
+        // Nothing moved, yet the old parent's entry already changed; let it be rebuilt from the tree.
+        m_index->parents.erase(oldParent.internal_object());
+        throw DatabaseError(std::string("Cannot move element ") + node.name());
+    }
+    m_index->added(newParent, node);
+}
+
+} // namespace vorsel

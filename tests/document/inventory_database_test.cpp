@@ -1,0 +1,657 @@
+#include "document/inventory_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vorsel;
+
+namespace {
+
+std::string str(const QString& text)
+{
+    return text.toStdString();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// The text of the DatabaseError that `action` throws; a null text when it throws none.
+QString errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DatabaseError& error) {
+        return QString::fromStdString(error.what());
+    }
+    return QString();
+}
+
+QString attributeText(Element element, Attribute attribute)
+{
+    return QString::fromStdString(InventoryDatabase::attribute(element, attribute));
+}
+
+void setAll(Element element, const QStringList& values)
+{
+    for (int i = 0; i < 4; ++i)
+        InventoryDatabase::setAttribute(element, kAllAttributes[i], str(values.at(i)));
+}
+
+// The lookup rule written out plainly, as the reference for the index.
+Element firstChildNamed(Element parent, const std::string& name)
+{
+    for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+        if (name == node.name())
+            return node;
+    }
+    return Element();
+}
+
+std::vector<Element> elementsOf(Element top)
+{
+    std::vector<Element> elements { top };
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        for (Element node = elements[i].first_child(); node; node = node.next_sibling()) {
+            if (node.type() == pugi::node_element)
+                elements.push_back(node);
+        }
+    }
+    return elements;
+}
+
+bool isInside(Element node, Element top)
+{
+    for (; node; node = node.parent()) {
+        if (node == top)
+            return true;
+    }
+    return false;
+}
+
+QByteArray cp1251(const char* latinTemplate)
+{
+    // Turns the placeholder "@" into the Windows-1251 bytes of "Кабинет".
+    return QByteArray(latinTemplate).replace("@", "\xCA\xE0\xE1\xE8\xED\xE5\xF2");
+}
+
+} // namespace
+
+class InventoryDatabaseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void roundTrip_data();
+    void roundTrip();
+    void emptyDatabaseFile();
+    void lookups();
+    void counting_data();
+    void counting();
+
+    void loadErrors_data();
+    void loadErrors();
+    void unreadablePath_data();
+    void unreadablePath();
+    void encodings_data();
+    void encodings();
+    void entitiesAreNeverResolved_data();
+    void entitiesAreNeverResolved();
+
+    void failedSave_data();
+    void failedSave();
+    void saveWithoutTree();
+    void saveThroughLink_data();
+    void saveThroughLink();
+    void savePermissions_data();
+    void savePermissions();
+
+    void indexMatchesLinearScan_data();
+    void indexMatchesLinearScan();
+    void indexForgetsRemovedSubtrees();
+
+private:
+    QString path(const QString& name) const { return m_folder->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void InventoryDatabaseTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+void InventoryDatabaseTest::roundTrip_data()
+{
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("escaped characters") << QStringList { "1 & 2", "<tag>", "say \"hi\"", "it's" };
+    QTest::newRow("all of them in one") << QStringList { "&<>\"'", "&amp;", "]]>", "a<b>c" };
+    QTest::newRow("Cyrillic") << QStringList { "101", "Стол письменный", "дуб, ящики", "Иванов И. И." };
+    QTest::newRow("empty values") << QStringList { "", "", "", "" };
+    QTest::newRow("spaces, tab and line break") << QStringList { " 7 ", "two  spaces", "a\tb", "line\nbreak" };
+}
+
+void InventoryDatabaseTest::roundTrip()
+{
+    QFETCH(QStringList, values);
+
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza/>");
+    setAll(database.appendRoom(1), values);
+    setAll(database.appendItem(1, 1), { "x", "y", "z", "w" });
+    setAll(database.appendRoom(2), { "2", "room", "", "" });
+    setAll(database.appendItem(2, 1), values);
+    const QString file = path("db.xml");
+    database.save(str(file));
+
+    // No declaration and no layout of our own: the file is exactly the serialized tree, on one line.
+    const QByteArray bytes = readBytes(file);
+    QCOMPARE(bytes, QByteArray::fromStdString(database.serialize()));
+    QVERIFY(bytes.startsWith("<baza>"));
+    QVERIFY(!bytes.contains('\n'));
+
+    InventoryDatabase loaded;
+    loaded.load(str(file));
+    QCOMPARE(loaded.roomCount(), 2);
+    QCOMPARE(loaded.itemCount(1), 1);
+    QCOMPARE(loaded.itemCount(2), 1);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(attributeText(loaded.room(1), kAllAttributes[i]), values.at(i));
+        QCOMPARE(attributeText(loaded.item(2, 1), kAllAttributes[i]), values.at(i));
+    }
+    QCOMPARE(loaded.serialize(), database.serialize());
+}
+
+void InventoryDatabaseTest::emptyDatabaseFile()
+{
+    const QString file = path("new.xml");
+    writeBytes(file, QByteArray(100, 'x'));
+    InventoryDatabase::writeEmptyFile(str(file));
+    QCOMPARE(readBytes(file), QByteArray("\x3C\x62\x61\x7A\x61\x2F\x3E\x0D\x0A", 9));
+
+    InventoryDatabase database;
+    database.load(str(file));
+    QVERIFY(database.isLoaded());
+    QCOMPARE(QString(database.root().name()), QString("baza"));
+    QCOMPARE(database.roomCount(), 0);
+    QCOMPARE(database.serialize(), std::string("<baza/>"));
+
+    database.unload();
+    QVERIFY(!database.isLoaded());
+    QVERIFY(!database.root());
+    QCOMPARE(database.roomCount(), 0);
+
+    const QString unwritable = path("no such folder/new.xml");
+    const QString error = errorOf([&] { InventoryDatabase::writeEmptyFile(str(unwritable)); });
+    QVERIFY2(error.contains(unwritable) && error.contains(std::strerror(ENOENT)), qPrintable(error));
+}
+
+void InventoryDatabaseTest::lookups()
+{
+    InventoryDatabase database;
+    database.loadFromBuffer(R"(<baza><room10 number="10"/><room01 number="01"/><room1 number="1">)"
+                            R"(<object2 number="b"/><object1 number="a"/></room1></baza>)");
+    QCOMPARE(attributeText(database.room(1), Attribute::Number), QString("1"));
+    QCOMPARE(attributeText(database.room(10), Attribute::Number), QString("10"));
+    QCOMPARE(attributeText(database.item(1, 1), Attribute::Number), QString("a"));
+    QCOMPARE(attributeText(database.item(1, 2), Attribute::Number), QString("b"));
+    QCOMPARE(database.roomCount(), 3);
+    QVERIFY(!database.findChild(database.root(), "room4"));
+    QCOMPARE(database.roomCount(), 3);
+
+    // A missing name is appended, empty, at the end, and found again afterwards.
+    const Element created = database.room(4);
+    QCOMPARE(database.roomCount(), 4);
+    QCOMPARE(QString(created.name()), QString("room4"));
+    QVERIFY(created == database.root().last_child());
+    QVERIFY(!created.first_attribute() && !created.first_child());
+    QVERIFY(database.room(4) == created);
+    QCOMPARE(database.roomCount(), 4);
+    QCOMPARE(attributeText(created, Attribute::Person), QString());
+
+    const Element item = database.item(1, 3);
+    QCOMPARE(database.itemCount(1), 3);
+    QVERIFY(item.parent() == database.room(1));
+
+    const std::string before = database.serialize();
+    database.removeChild(database.root(), "room7");
+    database.removeChild(database.room(1), "object9");
+    QCOMPARE(database.serialize(), before);
+
+    database.removeChild(database.root(), "room1");
+    QCOMPARE(database.roomCount(), 3);
+    QVERIFY(!database.findChild(database.root(), "room1"));
+}
+
+void InventoryDatabaseTest::counting_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<int>("rooms");
+    QTest::addColumn<int>("itemsOfRoom1");
+
+    QTest::newRow("comment and instruction, root not baza")
+        << "<inventory><!-- note --><room1><!--x--><object1/></room1><?tool data?></inventory>" << 3 << 2;
+    QTest::newRow("whitespace between elements is dropped")
+        << "<baza>\r\n  <room1>\r\n    <object1/>\r\n  </room1>\r\n</baza>\r\n"
+        << 1 << 1;
+    QTest::newRow("text counts") << "<baza>text<room1>more</room1></baza>" << 2 << 1;
+    QTest::newRow("room without children") << "<baza><room1/><room2/></baza>" << 2 << 0;
+    QTest::newRow("nodes outside the root do not count") << "<!--a--><?p q?><baza/><!--b-->" << 0 << 0;
+}
+
+void InventoryDatabaseTest::counting()
+{
+    QFETCH(QString, xml);
+    QFETCH(int, rooms);
+    QFETCH(int, itemsOfRoom1);
+
+    InventoryDatabase database;
+    database.loadFromBuffer(str(xml));
+    QCOMPARE(database.roomCount(), rooms);
+    if (rooms > 0)
+        QCOMPARE(database.itemCount(1), itemsOfRoom1);
+}
+
+void InventoryDatabaseTest::loadErrors_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("line"); // 0 when the failure is not the parser's
+    QTest::addColumn<QString>("named"); // what a failure that is not the parser's must name
+
+    QTest::newRow("bad attribute on line 3")
+        << QByteArray("<baza>\n<room1 number=\"1\"/>\n<room2 number=2/>\n</baza>\n") << 3 << QString();
+    QTest::newRow("bad attribute on line 3, CR LF")
+        << QByteArray("<baza>\r\n<room1 number=\"1\"/>\r\n<room2 number=2/>\r\n</baza>\r\n") << 3 << QString();
+    QTest::newRow("line breaks inside values before the error")
+        << QByteArray("<baza a=\"x\ny\">\n<room1 b='&#10;\r\n'/>\n<room2 <\n</baza>") << 5 << QString();
+    QTest::newRow("mismatched end tag on line 4")
+        << QByteArray("<baza>\n<room1>\n<object1/>\n</room2>\n</baza>") << 4 << QString();
+    QTest::newRow("end of file inside the root") << QByteArray("<baza>\n<room1>\n<object1/>") << 3 << QString();
+    QTest::newRow("empty file") << QByteArray() << 1 << QString();
+    QTest::newRow("Windows-1251 with an error on line 3")
+        << cp1251("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<baza>\n<room1 name=\"@\" <\n</baza>") << 3
+        << QString();
+    QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such-charset\"?><baza/>")
+                                      << 0 << "x-no-such-charset";
+    QTest::newRow("bytes invalid in the declared encoding")
+        << QByteArray("<?xml version='1.0' encoding='us-ascii'?>\n<baza a='\xC3\xA9'/>") << 0 << "us-ascii";
+}
+
+void InventoryDatabaseTest::loadErrors()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(int, line);
+    QFETCH(QString, named);
+
+    const QString file = path("broken.xml");
+    writeBytes(file, contents);
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza><room1/></baza>");
+
+    const QString error = errorOf([&] { database.load(str(file)); });
+    QVERIFY2(!error.isNull(), "no error");
+    QVERIFY2(error.contains(file), qPrintable(error));
+    QVERIFY(!database.isLoaded());
+    if (line > 0) {
+        // The reason is the parser's own, found by parsing the same bytes directly.
+        pugi::xml_document reference;
+        const pugi::xml_parse_result result = reference.load_buffer(contents.constData(), contents.size());
+        QVERIFY(!result);
+        QVERIFY2(error.contains(result.description()), qPrintable(error));
+        QVERIFY2(error.contains(QString("line %1").arg(line)), qPrintable(error));
+    } else {
+        QVERIFY2(error.contains(named), qPrintable(error));
+    }
+}
+
+void InventoryDatabaseTest::unreadablePath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("missing file") << "missing.xml" << ENOENT;
+    QTest::newRow("missing folder") << "missing/db.xml" << ENOENT;
+    QTest::newRow("a folder") << "folder" << EISDIR;
+}
+
+void InventoryDatabaseTest::unreadablePath()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+
+    QVERIFY(QDir(m_folder->path()).mkdir("folder"));
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza/>");
+    const QString message = errorOf([&] { database.load(str(path(name))); });
+    QVERIFY2(message.contains(path(name)) && message.contains(std::strerror(error)), qPrintable(message));
+    QVERIFY(!database.isLoaded());
+}
+
+void InventoryDatabaseTest::encodings_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+
+    const QString text = "<baza><room1 name=\"Кабинет\"/></baza>";
+    const auto encoded = [&](QStringConverter::Encoding encoding, bool bom, const QString& prefix) {
+        QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder(prefix + text));
+    };
+    const QString utf16Declaration = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n";
+
+    QTest::newRow("Windows-1251") << cp1251(
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<baza><room1 name=\"@\"/></baza>");
+    QTest::newRow("Windows-1251, single quotes, upper case")
+        << cp1251("<?xml version='1.0' encoding='WINDOWS-1251' standalone='yes'?><baza><room1 name='@'/></baza>");
+    QTest::newRow("KOI8-R") << QByteArray("<?xml version=\"1.0\" encoding=\"koi8-r\"?>\n"
+                                          "<baza><room1 name=\"\xEB\xC1\xC2\xC9\xCE\xC5\xD4\"/></baza>");
+    QTest::newRow("UTF-16LE with BOM") << encoded(QStringConverter::Utf16LE, true, utf16Declaration);
+    QTest::newRow("UTF-16BE with BOM") << encoded(QStringConverter::Utf16BE, true, utf16Declaration);
+    QTest::newRow("UTF-16LE without BOM") << encoded(QStringConverter::Utf16LE, false, utf16Declaration);
+    QTest::newRow("UTF-16BE without BOM, no declaration") << encoded(QStringConverter::Utf16BE, false, "");
+    QTest::newRow("UTF-8 with BOM") << encoded(QStringConverter::Utf8, true, "");
+    QTest::newRow("UTF-8 declared") << encoded(QStringConverter::Utf8, false,
+                                               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    QTest::newRow("UTF-8 without declaration") << encoded(QStringConverter::Utf8, false, "");
+}
+
+void InventoryDatabaseTest::encodings()
+{
+    QFETCH(QByteArray, contents);
+
+    const QString file = path("encoded.xml");
+    writeBytes(file, contents);
+    InventoryDatabase database;
+    database.load(str(file));
+    QCOMPARE(database.roomCount(), 1);
+    QCOMPARE(attributeText(database.room(1), Attribute::Name), QString("Кабинет"));
+    QCOMPARE(database.serialize(), std::string("<baza><room1 name=\"Кабинет\"/></baza>"));
+}
+
+void InventoryDatabaseTest::entitiesAreNeverResolved_data()
+{
+    QTest::addColumn<QString>("xml"); // %1 is the URL of another file
+
+    QTest::newRow("external entity") << "<!DOCTYPE x [<!ENTITY e SYSTEM \"%1\">]>\n"
+                                        "<baza><room1 name=\"&e;\">&e;</room1></baza>";
+    QTest::newRow("external parameter entity") << "<!DOCTYPE x [<!ENTITY % p SYSTEM \"%1\"> %p;]>\n"
+                                                  "<baza><room1 name=\"&e;\"/></baza>";
+    QTest::newRow("external DTD") << "<!DOCTYPE baza SYSTEM \"%1\"><baza><room1 name=\"&e;\"/></baza>";
+    QTest::newRow("internal entity") << "<!DOCTYPE x [<!ENTITY e \"OTHER-FILE-CONTENTS\"><!-- %1 -->]>\n"
+                                        "<baza><room1 name=\"&e;\">&e;</room1></baza>";
+}
+
+void InventoryDatabaseTest::entitiesAreNeverResolved()
+{
+    QFETCH(QString, xml);
+
+    const QString other = path("other.txt");
+    writeBytes(other, "OTHER-FILE-CONTENTS");
+    const QString file = path("entities.xml");
+    writeBytes(file, xml.arg(QUrl::fromLocalFile(other).toString()).toUtf8());
+
+    InventoryDatabase database;
+    try {
+        database.load(str(file));
+    } catch (const DatabaseError&) {
+        QVERIFY(!database.isLoaded());
+        return;
+    }
+    QVERIFY(database.isLoaded());
+    QVERIFY(!QString::fromStdString(database.serialize()).contains("OTHER-FILE-CONTENTS"));
+    QVERIFY(!attributeText(database.room(1), Attribute::Name).contains("OTHER"));
+}
+
+void InventoryDatabaseTest::failedSave_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("missing folder") << "missing folder" << ENOENT;
+    QTest::newRow("target is a folder") << "target is a folder" << EISDIR;
+    // A file size limit stops writes even for root, the way a full disk does.
+    QTest::newRow("file size limit") << "file size limit" << EFBIG;
+}
+
+void InventoryDatabaseTest::failedSave()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza/>");
+    for (int k = 1; k <= 300; ++k)
+        setAll(database.appendRoom(k), { QString::number(k), "Кабинет информатики", "второй этаж", "Петров" });
+    const std::string tree = database.serialize();
+
+    QString target = path("db.xml");
+    const QByteArray oldContents = "<baza><room1 name=\"old\"/></baza>";
+    if (kind == "missing folder")
+        target = path("missing/db.xml");
+    else if (kind == "target is a folder")
+        QVERIFY(QDir(m_folder->path()).mkdir("db.xml"));
+    else
+        writeBytes(target, oldContents);
+    const QStringList entriesBefore = QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+    rlimit previousLimit {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &previousLimit) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (kind == "file size limit") {
+        rlimit small = previousLimit;
+        small.rlim_cur = 4096;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    }
+    const QString message = errorOf([&] { database.save(str(target)); });
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY2(message.contains(target) && message.contains(std::strerror(error)), qPrintable(message));
+    QCOMPARE(database.serialize(), tree);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entriesBefore);
+    if (kind == "file size limit")
+        QCOMPARE(readBytes(target), oldContents);
+    if (kind == "target is a folder")
+        QVERIFY(QFileInfo(target).isDir() && QDir(target).isEmpty());
+}
+
+void InventoryDatabaseTest::saveWithoutTree()
+{
+    InventoryDatabase database;
+    const QString target = path("db.xml");
+    const QString message = errorOf([&] { database.save(str(target)); });
+    QVERIFY2(message.contains(target), qPrintable(message));
+    QVERIFY(!QFile::exists(target));
+}
+
+void InventoryDatabaseTest::saveThroughLink_data()
+{
+    QTest::addColumn<QStringList>("links"); // "name>target" pairs, made in order; the first one is saved to
+    QTest::addColumn<QString>("realFile");
+    QTest::addColumn<bool>("realFileExists");
+
+    QTest::newRow("relative link") << QStringList { "link.xml>real.xml" } << "real.xml" << true;
+    QTest::newRow("absolute link") << QStringList { "link.xml>/ABS/sub/real.xml" } << "sub/real.xml" << true;
+    QTest::newRow("chain of links") << QStringList { "link.xml>second.xml", "second.xml>sub/real.xml" }
+                                    << "sub/real.xml" << true;
+    QTest::newRow("link to a folder's link")
+        << QStringList { "link.xml>dir/real.xml", "dir>sub" } << "sub/real.xml" << true;
+    QTest::newRow("dangling link") << QStringList { "link.xml>sub/new.xml" } << "sub/new.xml" << false;
+}
+
+void InventoryDatabaseTest::saveThroughLink()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, realFile);
+    QFETCH(bool, realFileExists);
+
+    QVERIFY(QDir(m_folder->path()).mkdir("sub"));
+    if (realFileExists)
+        writeBytes(path(realFile), "<baza/>");
+    for (const QString& link : links) {
+        const QString target = link.section('>', 1).replace("/ABS", m_folder->path());
+        QVERIFY(symlink(qPrintable(target), qPrintable(path(link.section('>', 0, 0)))) == 0);
+    }
+
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza/>");
+    setAll(database.appendRoom(1), { "1", "через ссылку", "", "" });
+    database.save(str(path("link.xml")));
+
+    QCOMPARE(readBytes(path(realFile)), QByteArray::fromStdString(database.serialize()));
+    for (const QString& link : links) {
+        const QString name = path(link.section('>', 0, 0));
+        QVERIFY2(QFileInfo(name).isSymLink(), qPrintable(name));
+    }
+    QStringList hidden = QDir(m_folder->path()).entryList({ ".*.xml*" }, QDir::Files | QDir::Hidden);
+    hidden += QDir(path("sub")).entryList({ ".*.xml*" }, QDir::Files | QDir::Hidden);
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(' ')));
+}
+
+void InventoryDatabaseTest::savePermissions_data()
+{
+    QTest::addColumn<int>("existingMode"); // -1: no file yet
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("expectedMode");
+
+    QTest::newRow("existing 0640") << 0640 << 022 << 0640;
+    QTest::newRow("existing 0604") << 0604 << 077 << 0604;
+    QTest::newRow("existing 0755") << 0755 << 022 << 0755;
+    QTest::newRow("new file, umask 022") << -1 << 022 << 0644;
+    QTest::newRow("new file, umask 027") << -1 << 027 << 0640;
+}
+
+void InventoryDatabaseTest::savePermissions()
+{
+    QFETCH(int, existingMode);
+    QFETCH(int, mask);
+    QFETCH(int, expectedMode);
+
+    const QString target = path("db.xml");
+    if (existingMode >= 0) {
+        writeBytes(target, "<baza/>");
+        QVERIFY(chmod(qPrintable(target), static_cast<mode_t>(existingMode)) == 0);
+    }
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza><room1/></baza>");
+    const mode_t previousMask = umask(static_cast<mode_t>(mask));
+    database.save(str(target));
+    umask(previousMask);
+
+    struct stat status;
+    QVERIFY(stat(qPrintable(target), &status) == 0);
+    QCOMPARE(static_cast<int>(status.st_mode & 07777), expectedMode);
+    QCOMPARE(readBytes(target), QByteArray("<baza><room1/></baza>"));
+}
+
+void InventoryDatabaseTest::indexMatchesLinearScan_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    for (unsigned seed : { 1u, 2u, 3u, 4u })
+        QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
+}
+
+void InventoryDatabaseTest::indexMatchesLinearScan()
+{
+    QFETCH(unsigned, seed);
+
+    const std::vector<std::string> names { "room1", "room2", "room3", "object1", "object2", "object3", "tool" };
+    std::mt19937 random(seed);
+    const auto pick
+        = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza><room1><object1/><object1 n='2'/><?tool x?></room1><room2/><room1 n='2'/>"
+                            "<!--c--><room3><object2/><object3><object1/></object3></room3></baza>");
+    for (int step = 0; step < 3000; ++step) {
+        std::vector<Element> elements = elementsOf(database.root());
+        const Element parent = elements[pick(elements.size())];
+        const std::string& name = names[pick(names.size())];
+        const int operation = elements.size() > 80 ? 50 : static_cast<int>(pick(100));
+        if (operation < 25) {
+            const Element found = database.child(parent, name);
+            QVERIFY(found && found.parent() == parent && name == found.name());
+        } else if (operation < 45) {
+            database.appendChild(parent, name);
+        } else if (operation < 70) {
+            database.removeChild(parent, name);
+        } else if (operation < 98) {
+            const Element node = elements[pick(elements.size())];
+            if (node == database.root())
+                continue;
+            if (isInside(parent, node)) {
+                const std::string before = database.serialize();
+                QVERIFY(!errorOf([&] { database.moveChildToEnd(parent, node); }).isNull());
+                QCOMPARE(database.serialize(), before);
+            } else {
+                database.moveChildToEnd(parent, node);
+                QVERIFY(node.parent() == parent && node == parent.last_child());
+            }
+        } else {
+            database.loadFromBuffer(database.serialize());
+        }
+
+        // Every element is searched for every name, so that every parent's index is built and kept from now on.
+        for (const Element element : elementsOf(database.root())) {
+            for (const std::string& wanted : names) {
+                if (database.findChild(element, wanted) != firstChildNamed(element, wanted)) {
+                    QFAIL(qPrintable(QString("step %1: child %2 of %3")
+                                         .arg(step)
+                                         .arg(QString::fromStdString(wanted), element.name())));
+                }
+            }
+        }
+    }
+}
+
+void InventoryDatabaseTest::indexForgetsRemovedSubtrees()
+{
+    // pugixml hands the memory of removed nodes to new ones; an index kept for a removed parent would then answer
+    // for the new node that took its place.
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza/>");
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 1; k <= 400; ++k) {
+            database.appendItem(k, 1);
+            QVERIFY(database.findChild(database.room(k), "object1"));
+            QVERIFY(!database.findChild(database.room(k), "object2"));
+        }
+        for (int k = 400; k >= 1; --k)
+            database.removeChild(database.root(), "room" + std::to_string(k));
+        QCOMPARE(database.roomCount(), 0);
+        for (int k = 1; k <= 400; ++k) {
+            const Element room = database.appendRoom(k);
+            QVERIFY(!database.findChild(room, "object1"));
+            QCOMPARE(InventoryDatabase::childCount(room), 0);
+            database.removeChild(database.root(), "room" + std::to_string(k));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(InventoryDatabaseTest)
+#include "inventory_database_test.moc"
