@@ -61,7 +61,8 @@ void ListBox::mouseReleaseEvent(QMouseEvent* event)
     // The release of a double click belongs to the double click, which reports itself.
     if (std::exchange(m_releaseEndsDoubleClick, false))
         return;
-    if (viewport()->rect().contains(event->position().toPoint()))
+    // An empty list has nothing to click; its owner is never asked about a line that cannot exist.
+    if (count() > 0 && viewport()->rect().contains(event->position().toPoint()))
         emit userClicked();
 }
 
@@ -78,6 +79,15 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ListBox::keyPressEvent(QKeyEvent* event)
 {
+    // With nothing picked yet, the first arrow key picks the line that has the focus frame, as on the desktop,
+    // instead of moving past it.
+    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (arrow && event->modifiers() == Qt::NoModifier && itemIndex() < 0 && count() > 0) {
+        setCurrentRow(currentRow() >= 0 ? currentRow() : 0, QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        emit userClicked();
+        return;
+    }
     const int rowBefore = currentRow();
     const int indexBefore = itemIndex();
     QListWidget::keyPressEvent(event);

@@ -26,6 +26,7 @@ private slots:
     void doubleClick();
     void keyboard_data();
     void keyboard();
+    void clickOnEmptyListIsNoClick();
     void changesFromCodeAreSilent();
     void focusAloneSelectsNothing();
 
@@ -155,6 +156,8 @@ void ListBoxTest::keyboard_data()
     QTest::newRow("typed letter") << 0 << 0 << "2" << 3 << 1;
     QTest::newRow("typed letter of no line") << 0 << 0 << "z" << 0 << 0;
     QTest::newRow("key that moves nothing") << 1 << int(Qt::Key_Shift) << "" << 1 << 0;
+    QTest::newRow("down with nothing picked picks the focused line") << -1 << int(Qt::Key_Down) << "" << 0 << 1;
+    QTest::newRow("up with nothing picked picks the focused line") << -1 << int(Qt::Key_Up) << "" << 0 << 1;
 }
 
 void ListBoxTest::keyboard()
@@ -174,6 +177,13 @@ void ListBoxTest::keyboard()
     QCOMPARE(m_list->itemIndex(), expectedIndex);
     QCOMPARE(m_clicked->count(), expectedClicks);
     QCOMPARE(m_doubleClicked->count(), 0);
+}
+
+void ListBoxTest::clickOnEmptyListIsNoClick()
+{
+    m_list->clearLines();
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(m_clicked->count(), 0);
 }
 
 void ListBoxTest::changesFromCodeAreSilent()
