@@ -1,0 +1,791 @@
+// Times the main window's commands on large generated databases, headless, and compares them with xmllint.
+//
+//   vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--check]
+//
+// Every command goes through the real main window, exactly as a click would run it, with automatic saving on.
+// With --check the exit code is 1 when a target is missed (2 on an error).
+
+#include "database_generator.h"
+#include "process_launcher.h"
+
+#include "document/inventory_database.h"
+#include "editing/inventory_numbers.h"
+#include "main_window/application.h"
+#include "main_window/tform1.h"
+#include "platform/app_folder.h"
+#include "platform/list_box.h"
+#include "platform/message_box.h"
+#include "sorting/ordering.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+#include <unistd.h>
+
+#ifndef VORSEL_BENCH_BUILD_TYPE
+#define VORSEL_BENCH_BUILD_TYPE "unknown"
+#endif
+
+namespace fs = std::filesystem;
+using vorsel::DialogScript;
+using vorsel::TForm1;
+using vorsel::bench::ProcessLauncher;
+using vorsel::bench::ProcessRun;
+
+namespace {
+
+const char kChildFlag[] = "--app-peak-child";
+
+// The entries of the order choosers.
+const char* const kKeyNames[] = {"number", "name", "description", "person"};
+
+class BenchError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options
+{
+    int rooms = 1000;
+    int items = 100;
+    int orderRooms = 10000;
+    bool check = false;
+};
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Wall-clock times, which the targets compare, and the CPU time of the same runs: on a busy machine the CPU time
+// stays steadier, and wall minus CPU is time spent waiting, mostly for the disk to take a flushed save.
+struct Samples
+{
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
+
+    double median() const { return medianOf(ms); }
+    double cpuMedian() const { return medianOf(cpuMs); }
+    double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    void add(const Samples& other)
+    {
+        ms.insert(ms.end(), other.ms.begin(), other.ms.end());
+        cpuMs.insert(cpuMs.end(), other.cpuMs.begin(), other.cpuMs.end());
+    }
+};
+
+double mib(long kib)
+{
+    return static_cast<double>(kib) / 1024.0;
+}
+
+double elapsedMs(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double processCpuMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void setHeadless()
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+// Qt wants a private runtime folder and complains on every start without one.
+void setRuntimeFolder(const fs::path& folder)
+{
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+}
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string executablePath()
+{
+    std::error_code error;
+    const fs::path path = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw BenchError("cannot find the benchmark's own executable: " + error.message());
+    return path.string();
+}
+
+// A message box nobody scripted would wait for a click forever; close it and let the checks report it.
+class ModalWatchdog
+{
+public:
+    ModalWatchdog()
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// The main window as the benchmark drives it: every command with the checks that show it did its work, so that no
+// figure can come from a command that stopped at a guard or a message box.
+class Window
+{
+public:
+    explicit Window(QApplication& application)
+        : m_form(vorsel::createWindows(application))
+    {
+        if (!m_form->N9->isChecked())
+            throw BenchError("automatic saving is not on in a new main window");
+        if (m_form->N20->isChecked())
+            throw BenchError("backup copies are on in a new main window");
+    }
+
+    TForm1& form() { return *m_form; }
+    int roomLines() const { return m_form->ListBox1->count(); }
+    int itemLines() const { return m_form->ListBox2->count(); }
+
+    // Starts a command; `answers` are the message box answers it is expected to consume.
+    void begin(std::initializer_list<int> answers = {})
+    {
+        for (const int answer : answers)
+            DialogScript::queueAnswer(answer);
+        m_boxesBefore = DialogScript::shownBoxes().size();
+        m_expectedBoxes = static_cast<int>(answers.size());
+    }
+
+    void expectQuiet(const char* command)
+    {
+        const auto& boxes = DialogScript::shownBoxes();
+        const int shown = static_cast<int>(boxes.size() - m_boxesBefore);
+        const bool pending = DialogScript::pendingAnswers() != 0 || DialogScript::pendingFileAnswers() != 0;
+        if (shown != m_expectedBoxes || pending) {
+            const QString last = boxes.isEmpty() ? QString() : boxes.last().text;
+            throw BenchError(std::string(command) + ": " + std::to_string(shown) + " message box(es) instead of "
+                             + std::to_string(m_expectedBoxes) + "; last: \"" + last.toStdString() + "\"");
+        }
+    }
+
+    static void expect(bool condition, const char* command, const char* what)
+    {
+        if (!condition)
+            throw BenchError(std::string(command) + ": " + what);
+    }
+
+    void queueOpen(const std::string& path)
+    {
+        begin();
+        DialogScript::queueFileName(qs(path));
+    }
+
+    void selectRoom(int line) { m_form->ListBox1->setItemIndex(line); }
+    void selectItem(int line) { m_form->ListBox2->setItemIndex(line); }
+
+    void clickRoom(int line)
+    {
+        selectRoom(line);
+        begin();
+        m_form->ListBox1Click();
+        expectQuiet("room click");
+    }
+
+    void fillItemFields(const std::string& number, const std::string& name, const std::string& description,
+                        const std::string& person)
+    {
+        m_form->Edit5->setText(qs(number));
+        m_form->Edit6->setText(qs(name));
+        m_form->Edit7->setText(qs(description));
+        m_form->Edit8->setText(qs(person));
+    }
+
+private:
+    std::unique_ptr<TForm1> m_form;
+    qsizetype m_boxesBefore = 0;
+    int m_expectedBoxes = 0;
+};
+
+// Runs `act` `repetitions` times and times it alone: `prepare` and `verify` run outside the clock.
+Samples measure(int repetitions, const std::function<void(int)>& prepare, const std::function<void(int)>& act,
+                const std::function<void(int)>& verify)
+{
+    Samples samples;
+    for (int i = 0; i < repetitions; ++i) {
+        prepare(i);
+        const double cpuStart = processCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        act(i);
+        samples.ms.push_back(elapsedMs(start));
+        samples.cpuMs.push_back(processCpuMs() - cpuStart);
+        verify(i);
+    }
+    return samples;
+}
+
+// Positions spread evenly over count lines, one per repetition.
+int spread(int i, int repetitions, int count)
+{
+    return std::clamp(static_cast<int>((static_cast<long long>(i) * 2 + 1) * count / (2LL * repetitions)), 0,
+                      count - 1);
+}
+
+struct Figures
+{
+    std::uintmax_t mainBytes = 0;
+    std::uintmax_t orderBytes = 0;
+
+    Samples open, roomClick, save, autoSave, itemAdd, itemApply, itemDelete, roomDelete;
+    std::array<Samples, 4> roomOrder;
+    Samples orderOpen;
+    std::array<Samples, 4> roomOrderLarge;
+
+    // Parts of the commands, timed through the same library calls the handlers make.
+    Samples aSerialize, aSave, aDuplicateCheck;
+    Samples bOrderOnly, bSerialize, bSave, bRefill;
+
+    Samples xmllintOutputMs, xmllintNooutMs, xmllintNooutLargeMs;
+    long xmllintOutputPeakKiB = 0;
+    long xmllintNooutPeakKiB = 0;
+    long appPeakKiB = 0;
+    long appIdlePeakKiB = 0;
+    Samples appScenarioMs;
+    long floorKiB = 0;
+};
+
+struct Paths
+{
+    fs::path folder;
+    fs::path mainPristine, mainWork, orderPristine, orderWork, appFolder, xmllintOutput;
+};
+
+void restore(const fs::path& pristine, const fs::path& work)
+{
+    fs::copy_file(pristine, work, fs::copy_options::overwrite_existing);
+}
+
+// ---- The main window on the R x I database ----
+
+void measureMainDatabase(QApplication& application, const Options& options, const Paths& paths, Figures& figures)
+{
+    Window window(application);
+    TForm1& form = window.form();
+    const std::string work = paths.mainWork.string();
+    const int rooms = options.rooms;
+    const int items = options.items;
+
+    // Open: the file is put back in its shuffled state each time, or every open after the first would find the
+    // rooms already in order.
+    figures.open = measure(
+        5,
+        [&](int) {
+            restore(paths.mainPristine, paths.mainWork);
+            form.ComboBox1->setCurrentIndex(0);
+            window.queueOpen(work);
+        },
+        [&](int) { form.N3Click(); },
+        [&](int) {
+            window.expectQuiet("open");
+            window.expect(window.roomLines() == rooms, "open", "the room list does not show every room");
+            window.expect(form.CurrentFileName() == qs(work), "open", "the database is not open");
+        });
+
+    // Room click: a different room each time, since a second click finds its items in order already.
+    const int clicks = 9;
+    figures.roomClick = measure(
+        clicks,
+        [&](int i) {
+            window.selectRoom(spread(i, clicks, rooms));
+            window.begin();
+        },
+        [&](int) { form.ListBox1Click(); },
+        [&](int) {
+            window.expectQuiet("room click");
+            window.expect(window.itemLines() == items, "room click", "the item list does not show every item");
+        });
+
+    figures.save = measure(
+        5, [&](int) { window.begin(); }, [&](int) { form.N10Click(); }, [&](int) { window.expectQuiet("save"); });
+
+    figures.autoSave = measure(
+        5, [&](int) { window.begin(); }, [&](int) { form.AutoSave(); },
+        [&](int) { window.expectQuiet("automatic save"); });
+
+    const int edits = 5;
+    int serial = 0;
+    int itemsBefore = 0;
+    figures.itemAdd = measure(
+        edits,
+        [&](int i) {
+            window.clickRoom(spread(i, edits, rooms));
+            itemsBefore = window.itemLines();
+            window.fillItemFields(vorsel::bench::freshInventoryNumber(++serial), "Стол компьютерный",
+                                  "ЛДСП, серый, 120×60 см", "Петров П. П.");
+            window.begin();
+        },
+        [&](int) { form.Button5Click(); },
+        [&](int) {
+            window.expectQuiet("item add");
+            window.expect(window.itemLines() == itemsBefore + 1, "item add", "no item was added");
+        });
+
+    std::string newName;
+    int room = 0;
+    int line = 0;
+    figures.itemApply = measure(
+        edits,
+        [&](int i) {
+            room = spread(i, edits, rooms);
+            window.clickRoom(room);
+            line = spread(i, edits, window.itemLines());
+            window.selectItem(line);
+            form.ListBox2Click();
+            newName = form.Edit6->text().toStdString() + " (перемаркирован)";
+            form.Edit6->setText(qs(newName));
+            window.begin();
+        },
+        [&](int) { form.Button2Click(); },
+        [&](int) {
+            window.expectQuiet("item apply");
+            // The key is the unchanged number, so the item keeps its place.
+            const auto item = form.XMLDocument1.item(room + 1, line + 1);
+            window.expect(vorsel::InventoryDatabase::attribute(item, vorsel::Attribute::Name) == newName,
+                          "item apply", "the item's name did not change");
+        });
+
+    figures.itemDelete = measure(
+        edits,
+        [&](int i) {
+            window.clickRoom(spread(i, edits, rooms));
+            itemsBefore = window.itemLines();
+            window.selectItem(spread(i, edits, itemsBefore));
+            window.begin({vorsel::ResultYes});
+        },
+        [&](int) { form.Button6Click(); },
+        [&](int) {
+            window.expectQuiet("item delete");
+            window.expect(window.itemLines() == itemsBefore - 1, "item delete", "no item was deleted");
+        });
+
+    // Room ordering: every run picks another key than the one before, so each one moves rooms.
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (const int key : {1, 2, 3, 0}) {
+            figures.roomOrder[key].add(measure(
+                1,
+                [&](int) {
+                    form.ComboBox1->setCurrentIndex(key);
+                    window.begin();
+                },
+                [&](int) { form.ComboBox1Change(); },
+                [&](int) {
+                    window.expectQuiet("room order");
+                    window.expect(window.roomLines() == rooms, "room order", "the room list lost rooms");
+                }));
+        }
+    }
+
+    // Where a save's time goes: producing the text, then the file with its flush to disk.
+    std::size_t textSize = 0;
+    figures.aSerialize = measure(
+        5, [](int) {}, [&](int) { textSize = form.XMLDocument1.serialize().size(); },
+        [&](int) { window.expect(textSize > 0, "serialize", "no text"); });
+    figures.aSave = measure(
+        5, [](int) {}, [&](int) { form.XMLDocument1.save(work); }, [](int) {});
+    bool inUse = true;
+    figures.aDuplicateCheck = measure(
+        5, [](int) {},
+        [&](int i) {
+            inUse = vorsel::inventoryNumberInUse(form.XMLDocument1, vorsel::bench::freshInventoryNumber(-1 - i));
+        },
+        [&](int) { window.expect(!inUse, "duplicate check", "a fresh number was found in use"); });
+
+    int roomsBefore = 0;
+    figures.roomDelete = measure(
+        5,
+        [&](int i) {
+            roomsBefore = window.roomLines();
+            window.selectRoom(spread(i, 5, roomsBefore));
+            window.begin({vorsel::ResultYes});
+        },
+        [&](int) { form.Button4Click(); },
+        [&](int) {
+            window.expectQuiet("room delete");
+            window.expect(window.roomLines() == roomsBefore - 1, "room delete", "no room was deleted");
+        });
+}
+
+// ---- Room ordering on the R2 database ----
+
+void measureRoomOrdering(QApplication& application, const Options& options, const Paths& paths, Figures& figures)
+{
+    Window window(application);
+    TForm1& form = window.form();
+    const std::string work = paths.orderWork.string();
+
+    restore(paths.orderPristine, paths.orderWork);
+    form.ComboBox1->setCurrentIndex(0);
+    window.queueOpen(work);
+    figures.orderOpen = measure(1, [](int) {}, [&](int) { form.N3Click(); }, [&](int) {
+        window.expectQuiet("open");
+        window.expect(window.roomLines() == options.orderRooms, "open", "the room list does not show every room");
+    });
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (const int key : {1, 2, 3, 0}) {
+            figures.roomOrderLarge[key].add(measure(
+                1,
+                [&](int) {
+                    form.ComboBox1->setCurrentIndex(key);
+                    window.begin();
+                },
+                [&](int) { form.ComboBox1Change(); },
+                [&](int) {
+                    window.expectQuiet("room order");
+                    window.expect(window.roomLines() == options.orderRooms, "room order", "the room list lost rooms");
+                }));
+        }
+    }
+
+    for (const int key : {1, 2, 3, 0})
+        figures.bOrderOnly.add(measure(
+            1, [](int) {}, [&](int) { vorsel::orderRooms(form.XMLDocument1, vorsel::kAllAttributes[key]); },
+            [](int) {}));
+    std::size_t textSize = 0;
+    figures.bSerialize = measure(
+        3, [](int) {}, [&](int) { textSize = form.XMLDocument1.serialize().size(); },
+        [&](int) { window.expect(textSize > 0, "serialize", "no text"); });
+    figures.bSave = measure(3, [](int) {}, [&](int) { form.XMLDocument1.save(work); }, [](int) {});
+    figures.bRefill = measure(
+        3, [](int) {}, [&](int) { form.RefillRoomList(); },
+        [&](int) { window.expect(window.roomLines() == options.orderRooms, "room list", "rooms missing"); });
+}
+
+// ---- Separate processes: xmllint and the application's own peak ----
+
+ProcessRun runChecked(ProcessLauncher& launcher, const std::vector<std::string>& argv)
+{
+    const ProcessRun run = launcher.run(argv);
+    if (run.exitCode != 0) {
+        std::string command;
+        for (const std::string& argument : argv)
+            command += (command.empty() ? "" : " ") + argument;
+        throw BenchError(command + " failed (exit code " + std::to_string(run.exitCode) + ")");
+    }
+    return run;
+}
+
+// Median time of three runs; the peak is the largest of them.
+void measureTool(ProcessLauncher& launcher, const std::vector<std::string>& argv, Samples& ms, long* peakKiB,
+                 const std::function<void()>& before = {})
+{
+    for (int i = 0; i < 3; ++i) {
+        if (before)
+            before();
+        const ProcessRun run = runChecked(launcher, argv);
+        ms.ms.push_back(run.wallMs);
+        ms.cpuMs.push_back(run.cpuMs);
+        if (peakKiB)
+            *peakKiB = std::max(*peakKiB, run.peakKiB);
+    }
+}
+
+void measureProcesses(ProcessLauncher& launcher, const Paths& paths, Figures& figures)
+{
+    figures.floorKiB = launcher.floorKiB();
+
+    measureTool(launcher, {"xmllint", "--output", paths.xmllintOutput.string(), paths.mainPristine.string()},
+                figures.xmllintOutputMs, &figures.xmllintOutputPeakKiB);
+    measureTool(launcher, {"xmllint", "--noout", paths.mainPristine.string()}, figures.xmllintNooutMs,
+                &figures.xmllintNooutPeakKiB);
+    measureTool(launcher, {"xmllint", "--noout", paths.orderPristine.string()}, figures.xmllintNooutLargeMs, nullptr);
+
+    const std::string self = executablePath();
+    const auto restoreMain = [&] { restore(paths.mainPristine, paths.mainWork); };
+    Samples idleMs;
+    measureTool(launcher, {self, kChildFlag, "idle", paths.mainWork.string(), paths.appFolder.string()}, idleMs,
+                &figures.appIdlePeakKiB, restoreMain);
+    measureTool(launcher, {self, kChildFlag, "scenario", paths.mainWork.string(), paths.appFolder.string()},
+                figures.appScenarioMs, &figures.appPeakKiB, restoreMain);
+}
+
+// The child process whose peak is the application's: windows, then (for "scenario") open, a room click, save.
+int runAppPeakChild(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s %s idle|scenario DATABASE APP_FOLDER\n", argv[0], kChildFlag);
+        return 2;
+    }
+    const std::string mode = argv[2];
+    setHeadless();
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+    vorsel::AppFolder::setOverride(QString::fromLocal8Bit(argv[4]));
+    ModalWatchdog watchdog;
+    try {
+        Window window(application);
+        if (mode == "scenario") {
+            window.form().ComboBox1->setCurrentIndex(0);
+            window.queueOpen(argv[3]);
+            window.form().N3Click();
+            window.expectQuiet("open");
+            window.expect(window.roomLines() > 0, "open", "no rooms listed");
+            window.clickRoom(window.roomLines() / 2);
+            window.begin();
+            window.form().N10Click();
+            window.expectQuiet("save");
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", kChildFlag, error.what());
+        return 3;
+    }
+    return 0;
+}
+
+// ---- Report ----
+
+void printTimes(const char* label, const Samples& samples)
+{
+    std::printf("  %-52s %8.1f ms  cpu %7.1f ms  (%.1f .. %.1f, n=%zu)\n", label, samples.median(),
+                samples.cpuMedian(), samples.min(), samples.max(), samples.ms.size());
+}
+
+struct Target
+{
+    std::string label;
+    double value;
+    double reference;
+    double factor;
+    const char* unit;
+    bool met() const { return value <= reference * factor; }
+};
+
+bool printTargets(const std::vector<Target>& targets)
+{
+    bool all = true;
+    std::printf("\nTargets (ours / reference; must not exceed the limit):\n");
+    for (const Target& target : targets) {
+        const bool met = target.met();
+        all = all && met;
+        std::printf("  %-52s %9.1f %s vs %5.2f x %9.1f = %9.1f %s   ratio %5.2f (limit %.2f)  %s\n",
+                    target.label.c_str(), target.value, target.unit, target.factor, target.reference,
+                    target.factor * target.reference, target.unit, target.value / target.reference, target.factor,
+                    met ? "ok" : "MISSED");
+    }
+    return all;
+}
+
+bool report(const Options& options, const Figures& f)
+{
+    const double mb = 1024.0 * 1024.0;
+    std::printf("vorsel_bench: %s build, Qt %s, %u cores\n", VORSEL_BENCH_BUILD_TYPE, qVersion(),
+                std::thread::hardware_concurrency());
+    if (std::strcmp(VORSEL_BENCH_BUILD_TYPE, "Release") != 0)
+        std::printf("  (not a Release build: the figures are not representative)\n");
+    std::printf("  database A: %d rooms x %d items, %.1f MiB\n", options.rooms, options.items, f.mainBytes / mb);
+    std::printf("  database B: %d rooms x 3 items, %.1f MiB\n", options.orderRooms, f.orderBytes / mb);
+    std::printf("  medians of n repetitions, automatic saving on, headless main window\n\n");
+
+    std::printf("Main window on database A:\n");
+    printTimes("open (load, order rooms by number, autosave, list)", f.open);
+    printTimes("room click (order its items, autosave, item list)", f.roomClick);
+    for (int key = 0; key < 4; ++key) {
+        const std::string label = std::string("room order by ") + kKeyNames[key] + " (order, autosave, list)";
+        printTimes(label.c_str(), f.roomOrder[key]);
+    }
+    printTimes("save", f.save);
+    printTimes("automatic save alone", f.autoSave);
+    printTimes("item add (check, add, 2 autosaves, item order)", f.itemAdd);
+    printTimes("item apply", f.itemApply);
+    printTimes("item delete", f.itemDelete);
+    printTimes("room delete (shift, autosaves, room order)", f.roomDelete);
+
+    std::printf("\nMain window on database B:\n");
+    printTimes("open", f.orderOpen);
+    Samples allKeys;
+    double slowest = 0;
+    for (int key = 0; key < 4; ++key) {
+        const std::string label = std::string("room order by ") + kKeyNames[key];
+        printTimes(label.c_str(), f.roomOrderLarge[key]);
+        allKeys.add(f.roomOrderLarge[key]);
+        slowest = std::max(slowest, f.roomOrderLarge[key].median());
+    }
+    printTimes("room order, all keys", allKeys);
+
+    std::printf("\nParts of those commands (the same library calls, timed alone):\n");
+    printTimes("A: serialize the tree to memory", f.aSerialize);
+    printTimes("A: save to file (serialize, write, fsync, rename)", f.aSave);
+    printTimes("A: duplicate inventory number check (every item)", f.aDuplicateCheck);
+    printTimes("B: order rooms alone, all keys", f.bOrderOnly);
+    printTimes("B: serialize the tree to memory", f.bSerialize);
+    printTimes("B: save to file (serialize, write, fsync, rename)", f.bSave);
+    printTimes("B: rebuild the room list", f.bRefill);
+
+    std::printf("\nReference tools (fork/exec, wall clock, median of 3; peak = ru_maxrss):\n");
+    printTimes("xmllint --output (parse + write), database A", f.xmllintOutputMs);
+    printTimes("xmllint --noout (parse), database A", f.xmllintNooutMs);
+    printTimes("xmllint --noout (parse), database B", f.xmllintNooutLargeMs);
+
+    std::printf("\nPeak memory (ru_maxrss of a separate process):\n");
+    std::printf("  %-58s %9.1f MiB\n", "xmllint --output, database A", mib(f.xmllintOutputPeakKiB));
+    std::printf("  %-58s %9.1f MiB\n", "xmllint --noout, database A", mib(f.xmllintNooutPeakKiB));
+    std::printf("  %-58s %9.1f MiB  (whole process %.0f ms)\n", "application: open + room click + save, database A",
+                mib(f.appPeakKiB), f.appScenarioMs.median());
+    std::printf("  %-58s %9.1f MiB\n", "application: windows only, no database", mib(f.appIdlePeakKiB));
+    std::printf("  %-58s %9.1f MiB\n", "launched /bin/true (least a launched process reports)", mib(f.floorKiB));
+
+    const double slack = 1.2;
+    const std::vector<Target> targets = {
+        {"open <= 0.5 x xmllint --output (A)", f.open.median(), f.xmllintOutputMs.median(), 0.5, "ms"},
+        {"room click <= 0.25 x xmllint --output (A)", f.roomClick.median(), f.xmllintOutputMs.median(), 0.25, "ms"},
+        {"slowest room order <= 0.5 x xmllint --noout (B)", slowest, f.xmllintNooutLargeMs.median(), 0.5, "ms"},
+        {"app peak <= 1.5 x xmllint --output peak (A)", mib(f.appPeakKiB), mib(f.xmllintOutputPeakKiB), 1.5, "MiB"},
+        {"item add <= one automatic save (tolerance 1.2)", f.itemAdd.median(), f.autoSave.median(), slack, "ms"},
+    };
+    return printTargets(targets);
+}
+
+// ---- Driver ----
+
+int intArgument(int argc, char** argv, int& i)
+{
+    if (i + 1 >= argc)
+        throw BenchError(std::string(argv[i]) + " needs a number");
+    char* end = nullptr;
+    const long value = std::strtol(argv[++i], &end, 10);
+    if (*end != '\0' || value < 1 || value > 10000000)
+        throw BenchError(std::string(argv[i - 1]) + ": not a count: " + argv[i]);
+    return static_cast<int>(value);
+}
+
+Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--rooms")
+            options.rooms = intArgument(argc, argv, i);
+        else if (argument == "--items")
+            options.items = intArgument(argc, argv, i);
+        else if (argument == "--order-rooms")
+            options.orderRooms = intArgument(argc, argv, i);
+        else if (argument == "--check")
+            options.check = true;
+        else
+            throw BenchError("unknown argument " + argument
+                             + "\nusage: vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--check]");
+    }
+    return options;
+}
+
+struct TemporaryFolder
+{
+    fs::path path;
+    TemporaryFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vorsel-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw BenchError("cannot create a temporary folder: " + std::string(std::strerror(errno)));
+        path = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+int runBenchmark(int argc, char** argv)
+{
+    const Options options = parseOptions(argc, argv);
+    setHeadless();
+    TemporaryFolder temporary;
+    setRuntimeFolder(temporary.path / "runtime");
+    ProcessLauncher launcher;  // before anything large exists in this process
+
+    Paths paths;
+    paths.folder = temporary.path;
+    paths.mainPristine = paths.folder / "database-a.xml";
+    paths.mainWork = paths.folder / "open-a.xml";
+    paths.orderPristine = paths.folder / "database-b.xml";
+    paths.orderWork = paths.folder / "open-b.xml";
+    paths.appFolder = paths.folder / "app";
+    paths.xmllintOutput = paths.folder / "xmllint-output.xml";
+    fs::create_directory(paths.appFolder);
+
+    Figures figures;
+    std::fprintf(stderr, "generating databases in %s ...\n", paths.folder.c_str());
+    figures.mainBytes = vorsel::bench::writeDatabaseFile(paths.mainPristine.string(), options.rooms, options.items, 1);
+    figures.orderBytes = vorsel::bench::writeDatabaseFile(paths.orderPristine.string(), options.orderRooms, 3, 2);
+
+    std::fprintf(stderr, "measuring xmllint and the application's peak ...\n");
+    measureProcesses(launcher, paths, figures);
+
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+    vorsel::AppFolder::setOverride(QString::fromStdString(paths.appFolder.string()));
+    ModalWatchdog watchdog;
+
+    std::fprintf(stderr, "measuring the main window on database A ...\n");
+    measureMainDatabase(application, options, paths, figures);
+    std::fprintf(stderr, "measuring room ordering on database B ...\n");
+    measureRoomOrdering(application, options, paths, figures);
+
+    const bool met = report(options, figures);
+    std::fflush(stdout);
+    return options.check && !met ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], kChildFlag) == 0)
+        return runAppPeakChild(argc, argv);
+    try {
+        return runBenchmark(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vorsel_bench: %s\n", error.what());
+        return 2;
+    }
+}
