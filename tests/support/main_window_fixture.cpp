@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <exception>
+
 namespace vorsel::test {
 
 MainWindowFixture::MainWindowFixture()
@@ -96,6 +98,30 @@ void MainWindowFixture::clickItem(int row)
     clickRow(m_form->ListBox2, row);
 }
 
+static void typeInto(QLineEdit* edit, const QString& value)
+{
+    edit->clear();
+    // Key by key with the character as the key's text, so that blanks and non-Latin letters arrive as typed.
+    for (const QChar character : value)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    if (edit->text() != value)
+        qFatal("typing into %s gave \"%s\"", qPrintable(edit->objectName()), qPrintable(edit->text()));
+}
+
+void MainWindowFixture::typeRoomFields(const QStringList& values)
+{
+    QLineEdit* const edits[] = {m_form->Edit1, m_form->Edit2, m_form->Edit3, m_form->Edit4};
+    for (int i = 0; i < 4; ++i)
+        typeInto(edits[i], values.value(i));
+}
+
+void MainWindowFixture::typeItemFields(const QStringList& values)
+{
+    QLineEdit* const edits[] = {m_form->Edit5, m_form->Edit6, m_form->Edit7, m_form->Edit8};
+    for (int i = 0; i < 4; ++i)
+        typeInto(edits[i], values.value(i));
+}
+
 static QStringList linesOf(const ListBox* list)
 {
     QStringList lines;
@@ -152,9 +178,9 @@ QByteArray databaseText(const QString& description)
     if (!description.isEmpty()) {
         const QStringList rooms = description.split(QLatin1Char('|'));
         for (int r = 0; r < rooms.size(); ++r) {
-            const QString roomSpec = rooms.at(r);
-            const int colon = roomSpec.indexOf(QLatin1Char(':'));
-            const QStringList attrs = (colon < 0 ? roomSpec : roomSpec.left(colon)).split(QLatin1Char(','));
+            const QString roomText = rooms.at(r);
+            const int colon = roomText.indexOf(QLatin1Char(':'));
+            const QStringList attrs = (colon < 0 ? roomText : roomText.left(colon)).split(QLatin1Char(','));
             auto attributes = [](const QStringList& values) {
                 static const char* const names[] = {"number", "name", "description", "person"};
                 QString text;
@@ -165,15 +191,126 @@ QByteArray databaseText(const QString& description)
             };
             xml += QStringLiteral("<room%1%2>").arg(r + 1).arg(attributes(attrs));
             if (colon >= 0) {
-                const QStringList items = roomSpec.mid(colon + 1).split(QLatin1Char(';'));
+                const QStringList items = roomText.mid(colon + 1).split(QLatin1Char(';'));
                 for (int i = 0; i < items.size(); ++i)
-                    xml += QStringLiteral("<object%1%2/>").arg(i + 1).arg(attributes(items.at(i).split(QLatin1Char(','))));
+                    xml += QStringLiteral("<object%1%2/>")
+                               .arg(i + 1)
+                               .arg(attributes(items.at(i).split(QLatin1Char(','))));
             }
             xml += QStringLiteral("</room%1>").arg(r + 1);
         }
     }
     xml += QStringLiteral("</baza>");
     return xml.toUtf8();
+}
+
+static QString describeElement(const pugi::xml_node& element, const QString& expectedName)
+{
+    static const char* const names[] = {"number", "name", "description", "person"};
+    QStringList values;
+    for (const char* name : names)
+        values << QString::fromUtf8(element.attribute(name).value());
+    QString text = values.join(QLatin1Char(','));
+
+    QStringList present;
+    for (const pugi::xml_attribute& attribute : element.attributes())
+        present << QString::fromUtf8(attribute.name());
+    if (present != QStringList{"number", "name", "description", "person"})
+        text += QStringLiteral("[attributes %1]").arg(present.join(QLatin1Char(' ')));
+    const QString name = QString::fromUtf8(element.name());
+    if (name != expectedName)
+        text += QStringLiteral("[named %1]").arg(name);
+    return text;
+}
+
+static QString describeOther(const pugi::xml_node& node)
+{
+    return QStringLiteral("[node of kind %1 \"%2\"]").arg(int(node.type())).arg(QString::fromUtf8(node.value()));
+}
+
+QString databaseDescription(const InventoryDatabase& database)
+{
+    if (!database.isLoaded())
+        return QStringLiteral("[not loaded]");
+    const pugi::xml_node root = database.root();
+    QStringList rooms;
+    int k = 0;
+    for (const pugi::xml_node& room : root.children()) {
+        ++k;
+        if (room.type() != pugi::node_element) {
+            rooms << describeOther(room);
+            continue;
+        }
+        QString text = describeElement(room, QStringLiteral("room%1").arg(k));
+        QStringList items;
+        int j = 0;
+        for (const pugi::xml_node& item : room.children()) {
+            ++j;
+            if (item.type() != pugi::node_element) {
+                items << describeOther(item);
+                continue;
+            }
+            QString itemText = describeElement(item, QStringLiteral("object%1").arg(j));
+            if (item.first_child())
+                itemText += QStringLiteral("[has children]");
+            items << itemText;
+        }
+        if (!items.isEmpty())
+            text += QLatin1Char(':') + items.join(QLatin1Char(';'));
+        rooms << text;
+    }
+    QString description = rooms.join(QLatin1Char('|'));
+    if (QString::fromUtf8(root.name()) != QLatin1String("baza"))
+        description += QStringLiteral("[root %1]").arg(QString::fromUtf8(root.name()));
+    return description;
+}
+
+QString databaseDescription(const QByteArray& fileContents)
+{
+    InventoryDatabase database;
+    try {
+        database.loadFromBuffer(fileContents.toStdString());
+    } catch (const std::exception& error) {
+        return QStringLiteral("[unreadable: %1]").arg(QString::fromUtf8(error.what()));
+    }
+    return databaseDescription(database);
+}
+
+static QString defaultLine(const QString& attributes)
+{
+    const QStringList values = attributes.split(QLatin1Char(','));
+    QString line = values.value(0);
+    if (!line.isEmpty())
+        line += QLatin1Char(' ');
+    line += values.value(1);
+    if (!line.isEmpty())
+        line += QLatin1Char(' ');
+    return line + QLatin1Char('(') + values.value(2) + QLatin1Char(')');
+}
+
+static QStringList roomsOf(const QString& description)
+{
+    return description.isEmpty() ? QStringList() : description.split(QLatin1Char('|'));
+}
+
+QStringList defaultRoomLines(const QString& description)
+{
+    QStringList lines;
+    for (const QString& room : roomsOf(description))
+        lines << defaultLine(room.section(QLatin1Char(':'), 0, 0));
+    return lines;
+}
+
+QStringList defaultItemLines(const QString& description, int room)
+{
+    const QString roomText = roomsOf(description).value(room - 1);
+    const int colon = roomText.indexOf(QLatin1Char(':'));
+    QStringList lines;
+    if (colon >= 0) {
+        for (const QString& item : roomText.mid(colon + 1).split(QLatin1Char(';')))
+            lines << defaultLine(item);
+    }
+    return lines;
 }
 
 } // namespace vorsel::test

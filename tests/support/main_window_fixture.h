@@ -36,6 +36,10 @@ public:
     void clickRoom(int row);
     void clickItem(int row);
 
+    // Types into the room fields Edit1-Edit4 or the item fields Edit5-Edit8 key by key, replacing what they held.
+    void typeRoomFields(const QStringList& values);
+    void typeItemFields(const QStringList& values);
+
     QStringList roomLines() const;
     QStringList itemLines() const;
     QString panel(int index) const { return m_form->statusText(index); }
@@ -59,5 +63,17 @@ private:
 // "<baza>...</baza>" text from a compact description: rooms separated by '|', each "number,name,description,person"
 // followed by its items after ':' separated by ';', e.g. "101,Class,big,Ivanov:7,Desk,oak,Smith;8,Chair,,".
 QByteArray databaseText(const QString& description);
+
+// The reverse of databaseText(): the tree in the same notation. Whatever a file written by this program never holds
+// is spelled out in square brackets, so that a comparison shows it: an element name out of sequence, attributes
+// missing, added or out of the order number, name, description, person, and nodes of other kinds.
+QString databaseDescription(const InventoryDatabase& database);
+// The same for a file's contents, parsed into a tree of its own.
+QString databaseDescription(const QByteArray& fileContents);
+
+// The lines the designed show-flags (number, name, description) give to the rooms of a description, or to the items
+// of its room `room` (counted from 1).
+QStringList defaultRoomLines(const QString& description);
+QStringList defaultItemLines(const QString& description, int room);
 
 } // namespace vorsel::test
