@@ -347,6 +347,78 @@ void InventoryDatabase::removeChild(Element parent, const std::string& name)
     parent.remove_child(node);
 }
 
+namespace {
+
+// Whether `name` is `prefix` followed by `position` in decimal, without building the text.
+bool isPositionalName(const char* name, const char* prefix, int position)
+{
+    while (*prefix) {
+        if (*name++ != *prefix++)
+            return false;
+    }
+    char digits[16];
+    int length = 0;
+    for (int rest = position; rest > 0; rest /= 10)
+        digits[length++] = static_cast<char>('0' + rest % 10);
+    while (length > 0) {
+        if (*name++ != digits[--length])
+            return false;
+    }
+    return *name == '\0';
+}
+
+bool hasFourAttributesOnly(Element element)
+{
+    pugi::xml_attribute attribute = element.first_attribute();
+    for (Attribute wanted : kAllAttributes) {
+        if (!attribute || std::strcmp(attribute.name(), attributeName(wanted)) != 0)
+            return false;
+        attribute = attribute.next_attribute();
+    }
+    return !attribute && !element.first_child();
+}
+
+} // namespace
+
+std::vector<Element> InventoryDatabase::positionalChildren(Element parent, const char* prefix)
+{
+    std::vector<Element> children;
+    if (!parent)
+        return children;
+    const int count = childCount(parent);
+    children.reserve(static_cast<std::size_t>(count));
+    int position = 1;
+    for (Element node = parent.first_child(); node; node = node.next_sibling(), ++position) {
+        if (node.type() != pugi::node_element || !isPositionalName(node.name(), prefix, position))
+            break;
+        children.push_back(node);
+    }
+    if (static_cast<int>(children.size()) == count)
+        return children;
+    // Out of order, misnamed or not an element: fall back to the lookups, which create what is missing.
+    children.clear();
+    for (int k = 1; k <= count; ++k)
+        children.push_back(child(parent, positionalName(prefix, k)));
+    return children;
+}
+
+void InventoryDatabase::reduceToFourAttributes(Element element)
+{
+    if (hasFourAttributesOnly(element))
+        return;
+    std::string values[4];
+    for (int a = 0; a < 4; ++a)
+        values[a] = attribute(element, kAllAttributes[a]);
+    while (Element node = element.first_child()) {
+        m_index->forgetSubtree(node);
+        element.remove_child(node);
+    }
+    m_index->parents.erase(element.internal_object());
+    element.remove_attributes();
+    for (int a = 0; a < 4; ++a)
+        setAttribute(element, kAllAttributes[a], values[a]);
+}
+
 void InventoryDatabase::moveChildToEnd(Element newParent, Element node)
 {
     const Element oldParent = node.parent();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vorsel {
 
@@ -80,6 +81,15 @@ public:
 
     // Removes the parent's first child with that name and everything under it; nothing happens when there is none.
     void removeChild(Element parent, const std::string& name);
+
+    // The elements at positions 1 ... childCount(parent), each as child(parent, prefix + position) gives it (a
+    // missing one is appended). When the children already stand as prefix1, prefix2 ... in document order, as in
+    // every file this program writes, they are taken in one walk without lookups.
+    std::vector<Element> positionalChildren(Element parent, const char* prefix);
+
+    // Leaves `element` with the four attributes in their usual order, their values kept (absent ones empty), and
+    // nothing else: no other attribute and no children. An element already in that form is left untouched.
+    void reduceToFourAttributes(Element element);
 
     // Moves `node` (a child of another parent) to the end of `newParent`'s children, keeping its subtree.
     // Used by the bulk operations that carry whole item lists from one room to another.

@@ -17,26 +17,6 @@ std::string itemName(int i)
     return "object" + std::to_string(i);
 }
 
-// An item that changed room is written out as a fresh element would be: the four attributes in their usual order
-// and nothing else.
-void normaliseMovedItem(InventoryDatabase& database, Element item)
-{
-    std::string values[4];
-    for (int a = 0; a < 4; ++a)
-        values[a] = InventoryDatabase::attribute(item, kAllAttributes[a]);
-    while (Element child = item.first_child()) {
-        if (*child.name() != '\0') {
-            database.removeChild(item, child.name());  // the first of its name, so `child` itself
-        } else {
-            // Nameless nodes (text, comments) cannot be looked up, so the name index does not know them.
-            item.remove_child(child);
-        }
-    }
-    item.remove_attributes();
-    for (int a = 0; a < 4; ++a)
-        InventoryDatabase::setAttribute(item, kAllAttributes[a], values[a]);
-}
-
 } // namespace
 
 void removeRoomAt(InventoryDatabase& database, int room)
@@ -63,14 +43,10 @@ void removeRoomAt(InventoryDatabase& database, int room)
 
         for (std::size_t i = 0; i + 1 < rooms.size(); ++i) {
             Element from = rooms[i + 1];
-            const int count = InventoryDatabase::childCount(from);
-            std::vector<Element> items;
-            items.reserve(count);
-            for (int k = 1; k <= count; ++k)
-                items.push_back(database.child(from, itemName(k)));
-            for (Element item : items) {
+            for (Element item : database.positionalChildren(from, "object")) {
                 database.moveChildToEnd(rooms[i], item);
-                normaliseMovedItem(database, item);
+                // An item handed down is written out as a fresh element would be.
+                database.reduceToFourAttributes(item);
             }
         }
     }

@@ -27,15 +27,11 @@ void TForm1::RefillRoomList()
     ListBox1->clearLines();
     ListBox2->clearLines();
     const ListLineOptions options = roomLineOptions();
-    const int n = XMLDocument1.roomCount();
     QStringList lines;
-    lines.reserve(n);
-    if (n > 0) {
-        RoomCount = 1;
-        for (int i = 0; i < n; ++i) {
-            lines.append(qt(buildListLine(options, XMLDocument1.room(RoomCount), LineText)));
-            ++RoomCount;
-        }
+    RoomCount = 1;
+    for (Element room : XMLDocument1.positionalChildren(XMLDocument1.root(), "room")) {
+        lines.append(qt(buildListLine(options, room, LineText)));
+        ++RoomCount;
     }
     ListBox1->addItems(lines);
     RoomCount = XMLDocument1.roomCount();
@@ -47,15 +43,11 @@ void TForm1::RefillItemList()
     ListBox2->clearLines();
     ItemCount = 0;
     const ListLineOptions options = itemLineOptions();
-    const int m = XMLDocument1.itemCount(k);
     QStringList lines;
-    lines.reserve(m);
-    if (m > 0) {
-        ItemCount = 1;
-        for (int i = 0; i < m; ++i) {
-            lines.append(qt(buildListLine(options, XMLDocument1.item(k, ItemCount), LineText)));
-            ++ItemCount;
-        }
+    ItemCount = 1;
+    for (Element item : XMLDocument1.positionalChildren(XMLDocument1.room(k), "object")) {
+        lines.append(qt(buildListLine(options, item, LineText)));
+        ++ItemCount;
     }
     ListBox2->addItems(lines);
     ItemCount = XMLDocument1.itemCount(k);

@@ -11,6 +11,8 @@ ListBox::ListBox(QWidget* parent)
     : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Lines are one text row each; knowing that spares the view measuring every line of a long list.
+    setUniformItemSizes(true);
 }
 
 int ListBox::itemIndex() const

@@ -150,23 +150,6 @@ void writeValues(Element element, const Values& values)
         InventoryDatabase::setAttribute(element, kAllAttributes[a], values[a]);
 }
 
-// An item that changed room is, as far as the file can tell, a freshly written element: the four attributes in
-// their usual order and nothing else.
-void normaliseMovedItem(InventoryDatabase& database, Element item)
-{
-    const Values values = readValues(item);
-    while (Element child = item.first_child()) {
-        if (*child.name() != '\0') {
-            database.removeChild(item, child.name());  // the first of its name, so `child` itself
-        } else {
-            // Nameless nodes (text, comments) cannot be looked up, so the name index does not know them.
-            item.remove_child(child);
-        }
-    }
-    item.remove_attributes();
-    writeValues(item, values);
-}
-
 } // namespace
 
 std::string windows1251Bytes(const std::string& utf8)
@@ -208,12 +191,10 @@ void orderRooms(InventoryDatabase& database, Attribute key)
         return;
 
     // Fetch every position in turn, as a positional walk would, so that a missing room is created in the same place.
-    std::vector<Element> rooms(n);
+    const std::vector<Element> rooms = database.positionalChildren(database.root(), "room");
     std::vector<std::string> keys(n);
-    for (int p = 0; p < n; ++p) {
-        rooms[p] = database.room(p + 1);
+    for (int p = 0; p < n; ++p)
         keys[p] = windows1251Bytes(InventoryDatabase::attribute(rooms[p], key));
-    }
     const Ranking ranking = rank(keys);
 
     // Take everything that moves before changing anything, so that each room's old contents stay readable.
@@ -223,10 +204,7 @@ void orderRooms(InventoryDatabase& database, Attribute key)
         if (!ranking.involved[p])
             continue;
         values[p] = readValues(rooms[p]);
-        const int count = InventoryDatabase::childCount(rooms[p]);
-        items[p].reserve(count);
-        for (int k = 1; k <= count; ++k)
-            items[p].push_back(database.child(rooms[p], "object" + std::to_string(k)));
+        items[p] = database.positionalChildren(rooms[p], "object");
     }
 
     for (int p = 0; p < n; ++p) {
@@ -240,7 +218,8 @@ void orderRooms(InventoryDatabase& database, Attribute key)
     const auto moveInto = [&database](Element room, const std::vector<Element>& moving) {
         for (Element item : moving) {
             database.moveChildToEnd(room, item);
-            normaliseMovedItem(database, item);
+            // An item that changed room is, as far as the file can tell, a freshly written element.
+            database.reduceToFourAttributes(item);
         }
     };
     std::vector<bool> moved(n, false);
@@ -265,12 +244,10 @@ void orderItems(InventoryDatabase& database, int room, Attribute key)
     if (n < 2)
         return;
 
-    std::vector<Element> items(n);
+    const std::vector<Element> items = database.positionalChildren(database.room(room), "object");
     std::vector<std::string> keys(n);
-    for (int p = 0; p < n; ++p) {
-        items[p] = database.item(room, p + 1);
+    for (int p = 0; p < n; ++p)
         keys[p] = windows1251Bytes(InventoryDatabase::attribute(items[p], key));
-    }
     const Ranking ranking = rank(keys);
 
     std::vector<Values> values(n);
