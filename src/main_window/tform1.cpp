@@ -258,8 +258,12 @@ void TForm1::createStatusBar()
     const Qt::Alignment alignments[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter,
                                         Qt::AlignCenter};
     const char* const initial[] = {"", "Авто-сохранение", "Резервное копирование отключено", ""};
+    // The panels keep their designed widths; a slightly smaller type lets the longest state texts fit in them.
+    QFont panelFont = bar->font();
+    panelFont.setPointSizeF(panelFont.pointSizeF() * 0.85);
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(QString::fromUtf8(initial[i]), bar);
+        panel->setFont(panelFont);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setAlignment(alignments[i]);
         panel->setFrameShape(QFrame::Panel);
@@ -366,6 +370,8 @@ int TForm1::ask(BoxIcon icon, BoxButtons buttons, Message message)
 void TForm1::setStatusText(int panel, const QString& text)
 {
     StatusPanels.at(panel)->setText(text);
+    // A long message may not fit its panel; the whole text is one hover away.
+    StatusPanels.at(panel)->setToolTip(text);
 }
 
 QString TForm1::statusText(int panel) const
