@@ -354,38 +354,27 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
     const int edits = 5;
     int serial = 0;
     int itemsBefore = 0;
-    figures.itemAdd = measure(
-        edits,
-        [&](int i) {
-            window.clickRoom(spread(i, edits, rooms));
-            itemsBefore = window.itemLines();
-            window.fillItemFields(vorsel::bench::freshInventoryNumber(++serial), "Стол компьютерный",
-                                  "ЛДСП, серый, 120×60 см", "Петров П. П.");
-            window.begin();
-        },
-        [&](int) { form.Button5Click(); },
-        [&](int) {
-            window.expectQuiet("item add");
-            window.expect(window.itemLines() == itemsBefore + 1, "item add", "no item was added");
-        });
-
+    const auto measureItemAdd = [&](const char* what) {
+        return measure(
+            edits,
+            [&](int i) {
+                window.clickRoom(spread(i, edits, rooms));
+                itemsBefore = window.itemLines();
+                window.fillItemFields(vorsel::bench::freshInventoryNumber(++serial), "Стол компьютерный",
+                                      "ЛДСП, серый, 120×60 см", "Петров П. П.");
+                window.begin();
+            },
+            [&](int) { form.Button5Click(); },
+            [&](int) {
+                window.expectQuiet(what);
+                window.expect(window.itemLines() == itemsBefore + 1, what, "no item was added");
+            });
+    };
+    figures.itemAdd = measureItemAdd("item add");
     // The command saves the whole file twice (after the add and after re-ordering); what the add itself costs is
     // measured with automatic saving off.
     form.N9Click();
-    figures.itemAddWork = measure(
-        edits,
-        [&](int i) {
-            window.clickRoom(spread(i, edits, rooms));
-            itemsBefore = window.itemLines();
-            window.fillItemFields(vorsel::bench::freshInventoryNumber(++serial), "Стол компьютерный",
-                                  "ЛДСП, серый, 120×60 см", "Петров П. П.");
-            window.begin();
-        },
-        [&](int) { form.Button5Click(); },
-        [&](int) {
-            window.expectQuiet("item add without automatic saving");
-            window.expect(window.itemLines() == itemsBefore + 1, "item add", "no item was added");
-        });
+    figures.itemAddWork = measureItemAdd("item add without automatic saving");
     form.N9Click();
 
     std::string newName;

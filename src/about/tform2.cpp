@@ -1,6 +1,7 @@
 #include "about/tform2.h"
 
 #include "main_window/tform1.h"
+#include "main_window/window_look.h"
 #include "platform/event_handlers.h"
 
 #include <QCloseEvent>
@@ -9,17 +10,11 @@
 namespace vorsel {
 
 TForm2::TForm2(TForm1* mainWindow)
-    : QWidget(mainWindow, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(mainWindow, fixedWindowFlags())
     , m_mainWindow(mainWindow)
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QString::fromUtf8("О программе"));
-    setFixedSize(424, 415);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xC0, 0xDC, 0xC0));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    // Money green, unlike the other windows.
+    setUpWindow(this, "Form2", "О программе", QSize(424, 415), QColor(0xC0, 0xDC, 0xC0));
 
     Button1 = new QPushButton(QString::fromUtf8("Ок"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -1,6 +1,7 @@
 #include "main_window/tform1.h"
 
 #include "main_window/hatched_stripe.h"
+#include "main_window/window_look.h"
 #include "platform/event_handlers.h"
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
@@ -19,7 +20,6 @@ namespace vorsel {
 
 namespace {
 
-const QColor kBackground(176, 201, 247);
 constexpr int kClientWidth = 705;
 constexpr int kClientHeight = 452;
 
@@ -108,11 +108,10 @@ TForm1::TForm1(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8("Программа для работы с базой данных инвентаря by Torvin"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(fixedWindowFlags());
 
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kBackground);
+    palette.setColor(QPalette::Window, kWindowBackground);
     setPalette(palette);
     setAutoFillBackground(true);
 

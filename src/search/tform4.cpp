@@ -1,21 +1,15 @@
 #include "search/tform4.h"
 
 #include "main_window/tform1.h"
+#include "main_window/window_look.h"
 
 namespace vorsel {
 
 TForm4::TForm4(TForm1* mainWindow)
-    : QWidget(mainWindow, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(mainWindow, fixedWindowFlags())
     , m_mainWindow(mainWindow)
 {
-    setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QString::fromUtf8("Поиск"));
-    setFixedSize(314, 498);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(176, 201, 247));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    setUpWindow(this, "Form4", "Поиск", QSize(314, 498));
 }
 
 } // namespace vorsel
