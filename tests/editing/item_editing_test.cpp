@@ -2,13 +2,13 @@
 // check and the questions, what they leave in the tree, in the saved file, in the lists, the fields and the status
 // bar, and that the room side of the window is never touched.
 
+#include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/list_box.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -32,9 +32,6 @@ QPushButton* buttonOf(TForm1& form, int command)
         return form.Button6;
     }
 }
-
-// Stands in the file on disk while a command runs: a save overwrites it, a refusal must leave it.
-const QByteArray kStale = "stale copy that only a save replaces\r\n";
 
 const QString kDatabaseName = QStringLiteral("items.xml");
 
@@ -121,36 +118,6 @@ const std::vector<Refusal>& refusals()
     return cases;
 }
 
-// Everything a refused command must leave as it was.
-struct WindowState
-{
-    QString tree;
-    QStringList roomLines;
-    QStringList itemLines;
-    QStringList fields;
-    int roomRow;
-    int itemRow;
-    QString message;
-
-    static WindowState of(MainWindowFixture& fixture)
-    {
-        TForm1& form = fixture.form();
-        return {form.XMLDocument1.isLoaded() ? QString::fromStdString(form.XMLDocument1.serialize()) : QString(),
-                fixture.roomLines(),
-                fixture.itemLines(),
-                fixture.roomFields() + fixture.itemFields(),
-                form.ListBox1->itemIndex(),
-                form.ListBox2->itemIndex(),
-                fixture.panel(0)};
-    }
-};
-
-void queueAnswers(const QList<int>& answers)
-{
-    for (int answer : answers)
-        DialogScript::queueAnswer(answer);
-}
-
 // Clicks the given lines, -1 for none, and types the item fields unless `fields` is empty.
 void prepare(MainWindowFixture& fixture, int roomRow, int itemRow, const QStringList& fields)
 {
@@ -226,31 +193,7 @@ void ItemEditingTest::refusedCommandChangesNothing()
     QCOMPARE(form.ListBox2->itemIndex(), itemRow);
     QVERIFY(fixture.takeBoxTexts().isEmpty());
 
-    fixture.writeFile(kDatabaseName, kStale);
-    const WindowState before = WindowState::of(fixture);
-    const int boxesBefore = int(DialogScript::shownBoxes().size());
-    queueAnswers(answers);
-    QTest::mouseClick(buttonOf(form, command), Qt::LeftButton);
-
-    QCOMPARE(fixture.takeBoxTexts(), boxes);
-    const auto& shown = DialogScript::shownBoxes();
-    for (int i = 0; i < buttons.size(); ++i) {
-        const DialogScript::ShownBox& box = shown.at(boxesBefore + i);
-        QCOMPARE(int(box.buttons), buttons.at(i));
-        QCOMPARE(box.icon, BoxButtons(buttons.at(i)) == BoxButtons::Ok ? BoxIcon::Warning : BoxIcon::Confirmation);
-    }
-    QCOMPARE(DialogScript::pendingAnswers(), 0);
-
-    const WindowState after = WindowState::of(fixture);
-    QCOMPARE(after.tree, before.tree);
-    QCOMPARE(fixture.readFile(file), kStale);
-    QCOMPARE(after.roomLines, before.roomLines);
-    QCOMPARE(after.itemLines, before.itemLines);
-    QCOMPARE(after.fields, before.fields);
-    QCOMPARE(after.roomRow, before.roomRow);
-    QCOMPARE(after.itemRow, before.itemRow);
-    QCOMPARE(after.message, before.message);
-    QCOMPARE(fixture.unexpectedDialogs(), 0);
+    checkRefusal(fixture, buttonOf(form, command), kDatabaseName, answers, buttons, boxes);
 }
 
 void ItemEditingTest::command_data()
@@ -377,16 +320,9 @@ void ItemEditingTest::command()
     const QStringList roomFields = fixture.roomFields();
     QVERIFY(!roomFields.constFirst().isEmpty());
 
-    fixture.writeFile(kDatabaseName, kStale);
-    queueAnswers(answers);
-    QTest::mouseClick(buttonOf(form, command), Qt::LeftButton);
-
-    QCOMPARE(fixture.takeBoxTexts(), questions);
-    QCOMPARE(DialogScript::pendingAnswers(), 0);
-    QCOMPARE(databaseDescription(form.XMLDocument1), expected);
-    const QByteArray saved = fixture.readFile(file);
-    QCOMPARE(saved, QByteArray::fromStdString(form.XMLDocument1.serialize()));
-    QCOMPARE(databaseDescription(saved), expected);
+    checkSavedCommand(fixture, buttonOf(form, command), kDatabaseName, answers, questions, expected);
+    if (QTest::currentTestFailed())
+        return;
 
     // The room side stays as it was.
     QCOMPARE(form.ListBox1->itemIndex(), roomRow);
@@ -439,24 +375,14 @@ void ItemEditingTest::failedSaveKeepsChangeInMemory()
     prepare(fixture, 0, itemRow, fields);
     fixture.takeBoxTexts();
 
-    if (breakage == QLatin1String("folder removed")) {
-        QVERIFY(QDir(fixture.path(QStringLiteral("data"))).removeRecursively());
-    } else {
-        QVERIFY(QFile::remove(file));
-        QVERIFY(QDir().mkdir(file));
-    }
+    breakSaving(fixture, file, breakage);
+    if (QTest::currentTestFailed())
+        return;
     const QStringList linesBefore = fixture.itemLines();
     const QString messageBefore = fixture.panel(0);
-    queueAnswers(answers);
-    DialogScript::queueAnswer(ResultOk);
-    QTest::mouseClick(buttonOf(form, command), Qt::LeftButton);
-
-    QCOMPARE(DialogScript::pendingAnswers(), 0);
-    const DialogScript::ShownBox& error = DialogScript::shownBoxes().constLast();
-    QCOMPARE(error.icon, BoxIcon::Error);
-    QVERIFY2(error.text.contains(file), qPrintable(error.text));
-    QCOMPARE(databaseDescription(form.XMLDocument1), expected);
-    QVERIFY(!QFileInfo(file).isFile());
+    checkFailedSave(fixture, buttonOf(form, command), file, answers, expected);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(form.ListBox1->itemIndex(), 0);
     QCOMPARE(fixture.itemLines(), linesBefore);
     QCOMPARE(fixture.panel(0), messageBefore);

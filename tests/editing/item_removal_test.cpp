@@ -1,24 +1,12 @@
 #include "editing/item_removal.h"
 
+#include "support/document_text.h"
+
 #include <QtTest>
 
 using namespace vorsel;
-
-namespace {
-
-QByteArray text(const InventoryDatabase& database)
-{
-    return QByteArray::fromStdString(database.serialize());
-}
-
-QByteArray normalised(const QByteArray& xml)
-{
-    InventoryDatabase db;
-    db.loadFromBuffer(xml.toStdString());
-    return text(db);
-}
-
-} // namespace
+using vorsel::test::normalised;
+using vorsel::test::text;
 
 class ItemRemovalTest : public QObject
 {

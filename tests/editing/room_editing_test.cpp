@@ -1,13 +1,13 @@
 // Room editing driven through the real main window: the three room buttons, their guards and questions, what they
 // leave in the tree, in the saved file, in the lists, the fields and the status bar.
 
+#include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/list_box.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,9 +31,6 @@ QPushButton* buttonOf(TForm1& form, int command)
         return form.Button4;
     }
 }
-
-// Stands in the file on disk while a command runs: a save overwrites it, a refusal must leave it.
-const QByteArray kStale = "stale copy that only a save replaces\r\n";
 
 const QString kDatabaseName = QStringLiteral("rooms.xml");
 
@@ -106,34 +103,13 @@ const std::vector<Refusal>& refusals()
     return cases;
 }
 
-// Everything a refused command must leave as it was.
-struct WindowState
+// Clicks the given room line, -1 for none, and types the room fields unless `fields` is empty.
+void prepare(MainWindowFixture& fixture, int row, const QStringList& fields)
 {
-    QString tree;
-    QStringList roomLines;
-    QStringList itemLines;
-    QStringList fields;
-    int roomRow;
-    int itemRow;
-    QString message;
-
-    static WindowState of(MainWindowFixture& fixture)
-    {
-        TForm1& form = fixture.form();
-        return {form.XMLDocument1.isLoaded() ? QString::fromStdString(form.XMLDocument1.serialize()) : QString(),
-                fixture.roomLines(),
-                fixture.itemLines(),
-                fixture.roomFields() + fixture.itemFields(),
-                form.ListBox1->itemIndex(),
-                form.ListBox2->itemIndex(),
-                fixture.panel(0)};
-    }
-};
-
-void queueAnswers(const QList<int>& answers)
-{
-    for (int answer : answers)
-        DialogScript::queueAnswer(answer);
+    if (row >= 0)
+        fixture.clickRoom(row);
+    if (!fields.isEmpty())
+        fixture.typeRoomFields(fields);
 }
 
 } // namespace
@@ -192,39 +168,12 @@ void RoomEditingTest::refusedCommandChangesNothing()
         fixture.switchToEnglish();
     if (open)
         fixture.openDatabase(file);
-    if (row >= 0)
-        fixture.clickRoom(row);
-    if (!fields.isEmpty())
-        fixture.typeRoomFields(fields);
+    prepare(fixture, row, fields);
     QCOMPARE(form.databaseOpen(), open);
     QCOMPARE(form.ListBox1->itemIndex(), row);
     QVERIFY(fixture.takeBoxTexts().isEmpty());
 
-    fixture.writeFile(kDatabaseName, kStale);
-    const WindowState before = WindowState::of(fixture);
-    const int boxesBefore = int(DialogScript::shownBoxes().size());
-    queueAnswers(answers);
-    QTest::mouseClick(buttonOf(form, command), Qt::LeftButton);
-
-    QCOMPARE(fixture.takeBoxTexts(), boxes);
-    const auto& shown = DialogScript::shownBoxes();
-    for (int i = 0; i < buttons.size(); ++i) {
-        const DialogScript::ShownBox& box = shown.at(boxesBefore + i);
-        QCOMPARE(int(box.buttons), buttons.at(i));
-        QCOMPARE(box.icon, BoxButtons(buttons.at(i)) == BoxButtons::Ok ? BoxIcon::Warning : BoxIcon::Confirmation);
-    }
-    QCOMPARE(DialogScript::pendingAnswers(), 0);
-
-    const WindowState after = WindowState::of(fixture);
-    QCOMPARE(after.tree, before.tree);
-    QCOMPARE(fixture.readFile(file), kStale);
-    QCOMPARE(after.roomLines, before.roomLines);
-    QCOMPARE(after.itemLines, before.itemLines);
-    QCOMPARE(after.fields, before.fields);
-    QCOMPARE(after.roomRow, before.roomRow);
-    QCOMPARE(after.itemRow, before.itemRow);
-    QCOMPARE(after.message, before.message);
-    QCOMPARE(fixture.unexpectedDialogs(), 0);
+    checkRefusal(fixture, buttonOf(form, command), kDatabaseName, answers, buttons, boxes);
 }
 
 void RoomEditingTest::command_data()
@@ -329,22 +278,12 @@ void RoomEditingTest::command()
     form.ComboBox1->setCurrentIndex(order);
     fixture.openDatabase(file);
     QCOMPARE(databaseDescription(form.XMLDocument1), database);
-    if (row >= 0)
-        fixture.clickRoom(row);
-    if (!fields.isEmpty())
-        fixture.typeRoomFields(fields);
+    prepare(fixture, row, fields);
     QVERIFY(fixture.takeBoxTexts().isEmpty());
 
-    fixture.writeFile(kDatabaseName, kStale);
-    queueAnswers(answers);
-    QTest::mouseClick(buttonOf(form, command), Qt::LeftButton);
-
-    QCOMPARE(fixture.takeBoxTexts(), questions);
-    QCOMPARE(DialogScript::pendingAnswers(), 0);
-    QCOMPARE(databaseDescription(form.XMLDocument1), expected);
-    const QByteArray saved = fixture.readFile(file);
-    QCOMPARE(saved, QByteArray::fromStdString(form.XMLDocument1.serialize()));
-    QCOMPARE(databaseDescription(saved), expected);
+    checkSavedCommand(fixture, buttonOf(form, command), kDatabaseName, answers, questions, expected);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(fixture.roomLines(), defaultRoomLines(expected));
     QCOMPARE(form.ListBox1->itemIndex(), -1);
@@ -390,30 +329,17 @@ void RoomEditingTest::failedSaveKeepsChangeInMemory()
     QVERIFY(QDir(fixture.folder()).mkdir(QStringLiteral("data")));
     const QString file = fixture.writeFile(QStringLiteral("data/") + kDatabaseName, databaseText(kThreeRooms));
     fixture.openDatabase(file);
-    if (row >= 0)
-        fixture.clickRoom(row);
-    if (!fields.isEmpty())
-        fixture.typeRoomFields(fields);
+    prepare(fixture, row, fields);
     fixture.takeBoxTexts();
 
-    if (breakage == QLatin1String("folder removed")) {
-        QVERIFY(QDir(fixture.path(QStringLiteral("data"))).removeRecursively());
-    } else {
-        QVERIFY(QFile::remove(file));
-        QVERIFY(QDir().mkdir(file));
-    }
+    breakSaving(fixture, file, breakage);
+    if (QTest::currentTestFailed())
+        return;
     const QStringList linesBefore = fixture.roomLines();
     const QString messageBefore = fixture.panel(0);
-    queueAnswers(answers);
-    DialogScript::queueAnswer(ResultOk);
-    QTest::mouseClick(buttonOf(form, command), Qt::LeftButton);
-
-    QCOMPARE(DialogScript::pendingAnswers(), 0);
-    const DialogScript::ShownBox& error = DialogScript::shownBoxes().constLast();
-    QCOMPARE(error.icon, BoxIcon::Error);
-    QVERIFY2(error.text.contains(file), qPrintable(error.text));
-    QCOMPARE(databaseDescription(form.XMLDocument1), expected);
-    QVERIFY(!QFileInfo(file).isFile());
+    checkFailedSave(fixture, buttonOf(form, command), file, answers, expected);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(fixture.roomLines(), linesBefore);
     QCOMPARE(fixture.panel(0), messageBefore);
     QCOMPARE(fixture.unexpectedDialogs(), 0);

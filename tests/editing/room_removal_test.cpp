@@ -1,24 +1,16 @@
 #include "editing/room_removal.h"
 
-#include "sorting/random_database.h"
+#include "support/document_text.h"
+#include "support/random_database.h"
 
 #include <QtTest>
 
 #include <string>
 
 using namespace vorsel;
+using namespace vorsel::test;
 
 namespace {
-
-std::string roomName(int k)
-{
-    return "room" + std::to_string(k);
-}
-
-std::string itemName(int k)
-{
-    return "object" + std::to_string(k);
-}
 
 // The shift written out step by step: every following room takes over its successor's values and items one pass
 // at a time, items re-created one by one by name, and finally the last room element goes.
@@ -43,18 +35,6 @@ void referenceRemoveRoom(InventoryDatabase& db, int k)
         }
     }
     db.removeChild(db.root(), roomName(db.roomCount()));
-}
-
-QByteArray text(const InventoryDatabase& database)
-{
-    return QByteArray::fromStdString(database.serialize());
-}
-
-QByteArray normalised(const QByteArray& xml)
-{
-    InventoryDatabase db;
-    db.loadFromBuffer(xml.toStdString());
-    return text(db);
 }
 
 } // namespace
@@ -131,7 +111,7 @@ void RoomRemovalTest::removeRoomAt()
 void RoomRemovalTest::removeRoomAtEndsAsTheShiftLeavesIt()
 {
     for (unsigned seed = 1; seed <= 150; ++seed) {
-        const std::string xml = testing::randomDatabaseText(seed, 8, 5);
+        const std::string xml = randomDatabaseText(seed, 8, 5);
         InventoryDatabase probe;
         probe.loadFromBuffer(xml);
         for (int k = 1; k <= probe.roomCount(); ++k) {

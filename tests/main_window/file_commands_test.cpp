@@ -11,8 +11,7 @@
 #include <QTest>
 
 using namespace vorsel;
-using vorsel::test::MainWindowFixture;
-using vorsel::test::databaseText;
+using namespace vorsel::test;
 
 namespace {
 
@@ -21,13 +20,8 @@ const QByteArray kEmptyDatabase("<baza/>\r\n");
 // Two rooms out of number order, the second holding two items out of order.
 QByteArray twoRooms()
 {
-    return databaseText(QString::fromUtf8("20,Кабинет химии,второй этаж,Петров|10,Библиотека,,Сидорова:"
-                                          "5,Стол,дуб,Иванов;3,Стул,,"));
-}
-
-QString ru(const char* text)
-{
-    return QString::fromUtf8(text);
+    return databaseText(ru("20,Кабинет химии,второй этаж,Петров|10,Библиотека,,Сидорова:"
+                           "5,Стол,дуб,Иванов;3,Стул,,"));
 }
 
 } // namespace

@@ -7,15 +7,9 @@
 #include <QTest>
 
 using namespace vorsel;
-using vorsel::test::MainWindowFixture;
-using vorsel::test::databaseText;
+using namespace vorsel::test;
 
 namespace {
-
-QString ru(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Picks an entry the way a user does, so that only the user's choice runs the handler.
 void choose(QComboBox* chooser, int index)

@@ -1,6 +1,7 @@
 #include "sorting/ordering.h"
 
-#include "sorting/random_database.h"
+#include "support/document_text.h"
+#include "support/random_database.h"
 
 #include <QtTest>
 
@@ -11,18 +12,9 @@
 #include <vector>
 
 using namespace vorsel;
+using namespace vorsel::test;
 
 namespace {
-
-std::string roomName(int k)
-{
-    return "room" + std::to_string(k);
-}
-
-std::string itemName(int k)
-{
-    return "object" + std::to_string(k);
-}
 
 // Windows-1251 bytes through the C library's converter, one code point at a time, as an independent reference.
 // Input must be well-formed UTF-8.
@@ -162,11 +154,6 @@ struct ReferenceWalk
     }
 };
 
-QByteArray text(const InventoryDatabase& database)
-{
-    return QByteArray::fromStdString(database.serialize());
-}
-
 // The attribute that tells the fixtures' elements apart: any one that is not the key.
 Attribute identityFor(Attribute key)
 {
@@ -176,6 +163,15 @@ Attribute identityFor(Attribute key)
 std::string identity(int original)
 {
     return "id" + std::to_string(original);
+}
+
+// The input of a random comparison and both of its results, for a failure message.
+QString walkReport(unsigned seed, const std::string& xml, const InventoryDatabase& walked,
+                   const InventoryDatabase& ordered)
+{
+    return QStringLiteral("seed %1, input %2\nwalk:  %3\nfound: %4")
+        .arg(seed)
+        .arg(QString::fromStdString(xml), QString::fromUtf8(text(walked)), QString::fromUtf8(text(ordered)));
 }
 
 } // namespace
@@ -437,18 +433,14 @@ void OrderingTest::roomsEndAsThePositionalWalkLeavesThem()
     QFETCH(int, key);
     for (const auto& [maxRooms, maxItems] : kRandomShapes) {
         for (unsigned seed = 1; seed <= 150; ++seed) {
-            const std::string xml = testing::randomDatabaseText(seed, maxRooms, maxItems);
+            const std::string xml = randomDatabaseText(seed, maxRooms, maxItems);
             InventoryDatabase walked;
             walked.loadFromBuffer(xml);
             ReferenceWalk{walked, {}}.orderRooms(Attribute(key));
             InventoryDatabase ordered;
             ordered.loadFromBuffer(xml);
             vorsel::orderRooms(ordered, Attribute(key));
-            QVERIFY2(text(ordered) == text(walked), qPrintable(QStringLiteral("seed %1, input %2\nwalk:  %3\nfound: %4")
-                                                                   .arg(seed)
-                                                                   .arg(QString::fromStdString(xml),
-                                                                        QString::fromUtf8(text(walked)),
-                                                                        QString::fromUtf8(text(ordered)))));
+            QVERIFY2(text(ordered) == text(walked), qPrintable(walkReport(seed, xml, walked, ordered)));
         }
     }
 }
@@ -463,7 +455,7 @@ void OrderingTest::itemsEndAsThePositionalWalkLeavesThem()
     QFETCH(int, key);
     for (const auto& [maxRooms, maxItems] : {std::pair<int, int>{4, 12}, std::pair<int, int>{2, 40}}) {
         for (unsigned seed = 1; seed <= 150; ++seed) {
-            const std::string xml = testing::randomDatabaseText(seed, maxRooms, maxItems);
+            const std::string xml = randomDatabaseText(seed, maxRooms, maxItems);
             InventoryDatabase walked;
             walked.loadFromBuffer(xml);
             InventoryDatabase ordered;
@@ -472,11 +464,7 @@ void OrderingTest::itemsEndAsThePositionalWalkLeavesThem()
                 ReferenceWalk{walked, {}}.orderItems(k, Attribute(key));
                 vorsel::orderItems(ordered, k, Attribute(key));
             }
-            QVERIFY2(text(ordered) == text(walked), qPrintable(QStringLiteral("seed %1, input %2\nwalk:  %3\nfound: %4")
-                                                                   .arg(seed)
-                                                                   .arg(QString::fromStdString(xml),
-                                                                        QString::fromUtf8(text(walked)),
-                                                                        QString::fromUtf8(text(ordered)))));
+            QVERIFY2(text(ordered) == text(walked), qPrintable(walkReport(seed, xml, walked, ordered)));
         }
     }
 }

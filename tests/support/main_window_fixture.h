@@ -13,6 +13,12 @@
 
 namespace vorsel::test {
 
+// Russian texts stand in the sources as UTF-8.
+inline QString ru(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
 // A real main window (with its four sibling windows) working in a temporary application folder. Message boxes and
 // file dialogs must be scripted through DialogScript; one that appears unscripted is closed at once and counted,
 // so a test that forgets to script it fails instead of hanging.

@@ -3,13 +3,14 @@
 // Random inventory databases for comparing the fast document algorithms with straightforward positional walks.
 
 #include "document/inventory_database.h"
+#include "support/document_text.h"
 
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace vorsel::testing {
+namespace vorsel::test {
 
 // Few distinct values so that ties are common; Cyrillic, Latin, digits, empty, a character without a Windows-1251
 // form and characters XML must escape.
@@ -53,10 +54,10 @@ inline std::string randomDatabaseText(unsigned seed, int maxRooms = 12, int maxI
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
     for (int r : shuffledPositions(below(maxRooms + 1))) {
-        Element room = database.appendChild(database.root(), "room" + std::to_string(r));
+        Element room = database.appendChild(database.root(), roomName(r));
         fill(room);
         for (int i : shuffledPositions(below(maxItems + 1))) {
-            Element item = database.appendChild(room, "object" + std::to_string(i));
+            Element item = database.appendChild(room, itemName(i));
             fill(item);
             if (chance(5))
                 database.appendChild(item, "note").append_attribute("text") = "x";
@@ -65,4 +66,4 @@ inline std::string randomDatabaseText(unsigned seed, int maxRooms = 12, int maxI
     return database.serialize();
 }
 
-} // namespace vorsel::testing
+} // namespace vorsel::test
