@@ -98,14 +98,13 @@ Reply launch(const std::vector<std::string>& argv, bool keepOutput)
     if (child < 0)
         return reply;
     int status = 0;
-    rusage usage {};
-    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) { }
     const auto end = std::chrono::steady_clock::now();
     reply.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     reply.wallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
-    reply.cpuUs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec
-        + usage.ru_stime.tv_usec;
+    reply.cpuUs
+        = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
     reply.peakKiB = usage.ru_maxrss;
     return reply;
 }
@@ -130,7 +129,7 @@ ProcessLauncher::ProcessLauncher()
     int reply[2];
     if (::pipe2(request, O_CLOEXEC) != 0 || ::pipe2(reply, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    std::fflush(nullptr);  // nothing buffered may be written twice
+    std::fflush(nullptr); // nothing buffered may be written twice
     m_helper = ::fork();
     if (m_helper < 0)
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
@@ -148,13 +147,12 @@ ProcessLauncher::ProcessLauncher()
 ProcessLauncher::~ProcessLauncher()
 {
     if (m_requestFd >= 0)
-        ::close(m_requestFd);  // end of requests: the helper leaves
+        ::close(m_requestFd); // end of requests: the helper leaves
     if (m_replyFd >= 0)
         ::close(m_replyFd);
     if (m_helper > 0) {
         int status = 0;
-        while (::waitpid(m_helper, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(m_helper, &status, 0) < 0 && errno == EINTR) { }
     }
 }
 
@@ -168,7 +166,7 @@ ProcessRun ProcessLauncher::run(const std::vector<std::string>& argv, bool keepO
         request.append(reinterpret_cast<const char*>(&length), sizeof length);
         request.append(argument);
     }
-    Reply reply {};
+    Reply reply{};
     if (!writeAll(m_requestFd, request.data(), request.size()) || !readAll(m_replyFd, &reply, sizeof reply))
         throw std::runtime_error("the process launcher has gone");
     ProcessRun run;

@@ -8,10 +8,10 @@ namespace vorsel::bench {
 
 struct ProcessRun
 {
-    int exitCode = -1;   // -1 when the process did not exit normally
-    double wallMs = 0;   // fork to reaped, measured inside the launcher
-    double cpuMs = 0;    // user and system time of the process
-    long peakKiB = 0;    // ru_maxrss of the process, from wait4
+    int exitCode = -1; // -1 when the process did not exit normally
+    double wallMs = 0; // fork to reaped, measured inside the launcher
+    double cpuMs = 0; // user and system time of the process
+    long peakKiB = 0; // ru_maxrss of the process, from wait4
 };
 
 // Starts programs and reports their wall time and peak resident memory.
@@ -24,7 +24,7 @@ struct ProcessRun
 class ProcessLauncher
 {
 public:
-    ProcessLauncher();  // forks the helper; call before anything large is allocated
+    ProcessLauncher(); // forks the helper; call before anything large is allocated
     ~ProcessLauncher();
     ProcessLauncher(const ProcessLauncher&) = delete;
     ProcessLauncher& operator=(const ProcessLauncher&) = delete;

@@ -111,7 +111,7 @@ double elapsedMs(std::chrono::steady_clock::time_point start)
 
 double processCpuMs()
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
@@ -275,7 +275,7 @@ struct Figures
     std::uintmax_t orderBytes = 0;
 
     Samples open, roomClick, save, autoSave, itemAdd, itemApply, itemDelete, roomDelete;
-    Samples itemAddWork;  // the same command with automatic saving off: its own work
+    Samples itemAddWork; // the same command with automatic saving off: its own work
     std::array<Samples, 4> roomOrder;
     Samples orderOpen;
     std::array<Samples, 4> roomOrderLarge;
@@ -397,8 +397,8 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
             window.expectQuiet("item apply");
             // The key is the unchanged number, so the item keeps its place.
             const auto item = form.XMLDocument1.item(room + 1, line + 1);
-            window.expect(vorsel::InventoryDatabase::attribute(item, vorsel::Attribute::Name) == newName,
-                          "item apply", "the item's name did not change");
+            window.expect(vorsel::InventoryDatabase::attribute(item, vorsel::Attribute::Name) == newName, "item apply",
+                          "the item's name did not change");
         });
 
     figures.itemDelete = measure(
@@ -473,10 +473,12 @@ void measureRoomOrdering(QApplication& application, const Options& options, cons
     restore(paths.orderPristine, paths.orderWork);
     form.ComboBox1->setCurrentIndex(0);
     window.queueOpen(work);
-    figures.orderOpen = measure(1, [](int) {}, [&](int) { form.N3Click(); }, [&](int) {
-        window.expectQuiet("open");
-        window.expect(window.roomLines() == options.orderRooms, "open", "the room list does not show every room");
-    });
+    figures.orderOpen = measure(
+        1, [](int) {}, [&](int) { form.N3Click(); },
+        [&](int) {
+            window.expectQuiet("open");
+            window.expect(window.roomLines() == options.orderRooms, "open", "the room list does not show every room");
+        });
 
     for (int cycle = 0; cycle < 3; ++cycle) {
         for (const int key : {1, 2, 3, 0}) {
@@ -502,7 +504,8 @@ void measureRoomOrdering(QApplication& application, const Options& options, cons
     figures.bSerialize = measure(
         3, [](int) {}, [&](int) { textSize = form.XMLDocument1.serialize().size(); },
         [&](int) { window.expect(textSize > 0, "serialize", "no text"); });
-    figures.bSave = measure(3, [](int) {}, [&](int) { form.XMLDocument1.save(work); }, [](int) {});
+    figures.bSave = measure(
+        3, [](int) {}, [&](int) { form.XMLDocument1.save(work); }, [](int) {});
     figures.bRefill = measure(
         3, [](int) {}, [&](int) { form.RefillRoomList(); },
         [&](int) { window.expect(window.roomLines() == options.orderRooms, "room list", "rooms missing"); });
@@ -594,8 +597,8 @@ int runAppPeakChild(int argc, char** argv)
 
 void printTimes(const char* label, const Samples& samples)
 {
-    std::printf("  %-52s %8.1f ms  cpu %7.1f ms  (%.1f .. %.1f, n=%zu)\n", label, samples.median(),
-                samples.cpuMedian(), samples.min(), samples.max(), samples.ms.size());
+    std::printf("  %-52s %8.1f ms  cpu %7.1f ms  (%.1f .. %.1f, n=%zu)\n", label, samples.median(), samples.cpuMedian(),
+                samples.min(), samples.max(), samples.ms.size());
 }
 
 struct Target
@@ -752,7 +755,7 @@ int runBenchmark(int argc, char** argv)
     setHeadless();
     TemporaryFolder temporary;
     setRuntimeFolder(temporary.path / "runtime");
-    ProcessLauncher launcher;  // before anything large exists in this process
+    ProcessLauncher launcher; // before anything large exists in this process
 
     Paths paths;
     paths.folder = temporary.path;

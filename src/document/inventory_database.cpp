@@ -82,7 +82,7 @@ struct InventoryDatabase::Index
         for (Element node = parent.first_child(); node; node = node.next_sibling()) {
             if (*node.name() == '\0')
                 continue;
-            Entry& entry = children.try_emplace(node.name(), Entry { node.internal_object(), 0 }).first->second;
+            Entry& entry = children.try_emplace(node.name(), Entry{node.internal_object(), 0}).first->second;
             ++entry.count;
         }
         return children;
@@ -99,7 +99,7 @@ struct InventoryDatabase::Index
         Children* children = builtChildrenOf(parent);
         if (!children || *node.name() == '\0')
             return;
-        Entry& entry = children->try_emplace(node.name(), Entry { node.internal_object(), 0 }).first->second;
+        Entry& entry = children->try_emplace(node.name(), Entry{node.internal_object(), 0}).first->second;
         ++entry.count;
     }
 

@@ -22,8 +22,7 @@ enum class Attribute { Number, Name, Description, Person };
 const char* attributeName(Attribute attribute);
 
 // The four attributes in the order in which every command writes them.
-constexpr Attribute kAllAttributes[] = {Attribute::Number, Attribute::Name, Attribute::Description,
-                                        Attribute::Person};
+constexpr Attribute kAllAttributes[] = {Attribute::Number, Attribute::Name, Attribute::Description, Attribute::Person};
 
 // An element of the tree. Reading and writing attributes may go through the node directly; adding and
 // removing children must go through InventoryDatabase so that its name index stays right.
@@ -61,10 +60,10 @@ public:
 
     Element root() const;
 
-    int roomCount() const;       // child nodes of the root, of any kind
-    Element room(int k);         // "room" + k, appended when missing
-    int itemCount(int k);        // child nodes of room k, of any kind
-    Element item(int k, int j);  // "object" + j of room k, appended when missing
+    int roomCount() const; // child nodes of the root, of any kind
+    Element room(int k); // "room" + k, appended when missing
+    int itemCount(int k); // child nodes of room k, of any kind
+    Element item(int k, int j); // "object" + j of room k, appended when missing
 
     // The parent's first child with exactly this name; appended when missing.
     Element child(Element parent, const std::string& name);
@@ -72,7 +71,7 @@ public:
     Element findChild(Element parent, const std::string& name) const;
     static int childCount(Element parent);
 
-    static std::string attribute(Element element, Attribute attribute);  // absent reads as empty text
+    static std::string attribute(Element element, Attribute attribute); // absent reads as empty text
     static void setAttribute(Element element, Attribute attribute, const std::string& text);
 
     Element appendRoom(int number);

@@ -91,32 +91,32 @@ SourceEncoding detectEncoding(const char* data, std::size_t size)
 
     // Byte order marks first, the longer UTF-32 marks before the UTF-16 marks they begin with.
     if (d0 == 0 && d1 == 0 && d2 == 0xFE && d3 == 0xFF)
-        return { "UTF-32BE", 4 };
+        return {"UTF-32BE", 4};
     if (d0 == 0xFF && d1 == 0xFE && d2 == 0 && d3 == 0)
-        return { "UTF-32LE", 4 };
+        return {"UTF-32LE", 4};
     if (d0 == 0xFE && d1 == 0xFF)
-        return { "UTF-16BE", 2 };
+        return {"UTF-16BE", 2};
     if (d0 == 0xFF && d1 == 0xFE)
-        return { "UTF-16LE", 2 };
+        return {"UTF-16LE", 2};
     if (d0 == 0xEF && d1 == 0xBB && d2 == 0xBF)
         return {};
 
     // Without a mark, a '<' padded with zero bytes shows the width and the byte order.
     if (d0 == 0 && d1 == 0 && d2 == 0 && d3 == '<')
-        return { "UTF-32BE", 0 };
+        return {"UTF-32BE", 0};
     if (d0 == '<' && d1 == 0 && d2 == 0 && d3 == 0)
-        return { "UTF-32LE", 0 };
+        return {"UTF-32LE", 0};
     if (d0 == 0 && d1 == '<')
-        return { "UTF-16BE", 0 };
+        return {"UTF-16BE", 0};
     if (d0 == '<' && d1 == 0)
-        return { "UTF-16LE", 0 };
+        return {"UTF-16LE", 0};
 
     // An 8-bit text: its declaration decides. A declaration that names a Unicode form is taken as UTF-8, because
     // the bytes evidently are not UTF-16 or UTF-32.
     const std::string name = declaredEncoding(data, size);
     if (name.empty() || namesUnicode(upperCase(name)))
         return {};
-    return { name, 0 };
+    return {name, 0};
 }
 
 std::string convertToUtf8(const char* data, std::size_t size, const std::string& encoding, const std::string& path)

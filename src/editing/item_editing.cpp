@@ -81,8 +81,8 @@ void TForm1::Button2Click()
     const Element item = XMLDocument1.item(ListBox1->itemIndex() + 1, ListBox2->itemIndex() + 1);
     const std::string number = textOf(Edit5);
     // Keeping an item's own number is always allowed, even where another item shares it.
-    const bool duplicate = number != InventoryDatabase::attribute(item, Attribute::Number)
-        && inventoryNumberInUse(XMLDocument1, number);
+    const bool duplicate
+        = number != InventoryDatabase::attribute(item, Attribute::Number) && inventoryNumberInUse(XMLDocument1, number);
     RoomCount = XMLDocument1.roomCount();
     if (duplicate) {
         showWarning(&MessageTexts::duplicateInventoryNumber);

@@ -26,8 +26,8 @@ static void finishRoomCommand(TForm1& form, Message done)
     form.AutoSave();
     form.RefillRoomList();
     form.RoomCount = form.XMLDocument1.roomCount();
-    for (QLineEdit* edit : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6, form.Edit7,
-                            form.Edit8})
+    for (QLineEdit* edit :
+         {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6, form.Edit7, form.Edit8})
         edit->clear();
     form.ComboBox1Change();
     form.setStatusText(0, form.text(done));

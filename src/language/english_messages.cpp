@@ -6,7 +6,7 @@ namespace {
 
 MessageTexts makeEnglishMessages()
 {
-    MessageTexts m {};
+    MessageTexts m{};
     m.exitQuestion = "Autosave is turned off! Do you really want to exit?";
 
     m.openFileFirst = "Initially open the file";

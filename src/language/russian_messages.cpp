@@ -6,7 +6,7 @@ namespace {
 
 MessageTexts makeRussianMessages()
 {
-    MessageTexts m {};
+    MessageTexts m{};
     m.exitQuestion = "Автосохранение отключено! Вы действительно хотите выйти?";
 
     m.openFileFirst = "Сначала откройте фаил";

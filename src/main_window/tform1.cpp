@@ -254,8 +254,8 @@ void TForm1::createStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     const int widths[] = {337, 106, 200, 70};
-    const Qt::Alignment alignments[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter,
-                                        Qt::AlignCenter};
+    const Qt::Alignment alignments[]
+        = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignCenter};
     const char* const initial[] = {"", "Авто-сохранение", "Резервное копирование отключено", ""};
     // The panels keep their designed widths; a slightly smaller type lets the longest state texts fit in them.
     QFont panelFont = bar->font();

@@ -71,7 +71,7 @@ public:
     void N14Click();
     void N18Click();
     void FormShow();
-    bool FormCloseQuery();  // true when the window may close
+    bool FormCloseQuery(); // true when the window may close
 
     // ---- Database file commands (main_window/) ----
     void N2Click();
@@ -140,7 +140,7 @@ public:
     QPushButton* Button6 = nullptr;
     QFrame* Shape1 = nullptr;
     QTimer* Timer1 = nullptr;
-    std::array<QLabel*, 4> StatusPanels {};
+    std::array<QLabel*, 4> StatusPanels{};
 
     QMenu* N1 = nullptr;
     QMenu* N5 = nullptr;

@@ -9,9 +9,9 @@ namespace vorsel {
 class AppFolder
 {
 public:
-    static QString path();  // without a trailing separator
+    static QString path(); // without a trailing separator
     static QString filePath(const QString& name);
-    static void setOverride(const QString& folder);  // empty text restores the executable's folder
+    static void setOverride(const QString& folder); // empty text restores the executable's folder
 };
 
 } // namespace vorsel

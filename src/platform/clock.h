@@ -9,7 +9,7 @@ class Clock
 {
 public:
     static QDateTime now();
-    static void setFixed(const QDateTime& moment);  // an invalid moment lets the real clock run again
+    static void setFixed(const QDateTime& moment); // an invalid moment lets the real clock run again
 };
 
 } // namespace vorsel

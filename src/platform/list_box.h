@@ -12,9 +12,9 @@ class ListBox : public QListWidget
 public:
     explicit ListBox(QWidget* parent = nullptr);
 
-    int itemIndex() const;          // selected line, -1 when none
-    void setItemIndex(int index);   // from code: no event
-    void clearLines();              // from code: no event
+    int itemIndex() const; // selected line, -1 when none
+    void setItemIndex(int index); // from code: no event
+    void clearLines(); // from code: no event
     void addLine(const QString& text);
 
 signals:

@@ -64,7 +64,7 @@ public:
         QString objectName;
         QString title;
         QString initialFileName;
-        QString result;  // empty when cancelled
+        QString result; // empty when cancelled
     };
 
     static void queueAnswer(int dialogResult);

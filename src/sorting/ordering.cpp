@@ -70,16 +70,16 @@ int decodeSequence(const std::string& text, std::size_t pos, std::uint32_t& code
         length = 3;
         codePoint = lead & 0x0F;
         if (lead == 0xE0)
-            low = 0xA0;  // overlong
+            low = 0xA0; // overlong
         else if (lead == 0xED)
-            high = 0x9F;  // surrogates
+            high = 0x9F; // surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         codePoint = lead & 0x07;
         if (lead == 0xF0)
-            low = 0x90;  // overlong
+            low = 0x90; // overlong
         else if (lead == 0xF4)
-            high = 0x8F;  // beyond U+10FFFF
+            high = 0x8F; // beyond U+10FFFF
     } else {
         return 0;
     }
@@ -100,8 +100,8 @@ int decodeSequence(const std::string& text, std::size_t pos, std::uint32_t& code
 
 struct Ranking
 {
-    std::vector<int> source;     // source[p]: the position whose contents end at p
-    std::vector<bool> involved;  // whether position p takes part in any exchange of the adjacent-swap passes
+    std::vector<int> source; // source[p]: the position whose contents end at p
+    std::vector<bool> involved; // whether position p takes part in any exchange of the adjacent-swap passes
 };
 
 // The stable order of `keys` and the positions that the adjacent-swap passes would touch. A position is touched
@@ -113,8 +113,7 @@ Ranking rank(const std::vector<std::string>& keys)
     Ranking ranking;
     ranking.source.resize(n);
     std::iota(ranking.source.begin(), ranking.source.end(), 0);
-    std::stable_sort(ranking.source.begin(), ranking.source.end(),
-                     [&keys](int a, int b) { return keys[a] < keys[b]; });
+    std::stable_sort(ranking.source.begin(), ranking.source.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
 
     ranking.involved.assign(n, false);
     int prefixMax = -1;
@@ -167,7 +166,7 @@ std::string windows1251Bytes(const std::string& utf8)
         std::uint32_t codePoint = 0;
         const int length = decodeSequence(utf8, pos, codePoint);
         if (length == 0) {
-            bytes += kNoForm;  // one mark per byte that is not part of a well-formed sequence
+            bytes += kNoForm; // one mark per byte that is not part of a well-formed sequence
             ++pos;
             continue;
         }
