@@ -73,7 +73,7 @@ Element firstChildNamed(Element parent, const std::string& name)
 
 std::vector<Element> elementsOf(Element top)
 {
-    std::vector<Element> elements { top };
+    std::vector<Element> elements{top};
     for (std::size_t i = 0; i < elements.size(); ++i) {
         for (Element node = elements[i].first_child(); node; node = node.next_sibling()) {
             if (node.type() == pugi::node_element)
@@ -150,11 +150,11 @@ void InventoryDatabaseTest::roundTrip_data()
 {
     QTest::addColumn<QStringList>("values");
 
-    QTest::newRow("escaped characters") << QStringList { "1 & 2", "<tag>", "say \"hi\"", "it's" };
-    QTest::newRow("all of them in one") << QStringList { "&<>\"'", "&amp;", "]]>", "a<b>c" };
-    QTest::newRow("Cyrillic") << QStringList { "101", "Стол письменный", "дуб, ящики", "Иванов И. И." };
-    QTest::newRow("empty values") << QStringList { "", "", "", "" };
-    QTest::newRow("spaces, tab and line break") << QStringList { " 7 ", "two  spaces", "a\tb", "line\nbreak" };
+    QTest::newRow("escaped characters") << QStringList{"1 & 2", "<tag>", "say \"hi\"", "it's"};
+    QTest::newRow("all of them in one") << QStringList{"&<>\"'", "&amp;", "]]>", "a<b>c"};
+    QTest::newRow("Cyrillic") << QStringList{"101", "Стол письменный", "дуб, ящики", "Иванов И. И."};
+    QTest::newRow("empty values") << QStringList{"", "", "", ""};
+    QTest::newRow("spaces, tab and line break") << QStringList{" 7 ", "two  spaces", "a\tb", "line\nbreak"};
 }
 
 void InventoryDatabaseTest::roundTrip()
@@ -164,8 +164,8 @@ void InventoryDatabaseTest::roundTrip()
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
     setAll(database.appendRoom(1), values);
-    setAll(database.appendItem(1, 1), { "x", "y", "z", "w" });
-    setAll(database.appendRoom(2), { "2", "room", "", "" });
+    setAll(database.appendItem(1, 1), {"x", "y", "z", "w"});
+    setAll(database.appendRoom(2), {"2", "room", "", ""});
     setAll(database.appendItem(2, 1), values);
     const QString file = path("db.xml");
     database.save(str(file));
@@ -446,7 +446,7 @@ void InventoryDatabaseTest::failedSave()
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
     for (int k = 1; k <= 300; ++k)
-        setAll(database.appendRoom(k), { QString::number(k), "Кабинет информатики", "второй этаж", "Петров" });
+        setAll(database.appendRoom(k), {QString::number(k), "Кабинет информатики", "второй этаж", "Петров"});
     const std::string tree = database.serialize();
 
     QString target = path("db.xml");
@@ -459,7 +459,7 @@ void InventoryDatabaseTest::failedSave()
         writeBytes(target, oldContents);
     const QStringList entriesBefore = QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
-    rlimit previousLimit {};
+    rlimit previousLimit{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &previousLimit) == 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     if (kind == "file size limit") {
@@ -495,13 +495,13 @@ void InventoryDatabaseTest::saveThroughLink_data()
     QTest::addColumn<QString>("realFile");
     QTest::addColumn<bool>("realFileExists");
 
-    QTest::newRow("relative link") << QStringList { "link.xml>real.xml" } << "real.xml" << true;
-    QTest::newRow("absolute link") << QStringList { "link.xml>/ABS/sub/real.xml" } << "sub/real.xml" << true;
-    QTest::newRow("chain of links") << QStringList { "link.xml>second.xml", "second.xml>sub/real.xml" }
-                                    << "sub/real.xml" << true;
+    QTest::newRow("relative link") << QStringList{"link.xml>real.xml"} << "real.xml" << true;
+    QTest::newRow("absolute link") << QStringList{"link.xml>/ABS/sub/real.xml"} << "sub/real.xml" << true;
+    QTest::newRow("chain of links") << QStringList{"link.xml>second.xml", "second.xml>sub/real.xml"} << "sub/real.xml"
+                                    << true;
     QTest::newRow("link to a folder's link")
-        << QStringList { "link.xml>dir/real.xml", "dir>sub" } << "sub/real.xml" << true;
-    QTest::newRow("dangling link") << QStringList { "link.xml>sub/new.xml" } << "sub/new.xml" << false;
+        << QStringList{"link.xml>dir/real.xml", "dir>sub"} << "sub/real.xml" << true;
+    QTest::newRow("dangling link") << QStringList{"link.xml>sub/new.xml"} << "sub/new.xml" << false;
 }
 
 void InventoryDatabaseTest::saveThroughLink()
@@ -520,7 +520,7 @@ void InventoryDatabaseTest::saveThroughLink()
 
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
-    setAll(database.appendRoom(1), { "1", "через ссылку", "", "" });
+    setAll(database.appendRoom(1), {"1", "через ссылку", "", ""});
     database.save(str(path("link.xml")));
 
     QCOMPARE(readBytes(path(realFile)), QByteArray::fromStdString(database.serialize()));
@@ -528,8 +528,8 @@ void InventoryDatabaseTest::saveThroughLink()
         const QString name = path(link.section('>', 0, 0));
         QVERIFY2(QFileInfo(name).isSymLink(), qPrintable(name));
     }
-    QStringList hidden = QDir(m_folder->path()).entryList({ ".*.xml*" }, QDir::Files | QDir::Hidden);
-    hidden += QDir(path("sub")).entryList({ ".*.xml*" }, QDir::Files | QDir::Hidden);
+    QStringList hidden = QDir(m_folder->path()).entryList({".*.xml*"}, QDir::Files | QDir::Hidden);
+    hidden += QDir(path("sub")).entryList({".*.xml*"}, QDir::Files | QDir::Hidden);
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(' ')));
 }
 
@@ -572,7 +572,7 @@ void InventoryDatabaseTest::savePermissions()
 void InventoryDatabaseTest::indexMatchesLinearScan_data()
 {
     QTest::addColumn<unsigned>("seed");
-    for (unsigned seed : { 1u, 2u, 3u, 4u })
+    for (unsigned seed : {1u, 2u, 3u, 4u})
         QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
 }
 
@@ -580,7 +580,7 @@ void InventoryDatabaseTest::indexMatchesLinearScan()
 {
     QFETCH(unsigned, seed);
 
-    const std::vector<std::string> names { "room1", "room2", "room3", "object1", "object2", "object3", "tool" };
+    const std::vector<std::string> names{"room1", "room2", "room3", "object1", "object2", "object3", "tool"};
     std::mt19937 random(seed);
     const auto pick
         = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };

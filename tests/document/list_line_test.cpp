@@ -65,13 +65,13 @@ void ListLineTest::line()
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
     const Element room = database.appendRoom(1);
-    const QString values[] = { number, name, description, person };
+    const QString values[] = {number, name, description, person};
     for (int i = 0; i < 4; ++i) {
         if (!values[i].isNull())
             InventoryDatabase::setAttribute(room, kAllAttributes[i], values[i].toStdString());
     }
 
-    const ListLineOptions options { showNumber, showName, showDescription, showPerson };
+    const ListLineOptions options{showNumber, showName, showDescription, showPerson};
     std::string lineText = "left over from the previous line";
     const std::string& built = buildListLine(options, room, lineText);
     QCOMPARE(&built, &lineText);

@@ -49,9 +49,9 @@ struct Refusal
 {
     const char* name;
     bool open;
-    int roomRow;         // lines clicked before the command, -1 for none
+    int roomRow; // lines clicked before the command, -1 for none
     int itemRow;
-    QStringList fields;  // typed into Edit5-Edit8 after the clicks; an empty list types nothing
+    QStringList fields; // typed into Edit5-Edit8 after the clicks; an empty list types nothing
     int command;
     QList<int> answers;
     std::vector<BoxButtons> buttons;
@@ -72,48 +72,216 @@ const QStringList kAllQuestionsEn = kQuestionEn + QStringList{"Delete all elemen
 const std::vector<Refusal>& refusals()
 {
     static const std::vector<Refusal> cases = {
-        {"add without a database", false, -1, -1, kFilled, Add, kOk, kGuard,
-         {"Сначала откройте фаил"}, {"Initially open the file"}},
-        {"add without a database or fields", false, -1, -1, {}, Add, kOk, kGuard,
-         {"Сначала откройте фаил"}, {"Initially open the file"}},
-        {"add without a selected room", true, -1, -1, kFilled, Add, kOk, kGuard,
-         {"Выберете кабинет"}, {"Select classroom"}},
-        {"add without a selected room or fields", true, -1, -1, {}, Add, kOk, kGuard,
-         {"Выберете кабинет"}, {"Select classroom"}},
-        {"add without number", true, 1, -1, {"", "Flask", "glass", "Orlov"}, Add, kOk, kGuard,
-         {"Введите номер и название добавляемого элемента"}, {"Enter number and name of edited element"}},
-        {"add without name", true, 1, -1, {"9", "", "glass", "Orlov"}, Add, kOk, kGuard,
-         {"Введите номер и название добавляемого элемента"}, {"Enter number and name of edited element"}},
-        {"add with a number of another room", true, 1, -1, {"A7", "Rope", "", ""}, Add, kOk, kGuard,
-         kDuplicateRu, kDuplicateEn},
-        {"add with a number of the same room", true, 0, 2, {"5", "Rope", "", ""}, Add, kOk, kGuard,
-         kDuplicateRu, kDuplicateEn},
-        {"apply without a database", false, -1, -1, kFilled, Apply, kOk, kGuard,
-         {"Сначала откройте фаил"}, {"Initially open the file"}},
-        {"apply without a selected item", true, 0, -1, kFilled, Apply, kOk, kGuard,
-         {"Выберете редактируемый элемент"}, {"Change edited element"}},
-        {"apply without a selected item or fields", true, 0, -1, {}, Apply, kOk, kGuard,
-         {"Выберете редактируемый элемент"}, {"Change edited element"}},
-        {"apply without number", true, 0, 1, {"", "Chair", "", "Kim"}, Apply, kOk, kGuard,
-         {"Введите номер и название редактируемого элемента"}, {"Enter the number and name of edited element"}},
-        {"apply without name", true, 0, 1, {"2", "", "", "Kim"}, Apply, kOk, kGuard,
-         {"Введите номер и название редактируемого элемента"}, {"Enter the number and name of edited element"}},
-        {"apply with a number of another room", true, 0, 0, {"B8", "Desk", "oak", "Smith"}, Apply, kOk, kGuard,
-         kDuplicateRu, kDuplicateEn},
-        {"apply with a number of the same room", true, 2, 1, {"A7", "Mat", "", ""}, Apply, kOk, kGuard,
-         kDuplicateRu, kDuplicateEn},
-        {"delete without a database", false, -1, -1, {}, Delete, kOk, kGuard,
-         {"Сначала откройте фаил"}, {"Initially open the file"}},
-        {"delete without a selected item", true, 0, -1, kFilled, Delete, kOk, kGuard,
-         {"Выберете удаляемый элемент"}, {"Change removed element"}},
-        {"delete answered Cancel", true, 0, 1, {}, Delete, {ResultCancel}, {BoxButtons::YesCancelAll},
-         kQuestionRu, kQuestionEn},
-        {"delete question closed", true, 0, 1, {}, Delete, {ResultNo}, {BoxButtons::YesCancelAll},
-         kQuestionRu, kQuestionEn},
-        {"delete all answered Cancel", true, 0, 3, {}, Delete, {ResultAll, ResultCancel},
-         {BoxButtons::YesCancelAll, BoxButtons::YesCancel}, kAllQuestionsRu, kAllQuestionsEn},
-        {"delete all question closed", true, 2, 0, {}, Delete, {ResultAll, ResultNo},
-         {BoxButtons::YesCancelAll, BoxButtons::YesCancel}, kAllQuestionsRu, kAllQuestionsEn},
+        {"add without a database",
+         false,
+         -1,
+         -1,
+         kFilled,
+         Add,
+         kOk,
+         kGuard,
+         {"Сначала откройте фаил"},
+         {"Initially open the file"}},
+        {"add without a database or fields",
+         false,
+         -1,
+         -1,
+         {},
+         Add,
+         kOk,
+         kGuard,
+         {"Сначала откройте фаил"},
+         {"Initially open the file"}},
+        {"add without a selected room",
+         true,
+         -1,
+         -1,
+         kFilled,
+         Add,
+         kOk,
+         kGuard,
+         {"Выберете кабинет"},
+         {"Select classroom"}},
+        {"add without a selected room or fields",
+         true,
+         -1,
+         -1,
+         {},
+         Add,
+         kOk,
+         kGuard,
+         {"Выберете кабинет"},
+         {"Select classroom"}},
+        {"add without number",
+         true,
+         1,
+         -1,
+         {"", "Flask", "glass", "Orlov"},
+         Add,
+         kOk,
+         kGuard,
+         {"Введите номер и название добавляемого элемента"},
+         {"Enter number and name of edited element"}},
+        {"add without name",
+         true,
+         1,
+         -1,
+         {"9", "", "glass", "Orlov"},
+         Add,
+         kOk,
+         kGuard,
+         {"Введите номер и название добавляемого элемента"},
+         {"Enter number and name of edited element"}},
+        {"add with a number of another room",
+         true,
+         1,
+         -1,
+         {"A7", "Rope", "", ""},
+         Add,
+         kOk,
+         kGuard,
+         kDuplicateRu,
+         kDuplicateEn},
+        {"add with a number of the same room",
+         true,
+         0,
+         2,
+         {"5", "Rope", "", ""},
+         Add,
+         kOk,
+         kGuard,
+         kDuplicateRu,
+         kDuplicateEn},
+        {"apply without a database",
+         false,
+         -1,
+         -1,
+         kFilled,
+         Apply,
+         kOk,
+         kGuard,
+         {"Сначала откройте фаил"},
+         {"Initially open the file"}},
+        {"apply without a selected item",
+         true,
+         0,
+         -1,
+         kFilled,
+         Apply,
+         kOk,
+         kGuard,
+         {"Выберете редактируемый элемент"},
+         {"Change edited element"}},
+        {"apply without a selected item or fields",
+         true,
+         0,
+         -1,
+         {},
+         Apply,
+         kOk,
+         kGuard,
+         {"Выберете редактируемый элемент"},
+         {"Change edited element"}},
+        {"apply without number",
+         true,
+         0,
+         1,
+         {"", "Chair", "", "Kim"},
+         Apply,
+         kOk,
+         kGuard,
+         {"Введите номер и название редактируемого элемента"},
+         {"Enter the number and name of edited element"}},
+        {"apply without name",
+         true,
+         0,
+         1,
+         {"2", "", "", "Kim"},
+         Apply,
+         kOk,
+         kGuard,
+         {"Введите номер и название редактируемого элемента"},
+         {"Enter the number and name of edited element"}},
+        {"apply with a number of another room",
+         true,
+         0,
+         0,
+         {"B8", "Desk", "oak", "Smith"},
+         Apply,
+         kOk,
+         kGuard,
+         kDuplicateRu,
+         kDuplicateEn},
+        {"apply with a number of the same room",
+         true,
+         2,
+         1,
+         {"A7", "Mat", "", ""},
+         Apply,
+         kOk,
+         kGuard,
+         kDuplicateRu,
+         kDuplicateEn},
+        {"delete without a database",
+         false,
+         -1,
+         -1,
+         {},
+         Delete,
+         kOk,
+         kGuard,
+         {"Сначала откройте фаил"},
+         {"Initially open the file"}},
+        {"delete without a selected item",
+         true,
+         0,
+         -1,
+         kFilled,
+         Delete,
+         kOk,
+         kGuard,
+         {"Выберете удаляемый элемент"},
+         {"Change removed element"}},
+        {"delete answered Cancel",
+         true,
+         0,
+         1,
+         {},
+         Delete,
+         {ResultCancel},
+         {BoxButtons::YesCancelAll},
+         kQuestionRu,
+         kQuestionEn},
+        {"delete question closed",
+         true,
+         0,
+         1,
+         {},
+         Delete,
+         {ResultNo},
+         {BoxButtons::YesCancelAll},
+         kQuestionRu,
+         kQuestionEn},
+        {"delete all answered Cancel",
+         true,
+         0,
+         3,
+         {},
+         Delete,
+         {ResultAll, ResultCancel},
+         {BoxButtons::YesCancelAll, BoxButtons::YesCancel},
+         kAllQuestionsRu,
+         kAllQuestionsEn},
+        {"delete all question closed",
+         true,
+         2,
+         0,
+         {},
+         Delete,
+         {ResultAll, ResultNo},
+         {BoxButtons::YesCancelAll, BoxButtons::YesCancel},
+         kAllQuestionsRu,
+         kAllQuestionsEn},
     };
     return cases;
 }
@@ -162,8 +330,8 @@ void ItemEditingTest::refusedCommandChangesNothing_data()
             buttons << int(kind);
         for (bool english : {false, true}) {
             QTest::addRow("%s, %s", refusal.name, english ? "English" : "Russian")
-                << english << refusal.open << refusal.roomRow << refusal.itemRow << refusal.fields
-                << refusal.command << refusal.answers << buttons << (english ? refusal.english : refusal.russian);
+                << english << refusal.open << refusal.roomRow << refusal.itemRow << refusal.fields << refusal.command
+                << refusal.answers << buttons << (english ? refusal.english : refusal.russian);
         }
     }
 }
@@ -224,54 +392,50 @@ void ItemEditingTest::command_data()
         << kRooms << 0 << 1 << -1 << QStringList{"9", "Flask", "glass", "Orlov"} << false << int(Add) << QList<int>()
         << none << room1 + "|102,Lab,,Petrov:9,Flask,glass,Orlov|103,Gym,,Sidorov:A7,Ball,,;B8,Mat,," << created;
     QTest::newRow("add as the sixth item")
-        << kRooms << 0 << 0 << -1 << QStringList{"6", "Chalk", "white", "Orlov"} << false << int(Add)
-        << QList<int>() << none << room1 + ";6,Chalk,white,Orlov" + rooms23 << created;
+        << kRooms << 0 << 0 << -1 << QStringList{"6", "Chalk", "white", "Orlov"} << false << int(Add) << QList<int>()
+        << none << room1 + ";6,Chalk,white,Orlov" + rooms23 << created;
     QTest::newRow("add takes the room's person for an empty one")
-        << kRooms << 0 << 1 << -1 << QStringList{"9", "Flask", "glass", ""} << false << int(Add) << QList<int>()
-        << none << room1 + "|102,Lab,,Petrov:9,Flask,glass,Petrov|103,Gym,,Sidorov:A7,Ball,,;B8,Mat,," << created;
+        << kRooms << 0 << 1 << -1 << QStringList{"9", "Flask", "glass", ""} << false << int(Add) << QList<int>() << none
+        << room1 + "|102,Lab,,Petrov:9,Flask,glass,Petrov|103,Gym,,Sidorov:A7,Ball,,;B8,Mat,," << created;
     QTest::newRow("add with an item selected")
-        << kRooms << 0 << 2 << 1 << QStringList{"C9", "Net", "", "Orlov"} << false << int(Add) << QList<int>()
-        << none << room1 + "|102,Lab,,Petrov|103,Gym,,Sidorov:A7,Ball,,;B8,Mat,,;C9,Net,,Orlov" << created;
+        << kRooms << 0 << 2 << 1 << QStringList{"C9", "Net", "", "Orlov"} << false << int(Add) << QList<int>() << none
+        << room1 + "|102,Lab,,Petrov|103,Gym,,Sidorov:A7,Ball,,;B8,Mat,,;C9,Net,,Orlov" << created;
     QTest::newRow("add moves into number order")
         << kRooms << 0 << 0 << -1 << QStringList{"15", "Map", "", ""} << false << int(Add) << QList<int>() << none
-        << "101,Class,big,Ivanov:1,Desk,oak,Smith;15,Map,,Ivanov;2,Chair,,Kim;3,Lamp,,;4,Shelf,,;5,Board,,"
-               + rooms23
+        << "101,Class,big,Ivanov:1,Desk,oak,Smith;15,Map,,Ivanov;2,Chair,,Kim;3,Lamp,,;4,Shelf,,;5,Board,," + rooms23
         << created;
     QTest::newRow("add moves into name order")
         << kRooms << 1 << 0 << -1 << QStringList{"6", "Atlas", "", ""} << false << int(Add) << QList<int>() << none
-        << "101,Class,big,Ivanov:6,Atlas,,Ivanov;5,Board,,;2,Chair,,Kim;1,Desk,oak,Smith;3,Lamp,,;4,Shelf,,"
-               + rooms23
+        << "101,Class,big,Ivanov:6,Atlas,,Ivanov;5,Board,,;2,Chair,,Kim;1,Desk,oak,Smith;3,Lamp,,;4,Shelf,," + rooms23
         << created;
     QTest::newRow("add with a number differing in case")
         << kRooms << 0 << 1 << -1 << QStringList{"a7", "Rope", "", ""} << false << int(Add) << QList<int>() << none
         << room1 + "|102,Lab,,Petrov:a7,Rope,,Petrov|103,Gym,,Sidorov:A7,Ball,,;B8,Mat,," << created;
     QTest::newRow("add with a number differing by a trailing blank")
-        << kRooms << 0 << 1 << -1 << QStringList{"A7 ", "Rope", "", ""} << false << int(Add) << QList<int>()
-        << none << room1 + "|102,Lab,,Petrov:A7 ,Rope,,Petrov|103,Gym,,Sidorov:A7,Ball,,;B8,Mat,," << created;
-    QTest::newRow("add, English")
-        << kRooms << 0 << 1 << -1 << QStringList{"9", "Flask"} << true << int(Add) << QList<int>() << none
-        << room1 + "|102,Lab,,Petrov:9,Flask,,Petrov|103,Gym,,Sidorov:A7,Ball,,;B8,Mat,,"
-        << "New element is created";
+        << kRooms << 0 << 1 << -1 << QStringList{"A7 ", "Rope", "", ""} << false << int(Add) << QList<int>() << none
+        << room1 + "|102,Lab,,Petrov:A7 ,Rope,,Petrov|103,Gym,,Sidorov:A7,Ball,,;B8,Mat,," << created;
+    QTest::newRow("add, English") << kRooms << 0 << 1 << -1 << QStringList{"9", "Flask"} << true << int(Add)
+                                  << QList<int>() << none
+                                  << room1 + "|102,Lab,,Petrov:9,Flask,,Petrov|103,Gym,,Sidorov:A7,Ball,,;B8,Mat,,"
+                                  << "New element is created";
 
     QTest::newRow("apply leaves an empty person empty")
-        << kRooms << 0 << 0 << 1 << QStringList{"2", "Chair", "wood", ""} << false << int(Apply) << QList<int>()
-        << none
+        << kRooms << 0 << 0 << 1 << QStringList{"2", "Chair", "wood", ""} << false << int(Apply) << QList<int>() << none
         << "101,Class,big,Ivanov:1,Desk,oak,Smith;2,Chair,wood,;3,Lamp,,;4,Shelf,,;5,Board,," + rooms23 << edited;
     QTest::newRow("apply keeps a number another item shares")
         << "101,Class,,:5,Desk,,;6,Pen,,|102,Lab,,:5,Chair,," << 0 << 0 << 0 << QStringList{"5", "Table", "", ""}
-        << false << int(Apply) << QList<int>() << none << "101,Class,,:5,Table,,;6,Pen,,|102,Lab,,:5,Chair,,"
-        << edited;
+        << false << int(Apply) << QList<int>() << none << "101,Class,,:5,Table,,;6,Pen,,|102,Lab,,:5,Chair,," << edited;
     QTest::newRow("apply moves into number order")
         << kRooms << 0 << 0 << 0 << QStringList{"9", "Desk", "oak", "Smith"} << false << int(Apply) << QList<int>()
         << none << "101,Class,big,Ivanov:2,Chair,,Kim;3,Lamp,,;4,Shelf,,;5,Board,,;9,Desk,oak,Smith" + rooms23
         << edited;
-    QTest::newRow("apply unchanged, English")
-        << kRooms << 0 << 2 << 0 << QStringList() << true << int(Apply) << QList<int>() << none << kRooms
-        << "Editing is execute";
+    QTest::newRow("apply unchanged, English") << kRooms << 0 << 2 << 0 << QStringList() << true << int(Apply)
+                                              << QList<int>() << none << kRooms << "Editing is execute";
 
-    QTest::newRow("delete item 2 of 4")
-        << kFourItems << 0 << 0 << 1 << QStringList() << false << int(Delete) << yes << kQuestionRu
-        << "101,Class,,Ivanov:1,Desk,oak,Smith;3,Lamp,,;4,Shelf,,|102,Lab,,:7,Flask,," << removed;
+    QTest::newRow("delete item 2 of 4") << kFourItems << 0 << 0 << 1 << QStringList() << false << int(Delete) << yes
+                                        << kQuestionRu
+                                        << "101,Class,,Ivanov:1,Desk,oak,Smith;3,Lamp,,;4,Shelf,,|102,Lab,,:7,Flask,,"
+                                        << removed;
     QTest::newRow("delete leaves the order it finds")
         << kFourItems << 3 << 0 << 1 << QStringList() << false << int(Delete) << yes << kQuestionRu
         << "101,Class,,Ivanov:1,Desk,oak,Smith;3,Lamp,,;4,Shelf,,|102,Lab,,:7,Flask,," << removed;
@@ -281,12 +445,14 @@ void ItemEditingTest::command_data()
     QTest::newRow("delete the only item")
         << kFourItems << 0 << 1 << 0 << QStringList() << false << int(Delete) << yes << kQuestionRu
         << "101,Class,,Ivanov:1,Desk,oak,Smith;2,Chair,,Kim;3,Lamp,,;4,Shelf,,|102,Lab,," << removed;
-    QTest::newRow("delete all items")
-        << kFourItems << 0 << 0 << 2 << QStringList() << false << int(Delete) << QList<int>{ResultAll, ResultYes}
-        << kAllQuestionsRu << "101,Class,,Ivanov|102,Lab,,:7,Flask,," << "Все элементы удалены";
-    QTest::newRow("delete, English")
-        << kFourItems << 0 << 0 << 0 << QStringList() << true << int(Delete) << yes << kQuestionEn
-        << "101,Class,,Ivanov:2,Chair,,Kim;3,Lamp,,;4,Shelf,,|102,Lab,,:7,Flask,," << "Element is removed";
+    QTest::newRow("delete all items") << kFourItems << 0 << 0 << 2 << QStringList() << false << int(Delete)
+                                      << QList<int>{ResultAll, ResultYes} << kAllQuestionsRu
+                                      << "101,Class,,Ivanov|102,Lab,,:7,Flask,,"
+                                      << "Все элементы удалены";
+    QTest::newRow("delete, English") << kFourItems << 0 << 0 << 0 << QStringList() << true << int(Delete) << yes
+                                     << kQuestionEn
+                                     << "101,Class,,Ivanov:2,Chair,,Kim;3,Lamp,,;4,Shelf,,|102,Lab,,:7,Flask,,"
+                                     << "Element is removed";
     QTest::newRow("delete all, English")
         << kFourItems << 0 << 1 << 0 << QStringList() << true << int(Delete) << QList<int>{ResultAll, ResultYes}
         << kAllQuestionsEn << "101,Class,,Ivanov:1,Desk,oak,Smith;2,Chair,,Kim;3,Lamp,,;4,Shelf,,|102,Lab,,"

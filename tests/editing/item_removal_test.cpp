@@ -39,9 +39,9 @@ void ItemRemovalTest::removeItemAt_data()
         << QByteArray(R"(<baza><room1><object1 number="a" extra="x"/><object2 number="b"/>)"
                       R"(<object3 number="c" name="C"/></room1></baza>)")
         << 1 << 3 << QByteArray(R"(<baza><room1><object1 number="a" extra="x"/><object2 number="b"/></room1></baza>)");
-    QTest::newRow("only item")
-        << QByteArray(R"(<baza><room1 number="1"/><room2 number="2"><object1 number="a" name="A"/></room2></baza>)")
-        << 2 << 1 << QByteArray(R"(<baza><room1 number="1"/><room2 number="2"/></baza>)");
+    QTest::newRow("only item") << QByteArray(
+        R"(<baza><room1 number="1"/><room2 number="2"><object1 number="a" name="A"/></room2></baza>)")
+                               << 2 << 1 << QByteArray(R"(<baza><room1 number="1"/><room2 number="2"/></baza>)");
     QTest::newRow("other rooms untouched")
         << QByteArray(R"(<baza><room1><object1 number="x"/><object2 number="y"/></room1>)"
                       R"(<room2><object1 number="a" name="A" description="" person=""/>)"

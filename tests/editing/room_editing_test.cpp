@@ -37,20 +37,20 @@ const QString kDatabaseName = QStringLiteral("rooms.xml");
 // Two rooms with items, used where a command is refused.
 const QString kTwoRooms = QStringLiteral("101,Class,big,Ivanov:7,Desk,oak,Smith|102,Lab,,Petrov:8,Chair,,");
 
-const QString kThreeRooms =
-    QStringLiteral("101,Class,big,Ivanov:7,Desk,oak,Smith|103,Gym,,Petrov:9,Ball,,|104,Lab,,:10,Flask,glass,");
+const QString kThreeRooms
+    = QStringLiteral("101,Class,big,Ivanov:7,Desk,oak,Smith|103,Gym,,Petrov:9,Ball,,|104,Lab,,:10,Flask,glass,");
 
 // Rooms 2, 3 and 4 all hold items, so that deleting room 2 moves whole item lists.
-const QString kFourRooms = QStringLiteral(
-    "1,A,a,PA:11,x,,|2,B,b,PB:21,p,,;22,q,,|3,C,c,PC:31,r,,;32,s,,;33,t,,|4,D,d,PD:41,u,,");
+const QString kFourRooms
+    = QStringLiteral("1,A,a,PA:11,x,,|2,B,b,PB:21,p,,;22,q,,|3,C,c,PC:31,r,,;32,s,,;33,t,,|4,D,d,PD:41,u,,");
 
 // A command that must be refused: each shows its boxes and leaves everything as it was.
 struct Refusal
 {
     const char* name;
     bool open;
-    int row;             // room line clicked before the command, -1 for none
-    QStringList fields;  // typed into Edit1-Edit4 after the click; an empty list types nothing
+    int row; // room line clicked before the command, -1 for none
+    QStringList fields; // typed into Edit1-Edit4 after the click; an empty list types nothing
     int command;
     QList<int> answers;
     std::vector<BoxButtons> buttons;
@@ -67,38 +67,141 @@ const QStringList kQuestionEn = {"Do you want remove selected elements?"};
 const std::vector<Refusal>& refusals()
 {
     static const std::vector<Refusal> cases = {
-        {"add without a database", false, -1, kFilled, Add, kOk, kGuard,
-         {"Сначала откройте фаил"}, {"Initially open the file"}},
-        {"add without a database or fields", false, -1, {}, Add, kOk, kGuard,
-         {"Сначала откройте фаил"}, {"Initially open the file"}},
-        {"add without number", true, -1, {"", "Hall", "wide", "Orlov"}, Add, kOk, kGuard,
-         {"Введите номер и название добавляемого кабинета"}, {"Enter the number and name of added classroom"}},
-        {"add without name", true, 0, {"105", "", "wide", "Orlov"}, Add, kOk, kGuard,
-         {"Введите номер и название добавляемого кабинета"}, {"Enter the number and name of added classroom"}},
-        {"apply without a database", false, -1, kFilled, Apply, kOk, kGuard,
-         {"Сначала откройте фаил"}, {"Initially open the file"}},
-        {"apply without a selected room", true, -1, kFilled, Apply, kOk, kGuard,
-         {"Выберете редактируемый кабинет"}, {"Change edited classroom"}},
-        {"apply without a selected room or fields", true, -1, {}, Apply, kOk, kGuard,
-         {"Выберете редактируемый кабинет"}, {"Change edited classroom"}},
-        {"apply without number", true, 1, {"", "Lab", "", "Petrov"}, Apply, kOk, kGuard,
-         {"Введите номер и название редактируемого кабинета"}, {"Enter the number and name of edited classroom"}},
-        {"apply without name", true, 1, {"102", "", "", "Petrov"}, Apply, kOk, kGuard,
-         {"Введите номер и название редактируемого кабинета"}, {"Enter the number and name of edited classroom"}},
-        {"delete without a database", false, -1, {}, Delete, kOk, kGuard,
-         {"Сначала откройте фаил"}, {"Initially open the file"}},
-        {"delete without a selected room", true, -1, kFilled, Delete, kOk, kGuard,
-         {"Выберете удаляемый кабинет"}, {"Please, select removed element"}},
-        {"delete answered Cancel", true, 1, {}, Delete, {ResultCancel}, {BoxButtons::YesCancelAll},
-         kQuestionRu, kQuestionEn},
-        {"delete question closed", true, 1, {}, Delete, {ResultNo}, {BoxButtons::YesCancelAll},
-         kQuestionRu, kQuestionEn},
-        {"delete all answered Cancel", true, 0, {}, Delete, {ResultAll, ResultCancel},
+        {"add without a database",
+         false,
+         -1,
+         kFilled,
+         Add,
+         kOk,
+         kGuard,
+         {"Сначала откройте фаил"},
+         {"Initially open the file"}},
+        {"add without a database or fields",
+         false,
+         -1,
+         {},
+         Add,
+         kOk,
+         kGuard,
+         {"Сначала откройте фаил"},
+         {"Initially open the file"}},
+        {"add without number",
+         true,
+         -1,
+         {"", "Hall", "wide", "Orlov"},
+         Add,
+         kOk,
+         kGuard,
+         {"Введите номер и название добавляемого кабинета"},
+         {"Enter the number and name of added classroom"}},
+        {"add without name",
+         true,
+         0,
+         {"105", "", "wide", "Orlov"},
+         Add,
+         kOk,
+         kGuard,
+         {"Введите номер и название добавляемого кабинета"},
+         {"Enter the number and name of added classroom"}},
+        {"apply without a database",
+         false,
+         -1,
+         kFilled,
+         Apply,
+         kOk,
+         kGuard,
+         {"Сначала откройте фаил"},
+         {"Initially open the file"}},
+        {"apply without a selected room",
+         true,
+         -1,
+         kFilled,
+         Apply,
+         kOk,
+         kGuard,
+         {"Выберете редактируемый кабинет"},
+         {"Change edited classroom"}},
+        {"apply without a selected room or fields",
+         true,
+         -1,
+         {},
+         Apply,
+         kOk,
+         kGuard,
+         {"Выберете редактируемый кабинет"},
+         {"Change edited classroom"}},
+        {"apply without number",
+         true,
+         1,
+         {"", "Lab", "", "Petrov"},
+         Apply,
+         kOk,
+         kGuard,
+         {"Введите номер и название редактируемого кабинета"},
+         {"Enter the number and name of edited classroom"}},
+        {"apply without name",
+         true,
+         1,
+         {"102", "", "", "Petrov"},
+         Apply,
+         kOk,
+         kGuard,
+         {"Введите номер и название редактируемого кабинета"},
+         {"Enter the number and name of edited classroom"}},
+        {"delete without a database",
+         false,
+         -1,
+         {},
+         Delete,
+         kOk,
+         kGuard,
+         {"Сначала откройте фаил"},
+         {"Initially open the file"}},
+        {"delete without a selected room",
+         true,
+         -1,
+         kFilled,
+         Delete,
+         kOk,
+         kGuard,
+         {"Выберете удаляемый кабинет"},
+         {"Please, select removed element"}},
+        {"delete answered Cancel",
+         true,
+         1,
+         {},
+         Delete,
+         {ResultCancel},
+         {BoxButtons::YesCancelAll},
+         kQuestionRu,
+         kQuestionEn},
+        {"delete question closed",
+         true,
+         1,
+         {},
+         Delete,
+         {ResultNo},
+         {BoxButtons::YesCancelAll},
+         kQuestionRu,
+         kQuestionEn},
+        {"delete all answered Cancel",
+         true,
+         0,
+         {},
+         Delete,
+         {ResultAll, ResultCancel},
          {BoxButtons::YesCancelAll, BoxButtons::YesCancel},
-         kQuestionRu + QStringList{"Удалить все кабинеты?"}, kQuestionEn + QStringList{"Delete all classrooms?"}},
-        {"delete all question closed", true, 0, {}, Delete, {ResultAll, ResultNo},
+         kQuestionRu + QStringList{"Удалить все кабинеты?"},
+         kQuestionEn + QStringList{"Delete all classrooms?"}},
+        {"delete all question closed",
+         true,
+         0,
+         {},
+         Delete,
+         {ResultAll, ResultNo},
          {BoxButtons::YesCancelAll, BoxButtons::YesCancel},
-         kQuestionRu + QStringList{"Удалить все кабинеты?"}, kQuestionEn + QStringList{"Delete all classrooms?"}},
+         kQuestionRu + QStringList{"Удалить все кабинеты?"},
+         kQuestionEn + QStringList{"Delete all classrooms?"}},
     };
     return cases;
 }
@@ -179,7 +282,7 @@ void RoomEditingTest::refusedCommandChangesNothing()
 void RoomEditingTest::command_data()
 {
     QTest::addColumn<QString>("database");
-    QTest::addColumn<int>("order");  // entry of ComboBox1
+    QTest::addColumn<int>("order"); // entry of ComboBox1
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<bool>("english");
@@ -209,52 +312,52 @@ void RoomEditingTest::command_data()
         << kThreeRooms << 1 << 2 << QStringList{"100", "Attic", "", ""} << false << int(Add) << QList<int>() << none
         << "100,Attic,,|" + kThreeRooms << created;
     QTest::newRow("add with number and name only")
-        << "101,Class,big,Ivanov" << 0 << -1 << QStringList{"102", "Hall"} << false << int(Add) << QList<int>()
-        << none << "101,Class,big,Ivanov|102,Hall,," << created;
+        << "101,Class,big,Ivanov" << 0 << -1 << QStringList{"102", "Hall"} << false << int(Add) << QList<int>() << none
+        << "101,Class,big,Ivanov|102,Hall,," << created;
     QTest::newRow("add with blanks for number and name")
         << "101,Class,," << 0 << -1 << QStringList{"   ", "  "} << false << int(Add) << QList<int>() << none
         << "   ,  ,,|101,Class,," << created;
     QTest::newRow("add with the number of an existing room")
-        << "101,Class,,:7,Desk,," << 0 << 0 << QStringList{"101", "Copy"} << false << int(Add) << QList<int>()
-        << none << "101,Class,,:7,Desk,,|101,Copy,," << created;
-    QTest::newRow("add, English")
-        << QString() << 0 << -1 << QStringList{"101", "Class"} << true << int(Add) << QList<int>() << none
-        << "101,Class,," << "New classroom is created";
+        << "101,Class,,:7,Desk,," << 0 << 0 << QStringList{"101", "Copy"} << false << int(Add) << QList<int>() << none
+        << "101,Class,,:7,Desk,,|101,Copy,," << created;
+    QTest::newRow("add, English") << QString() << 0 << -1 << QStringList{"101", "Class"} << true << int(Add)
+                                  << QList<int>() << none << "101,Class,,"
+                                  << "New classroom is created";
 
-    QTest::newRow("apply with unchanged fields")
-        << kThreeRooms << 0 << 1 << QStringList() << false << int(Apply) << QList<int>() << none << kThreeRooms
-        << edited;
+    QTest::newRow("apply with unchanged fields") << kThreeRooms << 0 << 1 << QStringList() << false << int(Apply)
+                                                 << QList<int>() << none << kThreeRooms << edited;
     QTest::newRow("apply moves into number order")
-        << kThreeRooms << 0 << 0 << QStringList{"105", "Office", "", "Sidorov"} << false << int(Apply)
-        << QList<int>() << none
-        << "103,Gym,,Petrov:9,Ball,,|104,Lab,,:10,Flask,glass,|105,Office,,Sidorov:7,Desk,oak,Smith" << edited;
+        << kThreeRooms << 0 << 0 << QStringList{"105", "Office", "", "Sidorov"} << false << int(Apply) << QList<int>()
+        << none << "103,Gym,,Petrov:9,Ball,,|104,Lab,,:10,Flask,glass,|105,Office,,Sidorov:7,Desk,oak,Smith" << edited;
     QTest::newRow("apply, English")
         << kThreeRooms << 0 << 2 << QStringList{"104", "Chemistry", "glass", "Kim"} << true << int(Apply)
         << QList<int>() << none
         << "101,Class,big,Ivanov:7,Desk,oak,Smith|103,Gym,,Petrov:9,Ball,,|104,Chemistry,glass,Kim:10,Flask,glass,"
         << "Editing is execute";
 
-    QTest::newRow("delete room 2 of 4")
-        << kFourRooms << 0 << 1 << QStringList() << false << int(Delete) << yes << kQuestionRu
-        << "1,A,a,PA:11,x,,|3,C,c,PC:31,r,,;32,s,,;33,t,,|4,D,d,PD:41,u,," << removed;
+    QTest::newRow("delete room 2 of 4") << kFourRooms << 0 << 1 << QStringList() << false << int(Delete) << yes
+                                        << kQuestionRu
+                                        << "1,A,a,PA:11,x,,|3,C,c,PC:31,r,,;32,s,,;33,t,,|4,D,d,PD:41,u,," << removed;
     QTest::newRow("delete before a room without items")
         << "1,A,,:11,x,,|2,B,,:21,p,,|3,C,," << 0 << 1 << QStringList() << false << int(Delete) << yes << kQuestionRu
         << "1,A,,:11,x,,|3,C,," << removed;
     QTest::newRow("delete the last room")
         << kFourRooms << 0 << 3 << QStringList() << false << int(Delete) << yes << kQuestionRu
         << "1,A,a,PA:11,x,,|2,B,b,PB:21,p,,;22,q,,|3,C,c,PC:31,r,,;32,s,,;33,t,," << removed;
-    QTest::newRow("delete the only room")
-        << "1,A,,:11,x,," << 0 << 0 << QStringList() << false << int(Delete) << yes << kQuestionRu << QString()
-        << removed;
-    QTest::newRow("delete all rooms")
-        << kFourRooms << 0 << 2 << QStringList() << false << int(Delete) << QList<int>{ResultAll, ResultYes}
-        << kQuestionRu + QStringList{"Удалить все кабинеты?"} << QString() << "Все кабинеты удалены";
-    QTest::newRow("delete, English")
-        << kFourRooms << 0 << 0 << QStringList() << true << int(Delete) << yes << kQuestionEn
-        << "2,B,b,PB:21,p,,;22,q,,|3,C,c,PC:31,r,,;32,s,,;33,t,,|4,D,d,PD:41,u,," << "Classroom is removed";
-    QTest::newRow("delete all, English")
-        << kFourRooms << 0 << 3 << QStringList() << true << int(Delete) << QList<int>{ResultAll, ResultYes}
-        << kQuestionEn + QStringList{"Delete all classrooms?"} << QString() << "All classrooms are removed";
+    QTest::newRow("delete the only room") << "1,A,,:11,x,," << 0 << 0 << QStringList() << false << int(Delete) << yes
+                                          << kQuestionRu << QString() << removed;
+    QTest::newRow("delete all rooms") << kFourRooms << 0 << 2 << QStringList() << false << int(Delete)
+                                      << QList<int>{ResultAll, ResultYes}
+                                      << kQuestionRu + QStringList{"Удалить все кабинеты?"} << QString()
+                                      << "Все кабинеты удалены";
+    QTest::newRow("delete, English") << kFourRooms << 0 << 0 << QStringList() << true << int(Delete) << yes
+                                     << kQuestionEn
+                                     << "2,B,b,PB:21,p,,;22,q,,|3,C,c,PC:31,r,,;32,s,,;33,t,,|4,D,d,PD:41,u,,"
+                                     << "Classroom is removed";
+    QTest::newRow("delete all, English") << kFourRooms << 0 << 3 << QStringList() << true << int(Delete)
+                                         << QList<int>{ResultAll, ResultYes}
+                                         << kQuestionEn + QStringList{"Delete all classrooms?"} << QString()
+                                         << "All classrooms are removed";
 }
 
 void RoomEditingTest::command()

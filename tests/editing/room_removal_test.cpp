@@ -89,11 +89,10 @@ void RoomRemovalTest::removeRoomAt_data()
     QTest::newRow("last room goes alone, the others untouched")
         << QByteArray(R"(<baza><room1 extra="e" number="1"><object1 odd="1"/></room1>)"
                       R"(<room2 number="2"/><room3 number="3" name="c"><object1 number="31"/></room3></baza>)")
-        << 3
-        << QByteArray(R"(<baza><room1 extra="e" number="1"><object1 odd="1"/></room1><room2 number="2"/></baza>)");
-    QTest::newRow("only room")
-        << QByteArray(R"(<baza><room1 number="1" name="a"><object1 number="11"/><object2 number="12"/></room1></baza>)")
-        << 1 << QByteArray("<baza/>");
+        << 3 << QByteArray(R"(<baza><room1 extra="e" number="1"><object1 odd="1"/></room1><room2 number="2"/></baza>)");
+    QTest::newRow("only room") << QByteArray(
+        R"(<baza><room1 number="1" name="a"><object1 number="11"/><object2 number="12"/></room1></baza>)")
+                               << 1 << QByteArray("<baza/>");
 }
 
 void RoomRemovalTest::removeRoomAt()
@@ -136,9 +135,8 @@ void RoomRemovalTest::removeAllRooms_data()
     QTest::addColumn<QByteArray>("xml");
 
     QTest::newRow("no rooms") << QByteArray("<baza/>");
-    QTest::newRow("three rooms with items")
-        << QByteArray(R"(<baza><room1 number="1"><object1/></room1><room2/>)"
-                      R"(<room3><object1/><object2/></room3></baza>)");
+    QTest::newRow("three rooms with items") << QByteArray(R"(<baza><room1 number="1"><object1/></room1><room2/>)"
+                                                          R"(<room3><object1/><object2/></room3></baza>)");
 }
 
 void RoomRemovalTest::removeAllRooms()

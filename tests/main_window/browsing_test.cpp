@@ -134,8 +134,9 @@ void BrowsingTest::refillOfEmptyDatabase()
 void BrowsingTest::missingAttributesReadAsEmpty()
 {
     MainWindowFixture f;
-    f.openDatabase(f.writeFile(QStringLiteral("db.xml"),
-                               QByteArray("<inventory><room1 name=\"Hall\"><object1 number=\"9\"/></room1></inventory>")));
+    f.openDatabase(
+        f.writeFile(QStringLiteral("db.xml"),
+                    QByteArray("<inventory><room1 name=\"Hall\"><object1 number=\"9\"/></room1></inventory>")));
     QCOMPARE(f.roomLines(), QStringList(QStringLiteral("Hall ()")));
     f.clickRoom(0);
     QCOMPARE(f.roomFields(), QStringList({QString(), QStringLiteral("Hall"), QString(), QString()}));

@@ -98,7 +98,8 @@ void FileCommandsTest::openListsOrderedRoomsAndSavesAtOnce()
     const QByteArray saved = f.readFile(path);
     QVERIFY(saved.startsWith(ru("<baza><room1 number=\"10\"").toUtf8()));
     QVERIFY(saved.contains(ru("<room1 number=\"10\" name=\"Библиотека\" description=\"\" person=\"Сидорова\">"
-                              "<object1 number=\"5\"").toUtf8()));
+                              "<object1 number=\"5\"")
+                               .toUtf8()));
     QVERIFY(!saved.contains("room0"));
     // The open dialog starts from the current file.
     DialogScript::queueFileCancel();
@@ -142,7 +143,7 @@ void FileCommandsTest::openWithoutBackupLeavesNone()
 void FileCommandsTest::reopenDiscardsEdits()
 {
     MainWindowFixture f;
-    f->N9Click();  // manual saving, so the edit stays in memory only
+    f->N9Click(); // manual saving, so the edit stays in memory only
     const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
     f.openDatabase(path);
     InventoryDatabase::setAttribute(f->XMLDocument1.room(1), Attribute::Name, "changed");
@@ -266,9 +267,10 @@ void FileCommandsTest::closeWithoutAutosave()
     QCOMPARE(f->DialogAnswer, answer);
     QCOMPARE(f->CurrentFileName().isEmpty(), closes);
     QCOMPARE(f.roomLines(), closes ? QStringList() : lines);
-    QCOMPARE(f.panel(0), closes ? (english ? QStringLiteral("Data base was successfully closed")
-                                           : ru("База данных была успешно закрыта"))
-                                : before);
+    QCOMPARE(f.panel(0),
+             closes ? (english ? QStringLiteral("Data base was successfully closed")
+                               : ru("База данных была успешно закрыта"))
+                    : before);
 }
 
 void FileCommandsTest::commandsNeedAnOpenDatabase_data()
@@ -292,8 +294,8 @@ void FileCommandsTest::commandsNeedAnOpenDatabase()
     f->setStatusText(0, QStringLiteral("before"));
     DialogScript::queueAnswer(ResultOk);
     f->findChild<QAction*>(item)->trigger();
-    QCOMPARE(f.takeBoxTexts(), QStringList(english ? QStringLiteral("Initially open the file")
-                                                   : ru("Сначала откройте фаил")));
+    QCOMPARE(f.takeBoxTexts(),
+             QStringList(english ? QStringLiteral("Initially open the file") : ru("Сначала откройте фаил")));
     QCOMPARE(DialogScript::shownBoxes().last().buttons, BoxButtons::Ok);
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Warning);
     QVERIFY(DialogScript::shownFileDialogs().isEmpty());
@@ -317,8 +319,8 @@ void FileCommandsTest::failedLoadReturnsToNoDatabase()
     MainWindowFixture f;
     f.openDatabase(f.writeFile(QStringLiteral("good.xml"), twoRooms()));
     f.clickRoom(0);
-    const QString bad = contents.isEmpty() ? f.path(QStringLiteral("absent.xml"))
-                                           : f.writeFile(QStringLiteral("bad.xml"), contents);
+    const QString bad
+        = contents.isEmpty() ? f.path(QStringLiteral("absent.xml")) : f.writeFile(QStringLiteral("bad.xml"), contents);
     const QString before = f.panel(0);
     f.takeBoxTexts();
     DialogScript::queueAnswer(ResultOk);

@@ -44,13 +44,16 @@ void OptionsTest::simpleToggles_data()
     QTest::addColumn<QString>("secondMessage");
     QTest::newRow("autosave") << "N9" << false << 1 << ru("Ручное сохранение") << ru("Авто-сохранение отключено")
                               << ru("Авто-сохранение") << ru("Авто-сохранение включено");
-    QTest::newRow("autosave english") << "N9" << true << 1 << "Manual saving" << "Autosave is turned off"
-                                      << "Autosave" << "Autosave is turned on";
+    QTest::newRow("autosave english") << "N9" << true << 1 << "Manual saving"
+                                      << "Autosave is turned off"
+                                      << "Autosave"
+                                      << "Autosave is turned on";
     QTest::newRow("backup") << "N20" << false << 2 << ru("Резервное копирование включено")
                             << ru("Резервное копирование включено") << ru("Резервное копирование отключено")
                             << ru("Резервное копирование отключено");
     QTest::newRow("backup english") << "N20" << true << 2 << "Reserve copying is turned on"
-                                    << "Reserve copying is turned on" << "Reserve copying is turned off"
+                                    << "Reserve copying is turned on"
+                                    << "Reserve copying is turned off"
                                     << "Reserve copying is turned off";
     QTest::newRow("start window") << "N21" << false << 0 << ru("Показ стартового окна отключен")
                                   << ru("Показ стартового окна отключен") << ru("Показ стартового окна включен")
@@ -75,7 +78,7 @@ void OptionsTest::simpleToggles()
         f.switchToEnglish();
     QAction* action = f->findChild<QAction*>(item);
     const bool initially = action->isChecked();
-    action->trigger();  // as the user does
+    action->trigger(); // as the user does
     QCOMPARE(action->isChecked(), !initially);
     QCOMPARE(f.panel(panel), firstPanelText);
     QCOMPARE(f.panel(0), firstMessage);
@@ -131,7 +134,7 @@ void OptionsTest::showFlagMessages()
     action->trigger();
     QCOMPARE(f.panel(0), english);
     const QString back = english.endsWith(QLatin1String("off")) ? english.chopped(3) + QLatin1String("on")
-                                                                 : english.chopped(2) + QLatin1String("off");
+                                                                : english.chopped(2) + QLatin1String("off");
     action->trigger();
     QCOMPARE(f.panel(0), back);
 }

@@ -37,7 +37,8 @@ void StartupTest::createsFiveWindowsOnlyMainShown()
     QCOMPARE(QGuiApplication::applicationDisplayName(), QString::fromUtf8("Ворсель"));
     QCOMPARE(f->objectName(), QStringLiteral("Form1"));
     QCOMPARE(f->windowTitle(), QString::fromUtf8("Программа для работы с базой данных инвентаря by Torvin"));
-    const struct {
+    const struct
+    {
         QWidget* window;
         const char* name;
         const char* caption;
@@ -61,19 +62,27 @@ void StartupTest::createsFiveWindowsOnlyMainShown()
 void StartupTest::controlsCarryTheirNamesAndCaptions()
 {
     MainWindowFixture f;
-    const struct {
+    const struct
+    {
         const char* name;
         const char* caption;
-    } labels[] = {{"Label1", "Список кабинетов:"}, {"Label3", "Номер:"},       {"Label4", "Название:"},
-                  {"Label5", "Описание:"},         {"Label6", "Ответственный:"}, {"Label7", "Список инвентаря:"},
-                  {"Label2", "Номер:"},            {"Label8", "Название:"},    {"Label9", "Описание:"},
+    } labels[] = {{"Label1", "Список кабинетов:"},
+                  {"Label3", "Номер:"},
+                  {"Label4", "Название:"},
+                  {"Label5", "Описание:"},
+                  {"Label6", "Ответственный:"},
+                  {"Label7", "Список инвентаря:"},
+                  {"Label2", "Номер:"},
+                  {"Label8", "Название:"},
+                  {"Label9", "Описание:"},
                   {"Label10", "Ответственный:"}};
     for (const auto& label : labels) {
         auto* widget = f->findChild<QLabel*>(QString::fromLatin1(label.name));
         QVERIFY2(widget, label.name);
         QCOMPARE(widget->text(), QString::fromUtf8(label.caption));
     }
-    const struct {
+    const struct
+    {
         const char* name;
         const char* caption;
     } buttons[] = {{"Button3", "Добавить"}, {"Button1", "Применить"}, {"Button4", "Удалить"},
@@ -97,14 +106,25 @@ void StartupTest::controlsCarryTheirNamesAndCaptions()
         QCOMPARE(chooser->itemText(0), QString::fromUtf8("по номеру"));
         QCOMPARE(chooser->itemText(3), QString::fromUtf8("по ответственному"));
     }
-    const struct {
+    const struct
+    {
         const char* name;
         const char* caption;
-    } items[] = {{"N2", "Создать"},          {"N3", "Открыть"},        {"N4", "Переоткрыть"},
-                 {"N10", "Сохранить"},       {"N16", "Сохранить как"}, {"N17", "Закрыть"},
-                 {"N6", "По номеру"},        {"N19", "По ответственному"}, {"N21", "Показывать стартовое окно"},
-                 {"N9", "Авто-сохранение"},  {"N20", "Резервное копирование"}, {"N27", "Показывать ответственного"},
-                 {"N12", "Русский"},         {"English1", "English"}, {"N14", "Вызов справки"},
+    } items[] = {{"N2", "Создать"},
+                 {"N3", "Открыть"},
+                 {"N4", "Переоткрыть"},
+                 {"N10", "Сохранить"},
+                 {"N16", "Сохранить как"},
+                 {"N17", "Закрыть"},
+                 {"N6", "По номеру"},
+                 {"N19", "По ответственному"},
+                 {"N21", "Показывать стартовое окно"},
+                 {"N9", "Авто-сохранение"},
+                 {"N20", "Резервное копирование"},
+                 {"N27", "Показывать ответственного"},
+                 {"N12", "Русский"},
+                 {"English1", "English"},
+                 {"N14", "Вызов справки"},
                  {"N18", "О программе"}};
     for (const auto& item : items) {
         auto* action = f->findChild<QAction*>(QString::fromLatin1(item.name));
@@ -121,11 +141,12 @@ void StartupTest::controlsCarryTheirNamesAndCaptions()
 void StartupTest::optionsStartAtTheirDesignedStates()
 {
     MainWindowFixture f;
-    const struct {
+    const struct
+    {
         QAction* item;
         bool checked;
-    } options[] = {{f->N21, true},  {f->N9, true},  {f->N20, false}, {f->N24, true},  {f->N25, true},
-                   {f->N26, true},  {f->N27, false}, {f->N28, true},  {f->N29, true},  {f->N30, true},
+    } options[] = {{f->N21, true},  {f->N9, true},   {f->N20, false},     {f->N24, true}, {f->N25, true},
+                   {f->N26, true},  {f->N27, false}, {f->N28, true},      {f->N29, true}, {f->N30, true},
                    {f->N31, false}, {f->N12, true},  {f->English1, false}};
     for (const auto& option : options) {
         QVERIFY(option.item->isCheckable());
@@ -217,7 +238,7 @@ void StartupTest::exitQuestion()
     const bool closed = f->close();
     QCOMPARE(closed, closes);
     QCOMPARE(f->isVisible(), !closes);
-    QCOMPARE(f.takeBoxTexts(), question.isEmpty() ? QStringList() : QStringList {question});
+    QCOMPARE(f.takeBoxTexts(), question.isEmpty() ? QStringList() : QStringList{question});
     if (answer) {
         QCOMPARE(DialogScript::shownBoxes().last().buttons, BoxButtons::YesNo);
         QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Warning);

@@ -29,9 +29,15 @@ void AppFolderTest::override_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("filePath");
 
-    QTest::newRow("plain") << "/tmp/run" << "/tmp/run" << "/tmp/run/settings.ini";
-    QTest::newRow("trailing separator") << "/tmp/run/" << "/tmp/run" << "/tmp/run/settings.ini";
-    QTest::newRow("cyrillic") << "/tmp/Ворсель" << "/tmp/Ворсель" << "/tmp/Ворсель/settings.ini";
+    QTest::newRow("plain") << "/tmp/run"
+                           << "/tmp/run"
+                           << "/tmp/run/settings.ini";
+    QTest::newRow("trailing separator") << "/tmp/run/"
+                                        << "/tmp/run"
+                                        << "/tmp/run/settings.ini";
+    QTest::newRow("cyrillic") << "/tmp/Ворсель"
+                              << "/tmp/Ворсель"
+                              << "/tmp/Ворсель/settings.ini";
 }
 
 void AppFolderTest::override()

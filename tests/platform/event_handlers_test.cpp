@@ -36,19 +36,19 @@ void EventHandlersTest::cleanupTestCase()
 
 void EventHandlersTest::escapingErrorIsShown_data()
 {
-    QTest::addColumn<int>("thrown");  // 0: std::runtime_error, 1: std::out_of_range, 2: not a std::exception
+    QTest::addColumn<int>("thrown"); // 0: std::runtime_error, 1: std::out_of_range, 2: not a std::exception
     QTest::addColumn<UiLanguage>("language");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("buttonTexts");
 
     QTest::newRow("runtime error") << 0 << UiLanguage::Russian << "Не удалось открыть <файл> data.xml"
                                    << QStringList{"ОК"};
-    QTest::newRow("other std exception, english") << 1 << UiLanguage::English << "List index out of bounds (3)"
-                                                  << QStringList{"OK"};
+    QTest::newRow("other std exception, english")
+        << 1 << UiLanguage::English << "List index out of bounds (3)" << QStringList{"OK"};
     QTest::newRow("foreign exception") << 2 << UiLanguage::Russian << "Произошла непредвиденная ошибка"
                                        << QStringList{"ОК"};
-    QTest::newRow("foreign exception, english") << 2 << UiLanguage::English << "An unexpected error occurred"
-                                                << QStringList{"OK"};
+    QTest::newRow("foreign exception, english")
+        << 2 << UiLanguage::English << "An unexpected error occurred" << QStringList{"OK"};
 }
 
 void EventHandlersTest::escapingErrorIsShown()

@@ -2,7 +2,10 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -137,19 +140,25 @@ void FileDialogTest::realDialog_data()
 {
     QTest::addColumn<FileDialog::Kind>("kind");
     QTest::addColumn<QFileDialog::AcceptMode>("acceptMode");
-    QTest::addColumn<QString>("typed");  // empty: the user cancels
+    QTest::addColumn<QString>("typed"); // empty: the user cancels
     QTest::addColumn<QString>("existingFile");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("open, no extension") << FileDialog::Kind::Open << QFileDialog::AcceptOpen << "chosen" << ""
+    QTest::newRow("open, no extension") << FileDialog::Kind::Open << QFileDialog::AcceptOpen << "chosen"
+                                        << ""
                                         << "chosen.xml";
-    QTest::newRow("open, missing file") << FileDialog::Kind::Open << QFileDialog::AcceptOpen << "missing.xml" << ""
+    QTest::newRow("open, missing file") << FileDialog::Kind::Open << QFileDialog::AcceptOpen << "missing.xml"
+                                        << ""
                                         << "missing.xml";
-    QTest::newRow("save, no extension") << FileDialog::Kind::Save << QFileDialog::AcceptSave << "chosen" << ""
+    QTest::newRow("save, no extension") << FileDialog::Kind::Save << QFileDialog::AcceptSave << "chosen"
+                                        << ""
                                         << "chosen.xml";
     QTest::newRow("save over a file") << FileDialog::Kind::Save << QFileDialog::AcceptSave << "chosen.xml"
-                                      << "chosen.xml" << "chosen.xml";
-    QTest::newRow("open, cancelled") << FileDialog::Kind::Open << QFileDialog::AcceptOpen << "" << "" << "";
+                                      << "chosen.xml"
+                                      << "chosen.xml";
+    QTest::newRow("open, cancelled") << FileDialog::Kind::Open << QFileDialog::AcceptOpen << ""
+                                     << ""
+                                     << "";
 }
 
 void FileDialogTest::realDialog()
@@ -178,10 +187,21 @@ void FileDialogTest::realDialog()
     bool seenNoOverwritePrompt = false;
     bool closed = false;
     bool asked = false;
+    // The dialog lists its folder in the background and, once listed, selects the file it started with again;
+    // choosing before that would be undone. So the choice waits until the folder is listed (or a generous while).
+    bool listed = false;
+    QElapsedTimer sinceShown;
     auto poll = std::make_shared<QTimer>();
     connect(poll.get(), &QTimer::timeout, this, [&, poll] {
         QFileDialog* shown = visibleFileDialog("TheDialog");
         if (!shown)
+            return;
+        if (!sinceShown.isValid()) {
+            sinceShown.start();
+            if (auto* model = shown->findChild<QFileSystemModel*>())
+                connect(model, &QFileSystemModel::directoryLoaded, shown, [&] { listed = true; });
+        }
+        if (!listed && sinceShown.elapsed() < 2000)
             return;
         poll->stop();
         seenTitle = shown->windowTitle();
@@ -191,7 +211,10 @@ void FileDialogTest::realDialog()
         seenNoOverwritePrompt = shown->testOption(QFileDialog::DontConfirmOverwrite);
         seenSelection = shown->selectedFiles();
         if (!typed.isEmpty()) {
-            shown->selectFile(folder.filePath(typed));
+            // Typed into the name field as a user does; selectFile() leaves a focused field alone.
+            auto* nameField = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nameField);
+            nameField->setText(typed);
             // A question the dialog should not ask would block here; answer it and let the check below fail.
             QTimer::singleShot(500, shown, [&] {
                 for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -91,10 +91,9 @@ void ListBoxTest::mouseClick_data()
     QTest::newRow("the empty line") << -1 << 2 << 1 << Qt::LeftButton << none << 2 << 1;
     // As on the desktop, the empty area picks no line but keeps the selected one.
     QTest::newRow("below the lines") << 1 << kBelowTheLines << 1 << Qt::LeftButton << none << 1 << 1;
-    QTest::newRow("below the lines, none selected") << -1 << kBelowTheLines << 1 << Qt::LeftButton << none << -1
-                                                    << 1;
-    QTest::newRow("selected line with ctrl stays") << 3 << 3 << 1 << Qt::LeftButton
-                                                   << Qt::KeyboardModifiers(Qt::ControlModifier) << 3 << 1;
+    QTest::newRow("below the lines, none selected") << -1 << kBelowTheLines << 1 << Qt::LeftButton << none << -1 << 1;
+    QTest::newRow("selected line with ctrl stays")
+        << 3 << 3 << 1 << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ControlModifier) << 3 << 1;
     QTest::newRow("right button") << 1 << 3 << 1 << Qt::RightButton << none << 1 << 0;
     QTest::newRow("middle button") << -1 << 3 << 1 << Qt::MiddleButton << none << -1 << 0;
 }

@@ -125,8 +125,8 @@ void MessageBoxTest::scriptedAnswer_data()
     // Answers the box has no button for stand for closing it.
     QTest::newRow("foreign on ok") << BoxIcon::Warning << BoxButtons::Ok << ru << int(ResultYes) << int(ResultOk)
                                    << QStringList{"ОК"};
-    QTest::newRow("foreign on yes/no") << BoxIcon::Warning << BoxButtons::YesNo << ru << int(ResultAll)
-                                       << int(ResultNo) << QStringList{"Да", "Нет"};
+    QTest::newRow("foreign on yes/no") << BoxIcon::Warning << BoxButtons::YesNo << ru << int(ResultAll) << int(ResultNo)
+                                       << QStringList{"Да", "Нет"};
     QTest::newRow("foreign on yes/cancel") << BoxIcon::Confirmation << BoxButtons::YesCancel << en << int(ResultNo)
                                            << int(ResultCancel) << QStringList{"Yes", "Cancel"};
     QTest::newRow("none on all") << BoxIcon::Confirmation << BoxButtons::YesCancelAll << en << int(ResultNone)
@@ -200,9 +200,11 @@ void MessageBoxTest::realBoxSpeaksLanguageAndAnswersAll_data()
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("all");
 
-    QTest::newRow("russian") << UiLanguage::Russian << QStringList{"Да", "Отмена", "Все"} << "Да" << "Отмена"
+    QTest::newRow("russian") << UiLanguage::Russian << QStringList{"Да", "Отмена", "Все"} << "Да"
+                             << "Отмена"
                              << "Все";
-    QTest::newRow("english") << UiLanguage::English << QStringList{"Yes", "Cancel", "All"} << "Yes" << "Cancel"
+    QTest::newRow("english") << UiLanguage::English << QStringList{"Yes", "Cancel", "All"} << "Yes"
+                             << "Cancel"
                              << "All";
 }
 

@@ -44,14 +44,13 @@ void OrderChoosersTest::roomOrder_data()
     QTest::newRow("numbers as text") << "9,a|10,b|100,c" << 0 << QStringList({"b", "c", "a"})
                                      << ru("Упорядочивание кабинетов по номеру выполнено")
                                      << "Ordering of classrooms under number is executed";
-    QTest::newRow("Windows-1251 byte order") << ru("1,Б|2,а|3,А|4,Ё|5,b|6,B") << 1
-                                             << QStringList({"B", "b", ru("Ё"), ru("А"), ru("Б"), ru("а")})
-                                             << ru("Упорядочивание кабинетов по алфавиту выполнено")
-                                             << "Ordering of classrooms under alphabet is executed";
-    QTest::newRow("equal keys keep their order") << "1,first,same|2,second,other|3,third,same" << 2
-                                                 << QStringList({"second", "first", "third"})
-                                                 << ru("Упорядочивание кабинетов по описанию выполнено")
-                                                 << "Ordering of classrooms under description is executed";
+    QTest::newRow("Windows-1251 byte order")
+        << ru("1,Б|2,а|3,А|4,Ё|5,b|6,B") << 1 << QStringList({"B", "b", ru("Ё"), ru("А"), ru("Б"), ru("а")})
+        << ru("Упорядочивание кабинетов по алфавиту выполнено") << "Ordering of classrooms under alphabet is executed";
+    QTest::newRow("equal keys keep their order")
+        << "1,first,same|2,second,other|3,third,same" << 2 << QStringList({"second", "first", "third"})
+        << ru("Упорядочивание кабинетов по описанию выполнено")
+        << "Ordering of classrooms under description is executed";
     QTest::newRow("person") << "1,x,,Zed|2,y,,Amy|3,z,," << 3 << QStringList({"z", "y", "x"})
                             << ru("Упорядочивание кабинетов по ответственному выполнено")
                             << "Ordering of classrooms under responsible is executed";
@@ -84,8 +83,8 @@ void OrderChoosersTest::roomOrderCarriesItemsAndClearsSelection()
 {
     MainWindowFixture f;
     f->N9Click();
-    f.openDatabase(f.writeFile(QStringLiteral("db.xml"),
-                               databaseText(QStringLiteral("2,Zeta:1,z1;2,z2|1,Alpha:3,a3"))));
+    f.openDatabase(
+        f.writeFile(QStringLiteral("db.xml"), databaseText(QStringLiteral("2,Zeta:1,z1;2,z2|1,Alpha:3,a3"))));
     f.clickRoom(1);
     f.clickItem(0);
     choose(f->ComboBox1, 1);
@@ -104,8 +103,8 @@ void OrderChoosersTest::roomOrderCarriesItemsAndClearsSelection()
 void OrderChoosersTest::itemOrderKeepsRoomSelection()
 {
     MainWindowFixture f;
-    const QString path = f.writeFile(QStringLiteral("db.xml"),
-                                     databaseText(QStringLiteral("1,Hall:3,Cup;1,Bowl;2,Apple|2,Lab")));
+    const QString path
+        = f.writeFile(QStringLiteral("db.xml"), databaseText(QStringLiteral("1,Hall:3,Cup;1,Bowl;2,Apple|2,Lab")));
     f.openDatabase(path);
     f.clickRoom(0);
     QCOMPARE(f.itemLines(), QStringList({"1 Bowl ()", "2 Apple ()", "3 Cup ()"}));
@@ -169,7 +168,7 @@ void OrderChoosersTest::fewerThanTwoRoomsStillReport()
     choose(f->ComboBox1, 3);
     QCOMPARE(f.panel(0), ru("Упорядочивание кабинетов по ответственному выполнено"));
     QCOMPARE(f.roomLines(), QStringList("5 Only ()"));
-    QVERIFY(QFile::exists(path));  // written again by automatic saving
+    QVERIFY(QFile::exists(path)); // written again by automatic saving
 }
 
 QTEST_MAIN(OrderChoosersTest)

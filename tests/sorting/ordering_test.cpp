@@ -28,7 +28,7 @@ std::string referenceBytes(const std::string& utf8)
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         std::string sequence = utf8.substr(pos, length);
         pos += length;
-        if (sequence == "\xC2\x98") {  // unassigned in the code page; Windows maps it to itself, glibc not at all
+        if (sequence == "\xC2\x98") { // unassigned in the code page; Windows maps it to itself, glibc not at all
             bytes += '\x98';
             continue;
         }
@@ -209,9 +209,13 @@ void OrderingTest::windows1251Bytes_data()
     QTest::newRow("yo and numero") << QByteArray("Ёё№") << QByteArray("\xA8\xB8\xB9");
     QTest::newRow("euro, dashes, quotes") << QByteArray("€–—«»") << QByteArray("\x88\x96\x97\xAB\xBB");
     QTest::newRow("no form: one mark each") << QByteArray("łx中") << QByteArray("?x?");
-    QTest::newRow("outside the BMP") << QByteArray("a\xF0\x9F\x98\x80" "b") << QByteArray("a?b");
+    QTest::newRow("outside the BMP") << QByteArray("a\xF0\x9F\x98\x80"
+                                                   "b")
+                                     << QByteArray("a?b");
     QTest::newRow("invalid and truncated") << QByteArray("a\xFF\xC3") << QByteArray("a??");
-    QTest::newRow("lone continuation") << QByteArray("\x80" "Я") << QByteArray("?\xDF");
+    QTest::newRow("lone continuation") << QByteArray("\x80"
+                                                     "Я")
+                                       << QByteArray("?\xDF");
     QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("??");
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("???");
 }
@@ -243,21 +247,36 @@ void OrderingTest::keyGreater_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("greater");
 
-    QTest::newRow("equal is not greater") << "abc" << "abc" << false;
-    QTest::newRow("both empty") << "" << "" << false;
-    QTest::newRow("prefix is smaller") << "ab" << "abc" << false;
-    QTest::newRow("extension is greater") << "abc" << "ab" << true;
-    QTest::newRow("digits by byte, not by value") << "9" << "10" << true;
-    QTest::newRow("10 before 100") << "10" << "100" << false;
-    QTest::newRow("space before digits") << " " << "0" << false;
-    QTest::newRow("capital latin before small") << "a" << "B" << true;
-    QTest::newRow("latin before cyrillic") << "z" << "а" << false;
-    QTest::newRow("bytes compared unsigned") << "я" << "z" << true;
-    QTest::newRow("capital cyrillic before small") << "а" << "Я" << true;
-    QTest::newRow("Ё before А") << "А" << "Ё" << true;
-    QTest::newRow("ё before Я") << "ё" << "Я" << false;
-    QTest::newRow("no form compares as ?") << "中" << ">" << true;
-    QTest::newRow("no form compares as ? (2)") << "中" << "@" << false;
+    QTest::newRow("equal is not greater") << "abc"
+                                          << "abc" << false;
+    QTest::newRow("both empty") << ""
+                                << "" << false;
+    QTest::newRow("prefix is smaller") << "ab"
+                                       << "abc" << false;
+    QTest::newRow("extension is greater") << "abc"
+                                          << "ab" << true;
+    QTest::newRow("digits by byte, not by value") << "9"
+                                                  << "10" << true;
+    QTest::newRow("10 before 100") << "10"
+                                   << "100" << false;
+    QTest::newRow("space before digits") << " "
+                                         << "0" << false;
+    QTest::newRow("capital latin before small") << "a"
+                                                << "B" << true;
+    QTest::newRow("latin before cyrillic") << "z"
+                                           << "а" << false;
+    QTest::newRow("bytes compared unsigned") << "я"
+                                             << "z" << true;
+    QTest::newRow("capital cyrillic before small") << "а"
+                                                   << "Я" << true;
+    QTest::newRow("Ё before А") << "А"
+                                << "Ё" << true;
+    QTest::newRow("ё before Я") << "ё"
+                                << "Я" << false;
+    QTest::newRow("no form compares as ?") << "中"
+                                           << ">" << true;
+    QTest::newRow("no form compares as ? (2)") << "中"
+                                               << "@" << false;
 }
 
 void OrderingTest::keyGreater()
@@ -272,7 +291,7 @@ void OrderingTest::orderRooms_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("keys");
-    QTest::addColumn<QList<int>>("expected");  // original positions, in their final order
+    QTest::addColumn<QList<int>>("expected"); // original positions, in their final order
 
     const int number = int(Attribute::Number);
     QTest::newRow("no rooms") << number << QStringList{} << QList<int>{};
@@ -280,8 +299,8 @@ void OrderingTest::orderRooms_data()
     QTest::newRow("numbers as text") << number << QStringList{"9", "10", "100"} << QList<int>{2, 3, 1};
     QTest::newRow("names by code page") << int(Attribute::Name) << QStringList{"Б", "а", "А", "Ё", "b", "B"}
                                         << QList<int>{6, 5, 4, 3, 1, 2};
-    QTest::newRow("equal keys keep their order") << int(Attribute::Description) << QStringList{"x", "a", "x", "a"}
-                                                 << QList<int>{2, 4, 1, 3};
+    QTest::newRow("equal keys keep their order")
+        << int(Attribute::Description) << QStringList{"x", "a", "x", "a"} << QList<int>{2, 4, 1, 3};
     QTest::newRow("empty first") << int(Attribute::Person) << QStringList{"б", "", "a"} << QList<int>{2, 3, 1};
     QTest::newRow("reversed") << number << QStringList{"3", "2", "1"} << QList<int>{3, 2, 1};
     QTest::newRow("already ordered") << number << QStringList{"1", "2", "3"} << QList<int>{1, 2, 3};
@@ -374,12 +393,12 @@ void OrderingTest::orderItems()
 void OrderingTest::documentsWithNothingToExchangeStayByteForByte_data()
 {
     QTest::addColumn<QByteArray>("xml");
-    QTest::addColumn<int>("room");  // 0 orders the rooms, k the items of room k
+    QTest::addColumn<int>("room"); // 0 orders the rooms, k the items of room k
 
     QTest::newRow("no rooms") << QByteArray("<baza/>") << 0;
-    QTest::newRow("one odd room")
-        << QByteArray(R"(<baza><room1 extra="e" name="z"><object1 number="b" foo="1"><note/></object1></room1></baza>)")
-        << 0;
+    QTest::newRow("one odd room") << QByteArray(
+        R"(<baza><room1 extra="e" name="z"><object1 number="b" foo="1"><note/></object1></room1></baza>)")
+                                  << 0;
     QTest::newRow("rooms already ordered")
         << QByteArray(R"(<baza><room1 number="1" extra="e"><object1 person="p"/></room1>)"
                       R"(<room2 number="2"><object2 name="2"/><object1/></room2></baza>)")
@@ -387,11 +406,10 @@ void OrderingTest::documentsWithNothingToExchangeStayByteForByte_data()
     QTest::newRow("rooms with equal keys")
         << QByteArray(R"(<baza><room1 name="b" number="5"><object1 name="q" x="1"/></room1><room2 number="5"/></baza>)")
         << 0;
-    QTest::newRow("one item")
-        << QByteArray(R"(<baza><room1 number="9"><object1 x="y" number="1"/></room1></baza>)") << 1;
+    QTest::newRow("one item") << QByteArray(R"(<baza><room1 number="9"><object1 x="y" number="1"/></room1></baza>)")
+                              << 1;
     QTest::newRow("items already ordered")
-        << QByteArray(R"(<baza><room1><object1 x="y" number="1"/><object2 name="n" number="1"/></room1></baza>)")
-        << 1;
+        << QByteArray(R"(<baza><room1><object1 x="y" number="1"/><object2 name="n" number="1"/></room1></baza>)") << 1;
 }
 
 void OrderingTest::documentsWithNothingToExchangeStayByteForByte()

@@ -185,8 +185,7 @@ QByteArray databaseText(const QString& description)
                 static const char* const names[] = {"number", "name", "description", "person"};
                 QString text;
                 for (int i = 0; i < 4; ++i)
-                    text += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(names[i]),
-                                                              escaped(values.value(i)));
+                    text += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(names[i]), escaped(values.value(i)));
                 return text;
             };
             xml += QStringLiteral("<room%1%2>").arg(r + 1).arg(attributes(attrs));

@@ -16,8 +16,8 @@ namespace vorsel::test {
 // form and characters XML must escape.
 inline const std::vector<std::string>& randomValues()
 {
-    static const std::vector<std::string> values = {"", "1", "10", "9", "100", "А", "а", "Ё", "ё", "Б", "b", "B",
-                                                    "аб", "z", "№1", "中", "a&<\"", " 1"};
+    static const std::vector<std::string> values
+        = {"", "1", "10", "9", "100", "А", "а", "Ё", "ё", "Б", "b", "B", "аб", "z", "№1", "中", "a&<\"", " 1"};
     return values;
 }
 
