@@ -306,6 +306,27 @@ void restore(const fs::path& pristine, const fs::path& work)
 
 // ---- The main window on the R x I database ----
 
+// Room ordering through the chooser: every run picks another key than the one before, so each one moves rooms.
+void measureRoomOrders(Window& window, int rooms, std::array<Samples, 4>& byKey)
+{
+    TForm1& form = window.form();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (const int key : {1, 2, 3, 0}) {
+            byKey[key].add(measure(
+                1,
+                [&](int) {
+                    form.ComboBox1->setCurrentIndex(key);
+                    window.begin();
+                },
+                [&](int) { form.ComboBox1Change(); },
+                [&](int) {
+                    window.expectQuiet("room order");
+                    window.expect(window.roomLines() == rooms, "room order", "the room list lost rooms");
+                }));
+        }
+    }
+}
+
 void measureMainDatabase(QApplication& application, const Options& options, const Paths& paths, Figures& figures)
 {
     Window window(application);
@@ -415,22 +436,7 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
             window.expect(window.itemLines() == itemsBefore - 1, "item delete", "no item was deleted");
         });
 
-    // Room ordering: every run picks another key than the one before, so each one moves rooms.
-    for (int cycle = 0; cycle < 3; ++cycle) {
-        for (const int key : {1, 2, 3, 0}) {
-            figures.roomOrder[key].add(measure(
-                1,
-                [&](int) {
-                    form.ComboBox1->setCurrentIndex(key);
-                    window.begin();
-                },
-                [&](int) { form.ComboBox1Change(); },
-                [&](int) {
-                    window.expectQuiet("room order");
-                    window.expect(window.roomLines() == rooms, "room order", "the room list lost rooms");
-                }));
-        }
-    }
+    measureRoomOrders(window, rooms, figures.roomOrder);
 
     // Where a save's time goes: producing the text, then the file with its flush to disk.
     std::size_t textSize = 0;
@@ -480,21 +486,7 @@ void measureRoomOrdering(QApplication& application, const Options& options, cons
             window.expect(window.roomLines() == options.orderRooms, "open", "the room list does not show every room");
         });
 
-    for (int cycle = 0; cycle < 3; ++cycle) {
-        for (const int key : {1, 2, 3, 0}) {
-            figures.roomOrderLarge[key].add(measure(
-                1,
-                [&](int) {
-                    form.ComboBox1->setCurrentIndex(key);
-                    window.begin();
-                },
-                [&](int) { form.ComboBox1Change(); },
-                [&](int) {
-                    window.expectQuiet("room order");
-                    window.expect(window.roomLines() == options.orderRooms, "room order", "the room list lost rooms");
-                }));
-        }
-    }
+    measureRoomOrders(window, options.orderRooms, figures.roomOrderLarge);
 
     for (const int key : {1, 2, 3, 0})
         figures.bOrderOnly.add(measure(
