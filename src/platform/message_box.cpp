@@ -28,7 +28,7 @@ ScriptState& script()
 
 UiLanguage g_defaultLanguage = UiLanguage::Russian;
 
-struct ButtonSpec
+struct ButtonDefinition
 {
     QMessageBox::StandardButton standard;
     int answer;
@@ -36,14 +36,14 @@ struct ButtonSpec
     const char* english;
 };
 
-const ButtonSpec kOk{QMessageBox::Ok, ResultOk, "ОК", "OK"};
-const ButtonSpec kYes{QMessageBox::Yes, ResultYes, "Да", "Yes"};
-const ButtonSpec kNo{QMessageBox::No, ResultNo, "Нет", "No"};
-const ButtonSpec kCancel{QMessageBox::Cancel, ResultCancel, "Отмена", "Cancel"};
-const ButtonSpec kAll{QMessageBox::YesToAll, ResultAll, "Все", "All"};
+const ButtonDefinition kOk{QMessageBox::Ok, ResultOk, "ОК", "OK"};
+const ButtonDefinition kYes{QMessageBox::Yes, ResultYes, "Да", "Yes"};
+const ButtonDefinition kNo{QMessageBox::No, ResultNo, "Нет", "No"};
+const ButtonDefinition kCancel{QMessageBox::Cancel, ResultCancel, "Отмена", "Cancel"};
+const ButtonDefinition kAll{QMessageBox::YesToAll, ResultAll, "Все", "All"};
 
 // In the order the buttons stand in the box.
-std::vector<ButtonSpec> buttonsOf(BoxButtons buttons)
+std::vector<ButtonDefinition> buttonsOf(BoxButtons buttons)
 {
     switch (buttons) {
     case BoxButtons::Ok:
@@ -78,9 +78,9 @@ int defaultAnswer(BoxButtons buttons)
     return buttons == BoxButtons::Ok ? ResultOk : ResultYes;
 }
 
-QString buttonText(const ButtonSpec& spec, UiLanguage language)
+QString buttonText(const ButtonDefinition& definition, UiLanguage language)
 {
-    return QString::fromUtf8(language == UiLanguage::Russian ? spec.russian : spec.english);
+    return QString::fromUtf8(language == UiLanguage::Russian ? definition.russian : definition.english);
 }
 
 QMessageBox::Icon qtIcon(BoxIcon icon)
@@ -96,7 +96,7 @@ QMessageBox::Icon qtIcon(BoxIcon icon)
     return QMessageBox::NoIcon;
 }
 
-int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonSpec>& specs, BoxButtons buttons,
+int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonDefinition>& definitions, BoxButtons buttons,
            const QString& title, const QString& text, UiLanguage language)
 {
     QMessageBox box(parent);
@@ -108,17 +108,17 @@ int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonSpec>& specs, 
     box.setText(text);
 
     QMessageBox::StandardButtons standard;
-    for (const ButtonSpec& spec : specs)
-        standard |= spec.standard;
+    for (const ButtonDefinition& button : definitions)
+        standard |= button.standard;
     box.setStandardButtons(standard);
 
     QAbstractButton* escape = nullptr;
-    for (const ButtonSpec& spec : specs) {
-        QAbstractButton* button = box.button(spec.standard);
-        button->setText(buttonText(spec, language));
-        if (spec.answer == defaultAnswer(buttons))
-            box.setDefaultButton(spec.standard);
-        if (spec.answer == escapeAnswer(buttons))
+    for (const ButtonDefinition& definition : definitions) {
+        QAbstractButton* button = box.button(definition.standard);
+        button->setText(buttonText(definition, language));
+        if (definition.answer == defaultAnswer(buttons))
+            box.setDefaultButton(definition.standard);
+        if (definition.answer == escapeAnswer(buttons))
             escape = button;
     }
     box.setEscapeButton(escape);
@@ -126,9 +126,9 @@ int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonSpec>& specs, 
     box.exec();
 
     QAbstractButton* clicked = box.clickedButton();
-    for (const ButtonSpec& spec : specs) {
-        if (clicked && clicked == box.button(spec.standard))
-            return spec.answer;
+    for (const ButtonDefinition& button : definitions) {
+        if (clicked && clicked == box.button(button.standard))
+            return button.answer;
     }
     return escapeAnswer(buttons);
 }
@@ -137,24 +137,24 @@ int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonSpec>& specs, 
 
 int MessageBox::show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QString& text, UiLanguage language)
 {
-    const std::vector<ButtonSpec> specs = buttonsOf(buttons);
+    const std::vector<ButtonDefinition> definitions = buttonsOf(buttons);
     const QString title = QGuiApplication::applicationDisplayName();
 
     DialogScript::ShownBox shown{icon, buttons, title, text, {}, ResultNone};
-    for (const ButtonSpec& spec : specs)
-        shown.buttonTexts.append(buttonText(spec, language));
+    for (const ButtonDefinition& button : definitions)
+        shown.buttonTexts.append(buttonText(button, language));
 
     ScriptState& state = script();
     if (!state.answers.isEmpty()) {
         const int queued = state.answers.takeFirst();
         // A queued answer the box cannot give stands for closing the box without a choice.
         shown.answer = escapeAnswer(buttons);
-        for (const ButtonSpec& spec : specs) {
-            if (spec.answer == queued)
+        for (const ButtonDefinition& button : definitions) {
+            if (button.answer == queued)
                 shown.answer = queued;
         }
     } else {
-        shown.answer = runBox(parent, icon, specs, buttons, title, text, language);
+        shown.answer = runBox(parent, icon, definitions, buttons, title, text, language);
     }
 
     script().boxes.append(shown);

@@ -233,7 +233,12 @@ void FileDialogTest::realDialog()
             static_cast<QDialog*>(shown)->done(QDialog::Rejected);
     });
     poll->start(10);
-    QTimer::singleShot(10000, poll.get(), [&] { poll->stop(); });
+    // Should the dialog never be handled, it is closed after a long while so that the test fails instead of hanging.
+    QTimer::singleShot(30000, poll.get(), [&] {
+        poll->stop();
+        if (QFileDialog* shown = visibleFileDialog("TheDialog"))
+            shown->reject();
+    });
 
     const bool accepted = dialog.execute(nullptr);
 
