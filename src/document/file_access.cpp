@@ -254,6 +254,9 @@ void replaceFileAtomically(const std::string& path, const std::function<void(pug
 
     struct stat targetStatus;
     const bool replacesFile = ::stat(target.c_str(), &targetStatus) == 0 && S_ISREG(targetStatus.st_mode);
+    // Renaming over a file needs only the folder's permission; a file the user has made read-only stays protected.
+    if (replacesFile && ::access(target.c_str(), W_OK) != 0)
+        throw systemError("Cannot save", path, errno);
 
     std::string temporary = folder + "/." + name + ".XXXXXX";
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));

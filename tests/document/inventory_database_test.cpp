@@ -126,6 +126,7 @@ private slots:
     void failedSave_data();
     void failedSave();
     void saveWithoutTree();
+    void readOnlyFileIsNotReplaced();
     void saveThroughLink_data();
     void saveThroughLink();
     void savePermissions_data();
@@ -487,6 +488,20 @@ void InventoryDatabaseTest::saveWithoutTree()
     const QString message = errorOf([&] { database.save(str(target)); });
     QVERIFY2(message.contains(target), qPrintable(message));
     QVERIFY(!QFile::exists(target));
+}
+
+void InventoryDatabaseTest::readOnlyFileIsNotReplaced()
+{
+    if (::geteuid() == 0)
+        QSKIP("the superuser may write any file, so there is no read-only file to protect");
+    const QString target = path("db.xml");
+    writeBytes(target, "<baza/>");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadUser));
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza><room1 number=\"1\"/></baza>");
+    const QString message = errorOf([&] { database.save(str(target)); });
+    QVERIFY2(message.contains(target), qPrintable(message));
+    QCOMPARE(readBytes(target), QByteArray("<baza/>"));
 }
 
 void InventoryDatabaseTest::saveThroughLink_data()
