@@ -317,6 +317,12 @@ void InventoryDatabase::setAttribute(Element element, Attribute attribute, const
     target.set_value(text.c_str(), text.size());
 }
 
+void InventoryDatabase::copyFourAttributes(Element to, Element from)
+{
+    for (Attribute each : kAllAttributes)
+        setAttribute(to, each, attribute(from, each));
+}
+
 Element InventoryDatabase::appendRoom(int number)
 {
     return appendChild(root(), positionalName("room", number));

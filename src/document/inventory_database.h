@@ -73,6 +73,8 @@ public:
 
     static std::string attribute(Element element, Attribute attribute); // absent reads as empty text
     static void setAttribute(Element element, Attribute attribute, const std::string& text);
+    // Sets the four attributes of `to`, in their usual order, to those of `from`.
+    static void copyFourAttributes(Element to, Element from);
 
     Element appendRoom(int number);
     Element appendItem(int k, int number);

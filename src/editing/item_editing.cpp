@@ -19,15 +19,14 @@ std::string textOf(const QLineEdit* edit)
 
 // The item commands end alike: save, rebuild the room's item list, clear the item fields, re-apply the chosen item
 // order unless a single item was deleted, report. The room list, its selection and the room fields stay.
-static void finishItemCommand(TForm1& form, Message done, bool reorder)
+void TForm1::finishItemCommand(Message done, bool reorder)
 {
-    form.AutoSave();
-    form.RefillItemList();
-    for (QLineEdit* edit : {form.Edit5, form.Edit6, form.Edit7, form.Edit8})
-        edit->clear();
+    AutoSave();
+    RefillItemList();
+    clearItemFields();
     if (reorder)
-        form.ComboBox2Change();
-    form.setStatusText(0, form.text(done));
+        ComboBox2Change();
+    setStatusText(0, text(done));
 }
 
 void TForm1::Button5Click()
@@ -61,7 +60,7 @@ void TForm1::Button5Click()
         ? InventoryDatabase::attribute(XMLDocument1.room(k), Attribute::Person)
         : textOf(Edit8);
     InventoryDatabase::setAttribute(item, Attribute::Person, person);
-    finishItemCommand(*this, &MessageTexts::itemCreated, true);
+    finishItemCommand(&MessageTexts::itemCreated, true);
 }
 
 void TForm1::Button2Click()
@@ -92,7 +91,7 @@ void TForm1::Button2Click()
     InventoryDatabase::setAttribute(item, Attribute::Name, textOf(Edit6));
     InventoryDatabase::setAttribute(item, Attribute::Description, textOf(Edit7));
     InventoryDatabase::setAttribute(item, Attribute::Person, textOf(Edit8));
-    finishItemCommand(*this, &MessageTexts::editingDone, true);
+    finishItemCommand(&MessageTexts::editingDone, true);
 }
 
 void TForm1::Button6Click()
@@ -109,12 +108,12 @@ void TForm1::Button6Click()
     const int answer = ask(BoxIcon::Confirmation, BoxButtons::YesCancelAll, &MessageTexts::removeItemsQuestion);
     if (answer == ResultYes) {
         RemoveItemAt(XMLDocument1, k, ListBox2->itemIndex() + 1);
-        finishItemCommand(*this, &MessageTexts::itemRemoved, false);
+        finishItemCommand(&MessageTexts::itemRemoved, false);
     } else if (answer == ResultAll) {
         if (ask(BoxIcon::Confirmation, BoxButtons::YesCancel, &MessageTexts::removeAllItemsQuestion) != ResultYes)
             return;
         removeAllItems(XMLDocument1, k);
-        finishItemCommand(*this, &MessageTexts::allItemsRemoved, true);
+        finishItemCommand(&MessageTexts::allItemsRemoved, true);
     }
 }
 

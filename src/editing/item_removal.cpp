@@ -8,10 +8,7 @@ void RemoveItemAt(InventoryDatabase& database, int room, int position)
 {
     const int count = database.itemCount(room);
     for (int i = position; i < count; ++i) {
-        Element to = database.item(room, i);
-        Element from = database.item(room, i + 1);
-        for (Attribute attribute : kAllAttributes)
-            InventoryDatabase::setAttribute(to, attribute, InventoryDatabase::attribute(from, attribute));
+        InventoryDatabase::copyFourAttributes(database.item(room, i), database.item(room, i + 1));
     }
     // The last element is now a copy of the one before it (or the chosen item itself when it was the last).
     database.removeChild(database.room(room), "object" + std::to_string(database.itemCount(room)));

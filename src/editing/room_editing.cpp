@@ -20,17 +20,15 @@ void writeRoomFields(Element room, const QLineEdit* number, const QLineEdit* nam
 
 } // namespace
 
-// Every successful room command ends the same way: save, rebuild, clear, re-apply the chosen room order, report.
-static void finishRoomCommand(TForm1& form, Message done)
+// Every successful room command ends the same way: save, rebuild (which leaves RoomCount at the room count),
+// clear, re-apply the chosen room order, report.
+void TForm1::finishRoomCommand(Message done)
 {
-    form.AutoSave();
-    form.RefillRoomList();
-    form.RoomCount = form.XMLDocument1.roomCount();
-    for (QLineEdit* edit :
-         {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6, form.Edit7, form.Edit8})
-        edit->clear();
-    form.ComboBox1Change();
-    form.setStatusText(0, form.text(done));
+    AutoSave();
+    RefillRoomList();
+    clearAllFields();
+    ComboBox1Change();
+    setStatusText(0, text(done));
 }
 
 void TForm1::Button3Click()
@@ -45,7 +43,7 @@ void TForm1::Button3Click()
     }
     const Element room = XMLDocument1.appendRoom(RoomCount + 1);
     writeRoomFields(room, Edit1, Edit2, Edit3, Edit4);
-    finishRoomCommand(*this, &MessageTexts::roomCreated);
+    finishRoomCommand(&MessageTexts::roomCreated);
 }
 
 void TForm1::Button1Click()
@@ -63,7 +61,7 @@ void TForm1::Button1Click()
         return;
     }
     writeRoomFields(XMLDocument1.room(ListBox1->itemIndex() + 1), Edit1, Edit2, Edit3, Edit4);
-    finishRoomCommand(*this, &MessageTexts::editingDone);
+    finishRoomCommand(&MessageTexts::editingDone);
 }
 
 void TForm1::Button4Click()
@@ -79,12 +77,12 @@ void TForm1::Button4Click()
     const int answer = ask(BoxIcon::Confirmation, BoxButtons::YesCancelAll, &MessageTexts::removeRoomsQuestion);
     if (answer == ResultYes) {
         removeRoomAt(XMLDocument1, ListBox1->itemIndex() + 1);
-        finishRoomCommand(*this, &MessageTexts::roomRemoved);
+        finishRoomCommand(&MessageTexts::roomRemoved);
     } else if (answer == ResultAll) {
         if (ask(BoxIcon::Confirmation, BoxButtons::YesCancel, &MessageTexts::removeAllRoomsQuestion) != ResultYes)
             return;
         removeAllRooms(XMLDocument1);
-        finishRoomCommand(*this, &MessageTexts::allRoomsRemoved);
+        finishRoomCommand(&MessageTexts::allRoomsRemoved);
     }
 }
 

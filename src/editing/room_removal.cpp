@@ -23,18 +23,14 @@ void removeRoomAt(InventoryDatabase& database, int room)
 {
     const int n = database.roomCount();
     if (room < n) {
-        Element root = database.root();
         std::vector<Element> rooms;
         rooms.reserve(n - room + 1);
         for (int r = room; r <= n; ++r)
-            rooms.push_back(database.child(root, roomName(r)));
+            rooms.push_back(database.room(r));
 
         // Every following room's values move one position down.
-        for (std::size_t i = 0; i + 1 < rooms.size(); ++i) {
-            for (Attribute attribute : kAllAttributes)
-                InventoryDatabase::setAttribute(rooms[i], attribute,
-                                                InventoryDatabase::attribute(rooms[i + 1], attribute));
-        }
+        for (std::size_t i = 0; i + 1 < rooms.size(); ++i)
+            InventoryDatabase::copyFourAttributes(rooms[i], rooms[i + 1]);
 
         // The removed room's items go; every later room is emptied by handing its items down before it is refilled.
         const int ownItems = InventoryDatabase::childCount(rooms[0]);

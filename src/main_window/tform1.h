@@ -195,6 +195,10 @@ private:
     void createStatusBar();
     void connectEvents();
 
+    // The steps every successful room command, or item command, ends with.
+    void finishRoomCommand(Message done);
+    void finishItemCommand(Message done, bool reorder);
+
     void clearRoomFields();
     void clearItemFields();
     void clearAllFields();
