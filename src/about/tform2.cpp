@@ -10,7 +10,7 @@
 namespace vorsel {
 
 TForm2::TForm2(TForm1* mainWindow)
-    : QWidget(mainWindow, fixedWindowFlags())
+    : QWidget(nullptr, fixedWindowFlags())
     , m_mainWindow(mainWindow)
 {
     // Money green, unlike the other windows.

@@ -1,5 +1,9 @@
 #include "main_window/tform1.h"
 
+#include "about/tform2.h"
+#include "move/tform3.h"
+#include "search/tform4.h"
+#include "settings/tform5.h"
 #include "platform/clock.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
@@ -138,7 +142,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    for (QWidget* window : {Form2, Form3, Form4, Form5}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5}) {
         if (window)
             window->hide();
     }

@@ -1,5 +1,9 @@
 #include "main_window/tform1.h"
 
+#include "about/tform2.h"
+#include "move/tform3.h"
+#include "search/tform4.h"
+#include "settings/tform5.h"
 #include "main_window/hatched_stripe.h"
 #include "main_window/window_look.h"
 #include "platform/event_handlers.h"
@@ -132,7 +136,15 @@ TForm1::TForm1(QWidget* parent)
     Timer1->start();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Children are destroyed only after this body; the secondary windows go first, while the main window they
+    // point at still stands.
+    delete Form5;
+    delete Form4;
+    delete Form3;
+    delete Form2;
+}
 
 void TForm1::createControls()
 {

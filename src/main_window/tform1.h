@@ -24,6 +24,10 @@ namespace vorsel {
 
 class FileDialog;
 class ListBox;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
 
 // The main window. It owns the one open database and every option (the check marks of its menu items), and holds
 // the state that all windows share. Its handlers are defined in the folders of their subsystems: browsing, file
@@ -179,11 +183,12 @@ public:
     std::unique_ptr<FileDialog> SaveDialog1;
     std::unique_ptr<FileDialog> SaveDialog2;
 
-    // The other windows, set once at start-up.
-    QWidget* Form2 = nullptr;
-    QWidget* Form3 = nullptr;
-    QWidget* Form4 = nullptr;
-    QWidget* Form5 = nullptr;
+    // The other windows, set once at start-up. They are top-level windows of their own, so that disabling the
+    // window that opened one of them leaves it usable; the main window deletes them when it goes.
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
+    TForm5* Form5 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

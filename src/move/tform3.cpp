@@ -6,7 +6,7 @@
 namespace vorsel {
 
 TForm3::TForm3(TForm1* mainWindow)
-    : QWidget(mainWindow, fixedWindowFlags())
+    : QWidget(nullptr, fixedWindowFlags())
     , m_mainWindow(mainWindow)
 {
     setUpWindow(this, "Form3", "Перемещение элементов", QSize(320, 373));

@@ -6,7 +6,7 @@
 namespace vorsel {
 
 TForm4::TForm4(TForm1* mainWindow)
-    : QWidget(mainWindow, fixedWindowFlags())
+    : QWidget(nullptr, fixedWindowFlags())
     , m_mainWindow(mainWindow)
 {
     setUpWindow(this, "Form4", "Поиск", QSize(314, 498));

@@ -6,7 +6,7 @@
 namespace vorsel {
 
 TForm5::TForm5(TForm1* mainWindow)
-    : QWidget(mainWindow, fixedWindowFlags())
+    : QWidget(nullptr, fixedWindowFlags())
     , m_mainWindow(mainWindow)
 {
     setUpWindow(this, "Form5", "Окно приветствия", QSize(442, 423));

@@ -1,5 +1,9 @@
 #include "support/main_window_fixture.h"
 
+#include "about/tform2.h"
+#include "move/tform3.h"
+#include "search/tform4.h"
+#include "settings/tform5.h"
 #include "platform/clock.h"
 #include "platform/list_box.h"
 
@@ -197,9 +201,19 @@ void StartupTest::aboutDisablesTheMainWindowUntilClosed()
     QCOMPARE(f->OpenerWindow, 1);
     QVERIFY(!f->isEnabled());
     QVERIFY(f->Form2->isVisible());
-    f->Form2->close();
+    QVERIFY(QTest::qWaitForWindowExposed(f->Form2));
+
+    // A click on the disabled main window reaches nothing: "Добавить" would warn that no database is open.
+    QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      f->Button3->mapTo(f.operator->(), f->Button3->rect().center()));
+    QCOMPARE(f.takeBoxTexts(), QStringList());
+
+    // The About window takes the user's click although its opener is disabled.
+    QTest::mouseClick(f->Form2->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      f->Form2->Button1->mapTo(f->Form2, f->Form2->Button1->rect().center()));
     QVERIFY(!f->Form2->isVisible());
     QVERIFY(f->isEnabled());
+    QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
 void StartupTest::exitQuestion_data()
