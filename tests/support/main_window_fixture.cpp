@@ -18,6 +18,16 @@
 namespace vorsel::test {
 
 MainWindowFixture::MainWindowFixture()
+    : MainWindowFixture(std::nullopt)
+{
+}
+
+MainWindowFixture::MainWindowFixture(const RealStartUp& startUp)
+    : MainWindowFixture(std::optional<RealStartUp>(startUp))
+{
+}
+
+MainWindowFixture::MainWindowFixture(const std::optional<RealStartUp>& startUp)
 {
     DialogScript::reset();
     AppFolder::setOverride(m_dir.path());
@@ -39,7 +49,13 @@ MainWindowFixture::MainWindowFixture()
         }
     });
     m_guard.start();
-    m_form->show();
+    if (startUp) {
+        if (startUp->settingsIni)
+            writeFile(QStringLiteral("settings.ini"), *startUp->settingsIni);
+        showMainWindow(*m_form);
+    } else {
+        m_form->show();
+    }
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
