@@ -146,9 +146,13 @@ void TForm5::BitBtn2Click()
 void TForm5::BitBtn4Click()
 {
     // Nothing is disabled and the opener is not recorded: closing the About window only enables the main window.
-    centreOnScreen(m_mainWindow->Form2);
-    m_mainWindow->Form2->show();
-    m_mainWindow->Form2->raise();
+    TForm2* about = m_mainWindow->Form2;
+    if (about->isVisible()) {
+        about->raise();
+        return;
+    }
+    centreOnScreen(about);
+    about->show();
 }
 
 void TForm5::ComboBox1Change()
