@@ -20,8 +20,8 @@ namespace {
 QString optionMarks(TForm1& form)
 {
     QString marks;
-    for (QAction* item : {form.N21, form.N9, form.N20, form.N24, form.N25, form.N26, form.N27, form.N28, form.N29,
-                          form.N30, form.N31})
+    for (QAction* item :
+         {form.N21, form.N9, form.N20, form.N24, form.N25, form.N26, form.N27, form.N28, form.N29, form.N30, form.N31})
         marks += item->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     return marks;
 }
@@ -93,7 +93,7 @@ void SettingsFileTest::startUpAppliesTheFile_data()
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<bool>("welcome");
     QTest::addColumn<bool>("english");
-    QTest::addColumn<QString>("marks");      // after the welcome window, if any, was applied as it came
+    QTest::addColumn<QString>("marks"); // after the welcome window, if any, was applied as it came
     QTest::addColumn<QString>("checkBoxes"); // CheckBox2 and CheckBox3 as the welcome window came up
     QTest::addColumn<QString>("panel1");
 
@@ -103,25 +103,31 @@ void SettingsFileTest::startUpAppliesTheFile_data()
         << QByteArray("[Other]\nLanguage=english\n") << true << false << kDesignedMarks << "10" << automatic;
     QTest::newRow("English") << QByteArray("[Other]\nLanguage=English\n") << true << true << kDesignedMarks << "10"
                              << "Autosave";
-    QTest::newRow("names in any case") << QByteArray("[other]\nstart=0\n") << false << false << "01011101110" << ""
-                                       << automatic;
-    QTest::newRow("Start and Autosave off") << QByteArray("[Other]\nStart=0\nAutosave=0\n") << false << false
-                                            << "00011101110" << "" << manual;
+    QTest::newRow("names in any case") << QByteArray("[other]\nstart=0\n") << false << false << "01011101110"
+                                       << "" << automatic;
+    QTest::newRow("Start and Autosave off")
+        << QByteArray("[Other]\nStart=0\nAutosave=0\n") << false << false << "00011101110"
+        << "" << manual;
     QTest::newRow("Autosave not a number, without welcome")
-        << QByteArray("[Other]\nStart=0\nAutosave=abc\n") << false << false << "01011101110" << "" << automatic;
+        << QByteArray("[Other]\nStart=0\nAutosave=abc\n") << false << false << "01011101110"
+        << "" << automatic;
     QTest::newRow("Autosave not a number, with welcome")
         << QByteArray("[Other]\nAutosave=abc\n") << true << false << kDesignedMarks << "10" << automatic;
-    QTest::newRow("Autosave off, with welcome")
-        << QByteArray("[Other]\nAutosave=0\n") << true << false << "10011101110" << "00" << manual;
+    QTest::newRow("Autosave off, with welcome") << QByteArray("[Other]\nAutosave=0\n") << true << false << "10011101110"
+                                                << "00" << manual;
     QTest::newRow("Backup hexadecimal, without welcome")
-        << QByteArray("[Other]\nStart=0\nBackup=0x1\n") << false << false << "01111101110" << "" << automatic;
+        << QByteArray("[Other]\nStart=0\nBackup=0x1\n") << false << false << "01111101110"
+        << "" << automatic;
     QTest::newRow("Backup hexadecimal, with welcome")
-        << QByteArray("[Other]\nBackup=0x1\n") << true << false << "11111101110" << "11" << automatic;
+        << QByteArray("[Other]\nBackup=0x1\n") << true << false << "11111101110"
+        << "11" << automatic;
     QTest::newRow("list flags") << QByteArray("[Other]\nStart=0\n[List of classroom]\nNumber=0\nName=0\n"
                                               "Description=0\nResponsible=1\n[List of stock]\nResponsible=2\n")
-                                << false << false << "01000011111" << "" << automatic;
-    QTest::newRow("item flags off") << QByteArray("[List of stock]\nNumber=0\nName=0\nDescription=0\n") << true
-                                    << false << "11011100000" << "10" << automatic;
+                                << false << false << "01000011111"
+                                << "" << automatic;
+    QTest::newRow("item flags off") << QByteArray("[List of stock]\nNumber=0\nName=0\nDescription=0\n") << true << false
+                                    << "11011100000"
+                                    << "10" << automatic;
 }
 
 void SettingsFileTest::startUpAppliesTheFile()
@@ -137,8 +143,9 @@ void SettingsFileTest::startUpAppliesTheFile()
     QCOMPARE(f->Form5->isVisible(), welcome);
     QCOMPARE(f->English1->isChecked(), english);
     QCOMPARE(f->N12->isChecked(), !english);
-    QCOMPARE(f->windowTitle(), english ? QStringLiteral("Program of working with stock data base by Torvin")
-                                       : ru("Программа для работы с базой данных инвентаря by Torvin"));
+    QCOMPARE(f->windowTitle(),
+             english ? QStringLiteral("Program of working with stock data base by Torvin")
+                     : ru("Программа для работы с базой данных инвентаря by Torvin"));
     QCOMPARE(f->Form5->ComboBox1->currentIndex(), english ? 1 : 0);
     if (welcome) {
         const QString shown = QString(f->Form5->CheckBox2->isChecked() ? QLatin1Char('1') : QLatin1Char('0'))
@@ -223,29 +230,30 @@ void SettingsFileTest::exitKeepsWhatElseTheFileHolds()
     QVERIFY(!f->Form5->isVisible());
     f->N27->trigger();
     QVERIFY(f->close());
-    QCOMPARE(f.readFile(f.path("settings.ini")), QByteArray("; written by hand\r\n"
-                                                             "[Window]\r\n"
-                                                             "Left=10\r\n"
-                                                             "\r\n"
-                                                             "[other]\r\n"
-                                                             "start=0\r\n"
-                                                             "Language=English\r\n"
-                                                             "Theme=dark\r\n"
-                                                             "Autosave=1\r\n"
-                                                             "Backup=0\r\n"
-                                                             "\r\n"
-                                                             "[List of stock]\r\n"
-                                                             "; number first\r\n"
-                                                             "NUMBER=1\r\n"
-                                                             "Name=1\r\n"
-                                                             "Description=1\r\n"
-                                                             "Responsible=0\r\n"
-                                                             "\r\n"
-                                                             "[List of classroom]\r\n"
-                                                             "Number=1\r\n"
-                                                             "Name=1\r\n"
-                                                             "Description=1\r\n"
-                                                             "Responsible=1\r\n"));
+    QCOMPARE(f.readFile(f.path("settings.ini")),
+             QByteArray("; written by hand\r\n"
+                        "[Window]\r\n"
+                        "Left=10\r\n"
+                        "\r\n"
+                        "[other]\r\n"
+                        "start=0\r\n"
+                        "Language=English\r\n"
+                        "Theme=dark\r\n"
+                        "Autosave=1\r\n"
+                        "Backup=0\r\n"
+                        "\r\n"
+                        "[List of stock]\r\n"
+                        "; number first\r\n"
+                        "NUMBER=1\r\n"
+                        "Name=1\r\n"
+                        "Description=1\r\n"
+                        "Responsible=0\r\n"
+                        "\r\n"
+                        "[List of classroom]\r\n"
+                        "Number=1\r\n"
+                        "Name=1\r\n"
+                        "Description=1\r\n"
+                        "Responsible=1\r\n"));
 }
 
 void SettingsFileTest::noToTheExitQuestionLeavesTheFile()

@@ -80,9 +80,8 @@ void WelcomeWindowTest::closingAppliesTheCheckBoxes_data()
         << QStringList{"CheckBox2"} << "100" << ru("Ручное сохранение") << backupOff;
     QTest::newRow("backup copies ticked")
         << QStringList{"CheckBox3"} << "111" << automatic << ru("Резервное копирование включено");
-    QTest::newRow("all three changed")
-        << QStringList{"CheckBox1", "CheckBox2", "CheckBox3"} << "001" << ru("Ручное сохранение")
-        << ru("Резервное копирование включено");
+    QTest::newRow("all three changed") << QStringList{"CheckBox1", "CheckBox2", "CheckBox3"} << "001"
+                                       << ru("Ручное сохранение") << ru("Резервное копирование включено");
 }
 
 void WelcomeWindowTest::closingAppliesTheCheckBoxes()
@@ -160,8 +159,9 @@ void WelcomeWindowTest::createOrOpen()
 
     MainWindowFixture f{RealStartUp{}};
     const bool open = button == QLatin1String("BitBtn2");
-    const QString file = open ? f.writeFile("rooms.xml", "<baza><room1 number=\"2\" name=\"b\"/>"
-                                                         "<room2 number=\"1\" name=\"a\"/></baza>")
+    const QString file = open ? f.writeFile("rooms.xml",
+                                            "<baza><room1 number=\"2\" name=\"b\"/>"
+                                            "<room2 number=\"1\" name=\"a\"/></baza>")
                               : f.path("new.xml");
     // Backup copies ticked: they are applied only when the window closes, after the open.
     clickThroughWindow(f->Form5->CheckBox3);
