@@ -23,8 +23,8 @@ namespace {
 
 const char* const kMailAddress = "torvin@example.org";
 const char* const kDeveloperPage = "https://example.org/torvin";
-const char* const kTranslationTeamPage = "https://example.org/vorsel/translation";
-const char* const kCommunityPage = "https://example.org/vorsel/community";
+const char* const kTranslationTeamPage = "https://example.org/translation";
+const char* const kCommunityPage = "https://example.org/community";
 
 QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, const QRect& geometry, bool bold = false)
 {
@@ -69,15 +69,11 @@ TForm2::TForm2(TForm1* mainWindow)
     Label2 = makeLink(this, "Label2", kMailAddress, QRect(150, 100, 254, 22));
     Label3 = makeLink(this, "Label3", kDeveloperPage, QRect(150, 126, 254, 22));
 
-    Label5 = makeLabel(this, "Label5", "Английский язык:", QRect(20, 206, 384, 24), true);
-    Label6 = makeLabel(this, "Label6", "Команда переводчиков", QRect(20, 242, 190, 22));
-    Label7 = makeLabel(this, "Label7", "Участники сообщества", QRect(214, 242, 190, 22));
-    Label8 = makeLink(this, "Label8", kTranslationTeamPage, QRect(20, 268, 190, 40));
-    Label9 = makeLink(this, "Label9", kCommunityPage, QRect(214, 268, 190, 40));
-    for (LinkLabel* link : {Label8, Label9}) {
-        link->setWordWrap(true);
-        link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
+    Label5 = makeLabel(this, "Label5", "Английский язык:", QRect(20, 218, 384, 24), true);
+    Label6 = makeLabel(this, "Label6", "Команда переводчиков", QRect(20, 254, 190, 22));
+    Label7 = makeLabel(this, "Label7", "Участники сообщества", QRect(214, 254, 190, 22));
+    Label8 = makeLink(this, "Label8", kTranslationTeamPage, QRect(20, 280, 190, 22));
+    Label9 = makeLink(this, "Label9", kCommunityPage, QRect(214, 280, 190, 22));
 
     Button1 = new QPushButton(QString::fromUtf8("Ок"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -140,8 +140,8 @@ void AboutWindowTest::linksOpenWithTheDefaultHandler_data()
     QTest::addColumn<QUrl>("url");
     QTest::newRow("mail") << "Label2" << QUrl("mailto:torvin@example.org");
     QTest::newRow("developer") << "Label3" << QUrl("https://example.org/torvin");
-    QTest::newRow("first translator") << "Label8" << QUrl("https://example.org/vorsel/translation");
-    QTest::newRow("second translator") << "Label9" << QUrl("https://example.org/vorsel/community");
+    QTest::newRow("first translator") << "Label8" << QUrl("https://example.org/translation");
+    QTest::newRow("second translator") << "Label9" << QUrl("https://example.org/community");
 }
 
 void AboutWindowTest::linksOpenWithTheDefaultHandler()

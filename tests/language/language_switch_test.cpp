@@ -106,6 +106,7 @@ class LanguageSwitchTest : public QObject
 private slots:
     void everyRowCaptionsItsControlBothWays();
     void everyCaptionHasARowOrKeepsItsText();
+    void everyCaptionFitsItsControl();
     void switchRewritesTheStatePanels_data();
     void switchRewritesTheStatePanels();
     void switchToTheActiveLanguageChangesNothing_data();
@@ -161,6 +162,32 @@ void LanguageSwitchTest::everyCaptionHasARowOrKeepsItsText()
     QCOMPARE(f->ComboBox2->itemText(3), ru("по ответственному"));
     QCOMPARE(f->Form5->ComboBox1->itemText(0), ru("Русский"));
     QCOMPARE(f->OpenDialog1->filter(), ru("Базы данных XML|*.xml"));
+}
+
+void LanguageSwitchTest::everyCaptionFitsItsControl()
+{
+    MainWindowFixture f;
+    for (QAction* language : {f->English1, f->N12}) {
+        language->trigger();
+        for (QWidget* window : windowsOf(f.form())) {
+            QList<QWidget*> controls;
+            for (QLabel* label : window->findChildren<QLabel*>())
+                controls.append(label);
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                controls.append(button);
+            for (QWidget* control : controls) {
+                if (control->objectName().startsWith(QLatin1String("qt_"))
+                    || (window == &f.form() && f->statusBar()->isAncestorOf(control)))
+                    continue;
+                const QString name = window->objectName() + QLatin1Char('/') + control->objectName();
+                QVERIFY2(control->sizeHint().width() <= control->width(),
+                         qPrintable(QStringLiteral("%1 needs %2 pixels, has %3")
+                                        .arg(name)
+                                        .arg(control->sizeHint().width())
+                                        .arg(control->width())));
+            }
+        }
+    }
 }
 
 void LanguageSwitchTest::switchRewritesTheStatePanels_data()
