@@ -28,24 +28,15 @@ const char* const kCommunityPage = "https://example.org/community";
 
 QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, const QRect& geometry, bool bold = false)
 {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        font.setPointSizeF(font.pointSizeF() * 1.15);
-        label->setFont(font);
-    }
+    auto* label = placeControl(new QLabel(QString::fromUtf8(caption), parent), name, geometry);
+    if (bold)
+        makeBold(label, 1.15);
     return label;
 }
 
 LinkLabel* makeLink(QWidget* parent, const char* name, const char* address, const QRect& geometry)
 {
-    auto* link = new LinkLabel(QString::fromLatin1(address), parent);
-    link->setObjectName(QString::fromLatin1(name));
-    link->setGeometry(geometry);
-    return link;
+    return placeControl(new LinkLabel(QString::fromLatin1(address), parent), name, geometry);
 }
 
 } // namespace
@@ -59,9 +50,7 @@ TForm2::TForm2(TForm1* mainWindow)
     setUpWindow(this, "Form2", "О программе", QSize(424, 415), QColor(0xC0, 0xDC, 0xC0));
 
     Label4 = makeLabel(this, "Label4", "Разработчик:", QRect(20, 14, 384, 24), true);
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(20, 44, 113, 137);
+    Image1 = placeControl(new QLabel(this), "Image1", QRect(20, 44, 113, 137));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(QPixmap(QStringLiteral(":/about/about_picture.jpg"))
                           .scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -75,9 +64,7 @@ TForm2::TForm2(TForm1* mainWindow)
     Label8 = makeLink(this, "Label8", kTranslationTeamPage, QRect(20, 280, 190, 22));
     Label9 = makeLink(this, "Label9", kCommunityPage, QRect(214, 280, 190, 22));
 
-    Button1 = new QPushButton(QString::fromUtf8("Ок"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(162, 366, 100, 32);
+    Button1 = placeControl(new QPushButton(QString::fromUtf8("Ок"), this), "Button1", QRect(162, 366, 100, 32));
 
     connectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connectHandler(Label2, &LinkLabel::clicked, this, [this] { Label2Click(); });

@@ -23,21 +23,15 @@ constexpr int kWidth = 442 - 2 * kMargin;
 
 QLabel* makeHeading(QWidget* parent, const char* name, const char* caption, int top)
 {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(kMargin, top, kWidth, 24);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.15);
-    label->setFont(font);
+    auto* label = placeControl(new QLabel(QString::fromUtf8(caption), parent), name, QRect(kMargin, top, kWidth, 24));
+    makeBold(label, 1.15);
     return label;
 }
 
 QCheckBox* makeCheckBox(QWidget* parent, const char* name, const char* caption, int top, bool checked)
 {
-    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(kMargin + 8, top, kWidth - 8, 24);
+    auto* box = placeControl(new QCheckBox(QString::fromUtf8(caption), parent), name,
+                             QRect(kMargin + 8, top, kWidth - 8, 24));
     box->setChecked(checked);
     return box;
 }
@@ -45,9 +39,8 @@ QCheckBox* makeCheckBox(QWidget* parent, const char* name, const char* caption, 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const QRect& geometry,
                         QStyle::StandardPixmap picture)
 {
-    auto* button = new QPushButton(parent->style()->standardIcon(picture), QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
+    auto* button = placeControl(
+        new QPushButton(parent->style()->standardIcon(picture), QString::fromUtf8(caption), parent), name, geometry);
     button->setIconSize(QSize(20, 20));
     return button;
 }
@@ -63,12 +56,9 @@ TForm5::TForm5(TForm1* mainWindow)
     setWindowModality(Qt::WindowModal);
 
     Label1 = makeHeading(this, "Label1", "Выберете параметры по вашему вкусу:", 14);
-    Label4 = new QLabel(QString::fromUtf8("Выберете язык:"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(kMargin + 8, 48, 190, 24);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(kMargin + 200, 48, 150, 24);
+    Label4 = placeControl(new QLabel(QString::fromUtf8("Выберете язык:"), this), "Label4",
+                          QRect(kMargin + 8, 48, 190, 24));
+    ComboBox1 = placeControl(new QComboBox(this), "ComboBox1", QRect(kMargin + 200, 48, 150, 24));
     ComboBox1->addItems({QString::fromUtf8("Русский"), QStringLiteral("English")});
     ComboBox1->setCurrentIndex(0);
     CheckBox2 = makeCheckBox(this, "CheckBox2", "Автоматически сохраненять измененя в базе данных", 82, false);
@@ -87,13 +77,9 @@ TForm5::TForm5(TForm1* mainWindow)
     BitBtn4 = makeButton(this, "BitBtn4", "О программе", QRect(kMargin + 30 + half + 10, 324, half, 34),
                          QStyle::SP_MessageBoxInformation);
 
-    Button1 = new QPushButton(QString::fromUtf8("Применить"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry((442 - 140) / 2, 374, 140, 34);
-    QFont bold = Button1->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.1);
-    Button1->setFont(bold);
+    Button1 = placeControl(new QPushButton(QString::fromUtf8("Применить"), this), "Button1",
+                           QRect((442 - 140) / 2, 374, 140, 34));
+    makeBold(Button1, 1.1);
 
     connectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connectHandler(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

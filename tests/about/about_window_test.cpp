@@ -1,3 +1,4 @@
+#include "support/link_catcher.h"
 #include "support/main_window_fixture.h"
 
 #include "about/tform2.h"
@@ -5,7 +6,6 @@
 #include "settings/tform5.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -14,40 +14,16 @@
 #include <QWindow>
 
 using namespace vorsel;
+using vorsel::test::clickThroughWindow;
+using vorsel::test::LinkCatcher;
 using vorsel::test::MainWindowFixture;
 using vorsel::test::RealStartUp;
 using vorsel::test::ru;
-
-// Stands in for the system's handlers of the links' schemes.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
-namespace {
-
-const char* const kSchemes[] = {"mailto", "https"};
-
-void clickThroughWindow(QWidget* widget)
-{
-    QWidget* window = widget->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      widget->mapTo(window, widget->rect().center()));
-}
-
-} // namespace
 
 class AboutWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup();
-
     void showsTheCredits();
     void everyCloseEnablesTheMainWindow_data();
     void everyCloseEnablesTheMainWindow();
@@ -55,17 +31,7 @@ private slots:
     void linksOpenWithTheDefaultHandler();
     void aLinkThatCannotOpenShowsNothing();
     void englishCaptionsLeaveTheLinks();
-
-private:
-    LinkCatcher m_catcher;
 };
-
-void AboutWindowTest::cleanup()
-{
-    m_catcher.opened.clear();
-    for (const char* scheme : kSchemes)
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-}
 
 void AboutWindowTest::showsTheCredits()
 {
@@ -149,15 +115,14 @@ void AboutWindowTest::linksOpenWithTheDefaultHandler()
     QFETCH(QString, label);
     QFETCH(QUrl, url);
 
-    for (const char* scheme : kSchemes)
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_catcher, "open");
+    LinkCatcher catcher;
     MainWindowFixture f;
     f->N18->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(f->Form2));
     auto* link = f->Form2->findChild<LinkLabel*>(label);
     QVERIFY(link);
     clickThroughWindow(link);
-    QCOMPARE(m_catcher.opened, QList<QUrl>{url});
+    QCOMPARE(catcher.opened, QList<QUrl>{url});
     // The address shown is the one opened.
     QVERIFY2(url.toString().endsWith(link->text()), qPrintable(link->text()));
     QVERIFY(f->Form2->isVisible());

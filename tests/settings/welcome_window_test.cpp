@@ -13,6 +13,7 @@
 #include <QWindow>
 
 using namespace vorsel;
+using vorsel::test::clickThroughWindow;
 using vorsel::test::MainWindowFixture;
 using vorsel::test::RealStartUp;
 using vorsel::test::ru;
@@ -20,14 +21,6 @@ using vorsel::test::ru;
 namespace {
 
 const QString kQuestion = ru("Вы уверены, что данные настройки будут вам удобны?");
-
-// A click delivered through the window system, as a person's click: a window blocked by a modal one never gets it.
-void clickThroughWindow(QWidget* widget)
-{
-    QWidget* window = widget->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      widget->mapTo(window, widget->rect().center()));
-}
 
 } // namespace
 

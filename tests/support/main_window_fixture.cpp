@@ -12,10 +12,18 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QWindow>
 
 #include <exception>
 
 namespace vorsel::test {
+
+void clickThroughWindow(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, widget->rect().center()));
+}
 
 MainWindowFixture::MainWindowFixture()
     : MainWindowFixture(std::nullopt)

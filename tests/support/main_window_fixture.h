@@ -20,6 +20,10 @@ inline QString ru(const char* text)
     return QString::fromUtf8(text);
 }
 
+// Clicks the middle of `widget` through its window's window-system handle, as a person's click arrives: a window that
+// a modal window blocks, or that is disabled, never gets it.
+void clickThroughWindow(QWidget* widget);
+
 // Brings the main window up through the application's own start-up: FormShow reads settings.ini from the fixture's
 // folder, holding `settingsIni`, or no file at all when it is empty, and shows the welcome window when it says so.
 struct RealStartUp
