@@ -186,7 +186,8 @@ QStringList MainWindowFixture::takeBoxTexts()
 
 void MainWindowFixture::switchToEnglish()
 {
-    // The language switch itself belongs to another window's work; the messages only follow the two marks.
+    // Only the two marks, which the messages follow; captions and status panels stay as they were. The real switch is
+    // English1Click (or the menu item English1).
     m_form->N12->setChecked(false);
     m_form->English1->setChecked(true);
 }
