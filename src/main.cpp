@@ -1,6 +1,5 @@
 #include "main_window/application.h"
 #include "main_window/tform1.h"
-#include "platform/window_placement.h"
 
 #include <QApplication>
 
@@ -10,7 +9,6 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     std::unique_ptr<vorsel::TForm1> mainWindow(vorsel::createWindows(application));
-    mainWindow->show();
-    vorsel::centreOnScreen(mainWindow.get());
+    vorsel::showMainWindow(*mainWindow);
     return application.exec();
 }

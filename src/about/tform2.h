@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace vorsel {
 
+class LinkLabel;
 class TForm1;
 
-// The About window. It lives as long as the application and is only shown and hidden.
+// The About window: the credits, with the developer's mail and web links and the translators' web links. It lives as
+// long as the application and is only shown and hidden; every close enables the main window again.
 class TForm2 : public QWidget
 {
     Q_OBJECT
@@ -17,7 +20,21 @@ public:
 
     void Button1Click();
     void FormCloseQuery();
+    void Label2Click();
+    void Label3Click();
+    void Label8Click();
+    void Label9Click();
 
+    QLabel* Label4 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    LinkLabel* Label2 = nullptr;
+    LinkLabel* Label3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    LinkLabel* Label8 = nullptr;
+    LinkLabel* Label9 = nullptr;
     QPushButton* Button1 = nullptr;
 
 protected:

@@ -75,6 +75,12 @@ MessageTexts makeEnglishMessages()
     m.itemCreated = "New element is created";
     m.itemRemoved = "Element is removed";
     m.allItemsRemoved = "All elements are removed";
+
+    m.backupStateOff = "Reserve copying turned off";
+    m.backupStateOn = "Reserve copying turned on";
+    m.languageSwitched = "The program has been switched on enlish language";
+    m.welcomeQuestion = "Are you sure these settings will suit you?";
+    m.settingsNotWritten = "Could not save the settings to the file %1:\n%2";
     return m;
 }
 

@@ -80,6 +80,13 @@ struct MessageTexts
     const char* itemCreated;
     const char* itemRemoved;
     const char* allItemsRemoved;
+
+    // Settings file, welcome window and language switch
+    const char* backupStateOff; // panel 2 as a language switch rewrites it
+    const char* backupStateOn;
+    const char* languageSwitched;
+    const char* welcomeQuestion;
+    const char* settingsNotWritten; // %1 the file, %2 the system's reason
 };
 
 using Message = const char* MessageTexts::*;

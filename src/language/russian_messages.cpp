@@ -75,6 +75,12 @@ MessageTexts makeRussianMessages()
     m.itemCreated = "Новый элемент создан";
     m.itemRemoved = "Элемент удален";
     m.allItemsRemoved = "Все элементы удалены";
+
+    m.backupStateOff = "Резервное копирование отключено";
+    m.backupStateOn = "Резервное копирование включено";
+    m.languageSwitched = "Программа переключена на русский язык";
+    m.welcomeQuestion = "Вы уверены, что данные настройки будут вам удобны?";
+    m.settingsNotWritten = "Не удалось сохранить настройки в файл %1:\n%2";
     return m;
 }
 

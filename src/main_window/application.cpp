@@ -3,6 +3,8 @@
 #include "about/tform2.h"
 #include "main_window/tform1.h"
 #include "move/tform3.h"
+#include "platform/event_handlers.h"
+#include "platform/window_placement.h"
 #include "search/tform4.h"
 #include "settings/tform5.h"
 
@@ -12,8 +14,10 @@ namespace vorsel {
 
 TForm1* createWindows(QApplication& application)
 {
-    application.setApplicationName(QStringLiteral("vorsel"));
-    application.setApplicationDisplayName(QString::fromUtf8("Ворсель"));
+    // The title names the application to the desktop and heads the message boxes. It is the application's name
+    // rather than its display name: the platform would append a display name to every window's caption.
+    application.setApplicationName(QString::fromUtf8("Ворсель"));
+    application.setDesktopFileName(QStringLiteral("vorsel"));
 
     auto* form1 = new TForm1;
     form1->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -22,6 +26,13 @@ TForm1* createWindows(QApplication& application)
     form1->Form4 = new TForm4(form1);
     form1->Form5 = new TForm5(form1);
     return form1;
+}
+
+void showMainWindow(TForm1& form)
+{
+    form.show();
+    centreOnScreen(&form);
+    runHandler([&form] { form.FormShow(); });
 }
 
 } // namespace vorsel

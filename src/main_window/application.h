@@ -10,4 +10,8 @@ class TForm1;
 // windows that the main window owns and deletes. Nothing is shown yet.
 TForm1* createWindows(QApplication& application);
 
+// Shows the main window at the centre of the screen and runs its start-up (FormShow): the saved settings are applied
+// and the welcome window, when it is to be shown, comes up modal in front of the main window.
+void showMainWindow(TForm1& form);
+
 } // namespace vorsel

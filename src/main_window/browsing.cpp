@@ -2,13 +2,13 @@
 
 #include "about/tform2.h"
 #include "move/tform3.h"
-#include "search/tform4.h"
-#include "settings/tform5.h"
 #include "platform/clock.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
 #include "platform/window_placement.h"
+#include "search/tform4.h"
 #include "settings/settings_file.h"
+#include "settings/tform5.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -111,7 +111,7 @@ void TForm1::N18Click()
 
 void TForm1::FormShow()
 {
-    // Options start at their designed states; no database is open after start.
+    applySavedSettings(*this);
 }
 
 bool TForm1::FormCloseQuery()
@@ -122,15 +122,6 @@ bool TForm1::FormCloseQuery()
     }
     writeSettingsFile(*this);
     return true;
-}
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        runHandler([this] { FormShow(); });
-    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -1,17 +1,19 @@
 #include "main_window/tform1.h"
 
 #include "about/tform2.h"
-#include "move/tform3.h"
-#include "search/tform4.h"
-#include "settings/tform5.h"
+#include "language/qt_translations.h"
 #include "main_window/hatched_stripe.h"
 #include "main_window/window_look.h"
+#include "move/tform3.h"
 #include "platform/event_handlers.h"
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
+#include "search/tform4.h"
+#include "settings/tform5.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -113,6 +115,9 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8("Программа для работы с базой данных инвентаря by Torvin"));
     setWindowFlags(fixedWindowFlags());
+    // A new main window speaks Russian, and so do the boxes of the error reporting and Qt's own dialogs.
+    MessageBox::setDefaultLanguage(UiLanguage::Russian);
+    useQtTranslations(UiLanguage::Russian);
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kWindowBackground);
@@ -265,33 +270,43 @@ void TForm1::createStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    const int widths[] = {337, 106, 200, 70};
+    // The designed widths add up to more than the window is wide. The panels stand side by side in one strip: the
+    // save mode, backup state and clock keep their widths, and the message panel takes what is left, so that no
+    // panel covers another. A long message shows whole on hover.
+    auto* strip = new QWidget(bar);
+    strip->setObjectName(QStringLiteral("StatusPanels"));
+    auto* layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    const int widths[] = {0, 106, 200, 70};
     const Qt::Alignment alignments[]
         = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignCenter};
     const char* const initial[] = {"", "Авто-сохранение", "Резервное копирование отключено", ""};
-    // The panels keep their designed widths; a slightly smaller type lets the longest state texts fit in them.
+    // A slightly smaller type lets the longest state texts fit their panels.
     QFont panelFont = bar->font();
     panelFont.setPointSizeF(panelFont.pointSizeF() * 0.85);
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(QString::fromUtf8(initial[i]), bar);
+        auto* panel = new QLabel(QString::fromUtf8(initial[i]), strip);
         panel->setFont(panelFont);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setAlignment(alignments[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        if (i < 3)
+        if (widths[i] > 0)
             panel->setFixedWidth(widths[i]);
         else
-            panel->setMinimumWidth(widths[i]);
-        bar->addWidget(panel, i == 3 ? 1 : 0);
+            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout->addWidget(panel, widths[i] > 0 ? 0 : 1);
         StatusPanels[i] = panel;
     }
+    bar->addWidget(strip, 1);
 }
 
 void TForm1::connectEvents()
 {
-    // A checkable menu item ticks itself before the handler runs; the toggle handlers flip the mark themselves,
-    // exactly once per call whoever calls them, so the automatic tick is undone first.
+    // A checkable menu item ticks itself before the handler runs; the option toggles flip their mark themselves,
+    // exactly once per call whoever calls them, and the language switches tick theirs, so the automatic tick is
+    // undone first.
     auto connectToggle = [this](QAction* item, void (TForm1::*handler)()) {
         connectHandler(item, &QAction::triggered, this, [this, item, handler] {
             item->setChecked(!item->isChecked());
@@ -319,9 +334,8 @@ void TForm1::connectEvents()
     connectToggle(N29, &TForm1::N29Click);
     connectToggle(N30, &TForm1::N30Click);
     connectToggle(N31, &TForm1::N31Click);
-    // The language marks move only through the language switch.
-    connectHandler(N12, &QAction::triggered, this, [this] { N12->setChecked(!N12->isChecked()); });
-    connectHandler(English1, &QAction::triggered, this, [this] { English1->setChecked(!English1->isChecked()); });
+    connectToggle(N12, &TForm1::N12Click);
+    connectToggle(English1, &TForm1::English1Click);
 
     connectHandler(ListBox1, &ListBox::userClicked, this, [this] { ListBox1Click(); });
     connectHandler(ListBox2, &ListBox::userClicked, this, [this] { ListBox2Click(); });

@@ -74,7 +74,7 @@ public:
     void Timer1Timer();
     void N14Click();
     void N18Click();
-    void FormShow();
+    void FormShow(); // the start-up: runs once, when the application first shows the main window
     bool FormCloseQuery(); // true when the window may close
 
     // ---- Database file commands (main_window/) ----
@@ -98,6 +98,10 @@ public:
     void N29Click();
     void N30Click();
     void N31Click();
+
+    // ---- Interface language (language/) ----
+    void N12Click();
+    void English1Click();
 
     // ---- Order choosers (sorting/) ----
     void ComboBox1Change();
@@ -191,7 +195,6 @@ public:
     TForm5* Form5 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -213,8 +216,6 @@ private:
     void makeBackupCopy();
     void toggleRoomFlag(QAction* item, Message turnedOff, Message turnedOn);
     void toggleItemFlag(QAction* item, Message turnedOff, Message turnedOn);
-
-    bool m_shownOnce = false;
 };
 
 } // namespace vorsel

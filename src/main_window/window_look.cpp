@@ -22,4 +22,12 @@ void setUpWindow(QWidget* window, const char* objectName, const char* caption, Q
     window->setAutoFillBackground(true);
 }
 
+void makeBold(QWidget* control, qreal scale)
+{
+    QFont font = control->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * scale);
+    control->setFont(font);
+}
+
 } // namespace vorsel

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -16,5 +18,17 @@ Qt::WindowFlags fixedWindowFlags();
 // Names a secondary window, gives it its caption, a fixed client size and a background colour.
 void setUpWindow(QWidget* window, const char* objectName, const char* caption, QSize clientSize,
                  const QColor& background = kWindowBackground);
+
+// Names a control and puts it in its place on its window.
+template<typename Control>
+Control* placeControl(Control* control, const char* objectName, const QRect& geometry)
+{
+    control->setObjectName(QString::fromLatin1(objectName));
+    control->setGeometry(geometry);
+    return control;
+}
+
+// Sets a control's text in bold, `scale` times the window's type size.
+void makeBold(QWidget* control, qreal scale = 1.0);
 
 } // namespace vorsel

@@ -1,15 +1,172 @@
 #include "settings/tform5.h"
 
+#include "about/tform2.h"
 #include "main_window/tform1.h"
 #include "main_window/window_look.h"
+#include "platform/event_handlers.h"
+#include "platform/window_placement.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QWindow>
 
 namespace vorsel {
 
+namespace {
+
+constexpr int kMargin = 20;
+constexpr int kWidth = 442 - 2 * kMargin;
+
+QLabel* makeHeading(QWidget* parent, const char* name, const char* caption, int top)
+{
+    auto* label = placeControl(new QLabel(QString::fromUtf8(caption), parent), name, QRect(kMargin, top, kWidth, 24));
+    makeBold(label, 1.15);
+    return label;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const char* caption, int top, bool checked)
+{
+    auto* box = placeControl(new QCheckBox(QString::fromUtf8(caption), parent), name,
+                             QRect(kMargin + 8, top, kWidth - 8, 24));
+    box->setChecked(checked);
+    return box;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const QRect& geometry,
+                        QStyle::StandardPixmap picture)
+{
+    auto* button = placeControl(
+        new QPushButton(parent->style()->standardIcon(picture), QString::fromUtf8(caption), parent), name, geometry);
+    button->setIconSize(QSize(20, 20));
+    return button;
+}
+
+} // namespace
+
 TForm5::TForm5(TForm1* mainWindow)
-    : QWidget(nullptr, fixedWindowFlags())
+    // No border icons at all: the window closes through its own buttons.
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_mainWindow(mainWindow)
 {
     setUpWindow(this, "Form5", "Окно приветствия", QSize(442, 423));
+    setWindowModality(Qt::WindowModal);
+
+    Label1 = makeHeading(this, "Label1", "Выберете параметры по вашему вкусу:", 14);
+    Label4 = placeControl(new QLabel(QString::fromUtf8("Выберете язык:"), this), "Label4",
+                          QRect(kMargin + 8, 48, 190, 24));
+    ComboBox1 = placeControl(new QComboBox(this), "ComboBox1", QRect(kMargin + 200, 48, 150, 24));
+    ComboBox1->addItems({QString::fromUtf8("Русский"), QStringLiteral("English")});
+    ComboBox1->setCurrentIndex(0);
+    CheckBox2 = makeCheckBox(this, "CheckBox2", "Автоматически сохраненять измененя в базе данных", 82, false);
+    CheckBox3 = makeCheckBox(this, "CheckBox3", "Автоматически создавать резервные копии базы данных", 108, false);
+    CheckBox1 = makeCheckBox(this, "CheckBox1", "Показывать стартовое окно", 134, true);
+
+    Label2 = makeHeading(this, "Label2", "Начните работу с программой:", 172);
+    BitBtn1 = makeButton(this, "BitBtn1", "Создать новую базу данных", QRect(kMargin + 30, 204, kWidth - 60, 34),
+                         QStyle::SP_FileIcon);
+    BitBtn2 = makeButton(this, "BitBtn2", "Открыть существующую базу данных", QRect(kMargin + 30, 244, kWidth - 60, 34),
+                         QStyle::SP_DialogOpenButton);
+
+    Label3 = makeHeading(this, "Label3", "Узнайте больше:", 292);
+    const int half = (kWidth - 60 - 10) / 2;
+    BitBtn3 = makeButton(this, "BitBtn3", "Справка", QRect(kMargin + 30, 324, half, 34), QStyle::SP_DialogHelpButton);
+    BitBtn4 = makeButton(this, "BitBtn4", "О программе", QRect(kMargin + 30 + half + 10, 324, half, 34),
+                         QStyle::SP_MessageBoxInformation);
+
+    Button1 = placeControl(new QPushButton(QString::fromUtf8("Применить"), this), "Button1",
+                           QRect((442 - 140) / 2, 374, 140, 34));
+    makeBold(Button1, 1.1);
+
+    connectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connectHandler(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connectHandler(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connectHandler(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connectHandler(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+}
+
+void TForm5::showModally()
+{
+    // Modal to the main window alone: it is the window's parent in the window system, though not a parent widget,
+    // so that the About window opened from here, a window of its own, still takes clicks.
+    winId();
+    windowHandle()->setTransientParent(m_mainWindow->windowHandle());
+    centreOnScreen(this);
+    show();
+}
+
+bool TForm5::confirmed()
+{
+    return m_mainWindow->ask(BoxIcon::Confirmation, BoxButtons::YesNo, &MessageTexts::welcomeQuestion) == ResultYes;
+}
+
+void TForm5::Button1Click()
+{
+    if (confirmed())
+        close();
+}
+
+void TForm5::startWith(void (TForm1::*command)())
+{
+    if (!confirmed())
+        return;
+    (m_mainWindow->*command)();
+    // A cancelled file dialog leaves no database open, and the window stays.
+    if (m_mainWindow->databaseOpen())
+        close();
+}
+
+void TForm5::BitBtn1Click()
+{
+    startWith(&TForm1::N2Click);
+}
+
+void TForm5::BitBtn2Click()
+{
+    startWith(&TForm1::N3Click);
+}
+
+void TForm5::BitBtn4Click()
+{
+    // Nothing is disabled and the opener is not recorded: closing the About window only enables the main window.
+    TForm2* about = m_mainWindow->Form2;
+    if (about->isVisible()) {
+        about->raise();
+        return;
+    }
+    centreOnScreen(about);
+    about->show();
+}
+
+void TForm5::ComboBox1Change()
+{
+    if (ComboBox1->currentIndex() == 1)
+        m_mainWindow->English1Click();
+    if (ComboBox1->currentIndex() == 0)
+        m_mainWindow->N12Click();
+}
+
+void TForm5::FormCloseQuery()
+{
+    // The three options are still in their designed states here; each toggle brings one to its check box.
+    if (!CheckBox1->isChecked())
+        m_mainWindow->N21Click();
+    if (!CheckBox2->isChecked())
+        m_mainWindow->N9Click();
+    if (CheckBox3->isChecked())
+        m_mainWindow->N20Click();
+    m_mainWindow->setStatusText(0, QString());
+}
+
+void TForm5::closeEvent(QCloseEvent* event)
+{
+    // The window always closes; its closing steps run once, when it goes from the screen.
+    if (isVisible())
+        runHandler([this] { FormCloseQuery(); });
+    event->accept();
 }
 
 } // namespace vorsel

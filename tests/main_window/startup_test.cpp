@@ -2,10 +2,10 @@
 
 #include "about/tform2.h"
 #include "move/tform3.h"
-#include "search/tform4.h"
-#include "settings/tform5.h"
 #include "platform/clock.h"
 #include "platform/list_box.h"
+#include "search/tform4.h"
+#include "settings/tform5.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,9 +164,18 @@ void StartupTest::statusBarStartsWithDesignedPanels()
     QCOMPARE(f.panel(0), QString());
     QCOMPARE(f.panel(1), QString::fromUtf8("Авто-сохранение"));
     QCOMPARE(f.panel(2), QString::fromUtf8("Резервное копирование отключено"));
-    QCOMPARE(f->StatusPanels[0]->width(), 337);
     QCOMPARE(f->StatusPanels[1]->width(), 106);
     QCOMPARE(f->StatusPanels[2]->width(), 200);
+    QVERIFY(f->StatusPanels[3]->width() >= 70);
+    // The panels stand side by side inside the window, none covering another; the message panel takes what is left.
+    int left = 0;
+    for (QLabel* panel : f->StatusPanels) {
+        const QRect area(panel->mapTo(f.operator->(), QPoint(0, 0)), panel->size());
+        QVERIFY2(area.left() >= left, qPrintable(panel->objectName()));
+        left = area.right() + 1;
+    }
+    QVERIFY(left <= 705);
+    QVERIFY(f->StatusPanels[0]->width() >= 300);
     QVERIFY(f->StatusPanels[0]->alignment() & Qt::AlignLeft);
     QVERIFY(f->StatusPanels[1]->alignment() & Qt::AlignHCenter);
 }

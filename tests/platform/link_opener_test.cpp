@@ -1,51 +1,20 @@
 #include "platform/link_opener.h"
+#include "support/link_catcher.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 #include <QtTest>
 
 using namespace vorsel;
-
-// Stands in for the system's handlers of the schemes the credits use.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
+using vorsel::test::LinkCatcher;
 
 class LinkOpenerTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void linkReachesTheHandler_data();
     void linkReachesTheHandler();
-
-private:
-    LinkCatcher m_catcher;
 };
-
-static const char* const kSchemes[] = {"mailto", "http", "https"};
-
-void LinkOpenerTest::init()
-{
-    m_catcher.opened.clear();
-    for (const char* scheme : kSchemes)
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_catcher, "open");
-}
-
-void LinkOpenerTest::cleanup()
-{
-    for (const char* scheme : kSchemes)
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-}
 
 void LinkOpenerTest::linkReachesTheHandler_data()
 {
@@ -63,8 +32,9 @@ void LinkOpenerTest::linkReachesTheHandler()
     QFETCH(QString, link);
     QFETCH(QList<QUrl>, opened);
 
+    LinkCatcher catcher;
     openLink(link);
-    QCOMPARE(m_catcher.opened, opened);
+    QCOMPARE(catcher.opened, opened);
 }
 
 QTEST_MAIN(LinkOpenerTest)

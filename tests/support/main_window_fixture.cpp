@@ -12,12 +12,30 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QWindow>
 
 #include <exception>
 
 namespace vorsel::test {
 
+void clickThroughWindow(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, widget->rect().center()));
+}
+
 MainWindowFixture::MainWindowFixture()
+    : MainWindowFixture(std::nullopt)
+{
+}
+
+MainWindowFixture::MainWindowFixture(const RealStartUp& startUp)
+    : MainWindowFixture(std::optional<RealStartUp>(startUp))
+{
+}
+
+MainWindowFixture::MainWindowFixture(const std::optional<RealStartUp>& startUp)
 {
     DialogScript::reset();
     AppFolder::setOverride(m_dir.path());
@@ -39,7 +57,13 @@ MainWindowFixture::MainWindowFixture()
         }
     });
     m_guard.start();
-    m_form->show();
+    if (startUp) {
+        if (startUp->settingsIni)
+            writeFile(QStringLiteral("settings.ini"), *startUp->settingsIni);
+        showMainWindow(*m_form);
+    } else {
+        m_form->show();
+    }
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
@@ -162,7 +186,8 @@ QStringList MainWindowFixture::takeBoxTexts()
 
 void MainWindowFixture::switchToEnglish()
 {
-    // The language switch itself belongs to another window's work; the messages only follow the two marks.
+    // Only the two marks, which the messages follow; captions and status panels stay as they were. The real switch is
+    // English1Click (or the menu item English1).
     m_form->N12->setChecked(false);
     m_form->English1->setChecked(true);
 }

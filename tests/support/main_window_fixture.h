@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace vorsel::test {
 
@@ -19,13 +20,26 @@ inline QString ru(const char* text)
     return QString::fromUtf8(text);
 }
 
+// Clicks the middle of `widget` through its window's window-system handle, as a person's click arrives: a window that
+// a modal window blocks, or that is disabled, never gets it.
+void clickThroughWindow(QWidget* widget);
+
+// Brings the main window up through the application's own start-up: FormShow reads settings.ini from the fixture's
+// folder, holding `settingsIni`, or no file at all when it is empty, and shows the welcome window when it says so.
+struct RealStartUp
+{
+    std::optional<QByteArray> settingsIni;
+};
+
 // A real main window (with its four sibling windows) working in a temporary application folder. Message boxes and
 // file dialogs must be scripted through DialogScript; one that appears unscripted is closed at once and counted,
 // so a test that forgets to script it fails instead of hanging.
 class MainWindowFixture
 {
 public:
+    // The main window shown with every option as designed, in Russian, without the start-up and its welcome window.
     MainWindowFixture();
+    explicit MainWindowFixture(const RealStartUp& startUp);
     ~MainWindowFixture();
 
     TForm1& form() { return *m_form; }
@@ -59,6 +73,8 @@ public:
     void switchToEnglish();
 
 private:
+    explicit MainWindowFixture(const std::optional<RealStartUp>& startUp);
+
     QTemporaryDir m_dir;
     std::unique_ptr<TForm1> m_form;
     QTimer m_guard;

@@ -1,0 +1,91 @@
+#include "language/caption_tables.h"
+
+namespace vorsel {
+
+namespace {
+
+// One row per control. A window's rows stand together, in the order the switches write them.
+const CaptionRow kCaptionRows[] = {
+    // Main window
+    {"Form1", "", "Программа для работы с базой данных инвентаря by Torvin",
+     "Program of working with stock data base by Torvin"},
+    {"Form1", "Label1", "Список кабинетов:", "List of classrooms:"},
+    {"Form1", "Label3", "Номер:", "Number:"},
+    {"Form1", "Label4", "Название:", "Name:"},
+    {"Form1", "Label5", "Описание:", "Description:"},
+    {"Form1", "Label6", "Ответственный:", "Responsible:"},
+    {"Form1", "Button3", "Добавить", "Add"},
+    {"Form1", "Button1", "Применить", "Apply"},
+    {"Form1", "Button4", "Удалить", "Delete"},
+    {"Form1", "Label7", "Список инвентаря:", "List of stock:"},
+    {"Form1", "Label2", "Номер:", "Number:"},
+    {"Form1", "Label8", "Название:", "Name:"},
+    {"Form1", "Label9", "Описание:", "Description:"},
+    {"Form1", "Label10", "Ответственный:", "Responsible:"},
+    {"Form1", "Button5", "Добавить", "Add"},
+    {"Form1", "Button2", "Применить", "Apply"},
+    {"Form1", "Button6", "Удалить", "Delete"},
+
+    // Main menu
+    {"Form1", "N1", "Базы данных", "Data base"},
+    {"Form1", "N2", "Создать", "Create"},
+    {"Form1", "N3", "Открыть", "Open"},
+    {"Form1", "N4", "Переоткрыть", "Reopen"},
+    {"Form1", "N10", "Сохранить", "Save"},
+    {"Form1", "N16", "Сохранить как", "Save as"},
+    {"Form1", "N17", "Закрыть", "Close"},
+    {"Form1", "N5", "Поиск инвентаря", "Stock searching"},
+    {"Form1", "N6", "По номеру", "By number"},
+    {"Form1", "N7", "По названию", "By name"},
+    {"Form1", "N15", "По описанию", "By description"},
+    {"Form1", "N19", "По ответственному", "By responsible"},
+    {"Form1", "N8", "Настройки", "Settings"},
+    {"Form1", "N21", "Показывать стартовое окно", "Show start window"},
+    {"Form1", "N9", "Автосохранение", "Autosave"}, // the form text is "Авто-сохранение"
+    {"Form1", "N20", "Резервное копирование", "Reserve copying"},
+    {"Form1", "N11", "Язык", "Language"},
+    {"Form1", "N13", "Справка", "Help"},
+    {"Form1", "N14", "Вызов справки", "Call of help"},
+    {"Form1", "N18", "О программе", "About"},
+
+    // File dialogs of the main window
+    {"Form1", "OpenDialog1", "Открытие базы данных xml", "Open data base xml"},
+    {"Form1", "SaveDialog1", "Создание новой базы данных xml", "Create new data base xml"},
+    {"Form1", "SaveDialog2", "Сохранение базы данных xml", "Save data base xml"},
+
+    // About window
+    {"Form2", "", "О программе", "About"},
+    {"Form2", "Button1", "Ок", "Ok"},
+    {"Form2", "Label4", "Разработчик:", "Developer:"},
+    {"Form2", "Label5", "Английский язык:", "English language:"},
+    {"Form2", "Label1", "Торвин", "Torvin"},
+    {"Form2", "Label6", "Команда переводчиков", "Translation team"},
+    {"Form2", "Label7", "Участники сообщества", "Community contributors"},
+
+    // Welcome window. CheckBox1 ticked keeps the window for the next start, so both languages say so.
+    {"Form5", "", "Окно приветствия", "Start window"},
+    {"Form5", "Label1", "Выберете параметры по вашему вкусу:", "Choose the settings that suit you:"},
+    {"Form5", "CheckBox1", "Показывать стартовое окно", "Show this window at startup"},
+    {"Form5", "CheckBox2", "Автоматически сохраненять измененя в базе данных",
+     "Save changes to the database automatically"},
+    {"Form5", "CheckBox3", "Автоматически создавать резервные копии базы данных",
+     "Make backup copies of the database automatically"},
+    {"Form5", "Label4", "Выберете язык:", "Choose the language:"},
+    {"Form5", "Button1", "Применить", "Apply"},
+    {"Form5", "Label2", "Начните работу с программой:", "Start working with the program:"},
+    {"Form5", "BitBtn1", "Создать новую базу данных", "Create a new database"},
+    {"Form5", "BitBtn2", "Открыть существующую базу данных", "Open an existing database"},
+    {"Form5", "Label3", "Узнайте больше:", "Learn more:"},
+    {"Form5", "BitBtn3", "Справка", "Help"},
+    {"Form5", "BitBtn4", "О программе", "About"},
+};
+
+} // namespace
+
+const std::vector<CaptionRow>& captionRows()
+{
+    static const std::vector<CaptionRow> rows(std::begin(kCaptionRows), std::end(kCaptionRows));
+    return rows;
+}
+
+} // namespace vorsel

@@ -1,0 +1,161 @@
+#include "support/link_catcher.h"
+#include "support/main_window_fixture.h"
+
+#include "about/tform2.h"
+#include "platform/link_label.h"
+#include "settings/tform5.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+using namespace vorsel;
+using vorsel::test::clickThroughWindow;
+using vorsel::test::LinkCatcher;
+using vorsel::test::MainWindowFixture;
+using vorsel::test::RealStartUp;
+using vorsel::test::ru;
+
+class AboutWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showsTheCredits();
+    void everyCloseEnablesTheMainWindow_data();
+    void everyCloseEnablesTheMainWindow();
+    void linksOpenWithTheDefaultHandler_data();
+    void linksOpenWithTheDefaultHandler();
+    void aLinkThatCannotOpenShowsNothing();
+    void englishCaptionsLeaveTheLinks();
+};
+
+void AboutWindowTest::showsTheCredits()
+{
+    MainWindowFixture f;
+    TForm2* about = f->Form2;
+    QCOMPARE(about->size(), QSize(424, 415));
+    QCOMPARE(about->palette().color(QPalette::Window), QColor(0xC0, 0xDC, 0xC0));
+    QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(about->Label4->text(), ru("Разработчик:"));
+    QCOMPARE(about->Label1->text(), ru("Торвин"));
+    QVERIFY(about->Label1->font().bold());
+    QCOMPARE(about->Label5->text(), ru("Английский язык:"));
+    QCOMPARE(about->Button1->text(), ru("Ок"));
+
+    const QPixmap picture = about->Image1->pixmap();
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.width() <= 113 && picture.height() <= 137);
+    QVERIFY(picture.width() == 113 || picture.height() == 137);
+    QCOMPARE(about->Image1->geometry().size(), QSize(113, 137));
+
+    for (LinkLabel* link : {about->Label2, about->Label3, about->Label8, about->Label9}) {
+        QVERIFY2(link->text().contains(QLatin1String("example.org")), qPrintable(link->text()));
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0x80));
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    }
+}
+
+void AboutWindowTest::everyCloseEnablesTheMainWindow_data()
+{
+    QTest::addColumn<bool>("fromWelcome");
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("menu, Ok") << false << true;
+    QTest::newRow("menu, title bar") << false << false;
+    QTest::newRow("welcome window, Ok") << true << true;
+    QTest::newRow("welcome window, title bar") << true << false;
+}
+
+void AboutWindowTest::everyCloseEnablesTheMainWindow()
+{
+    QFETCH(bool, fromWelcome);
+    QFETCH(bool, byButton);
+
+    std::unique_ptr<MainWindowFixture> fixture
+        = fromWelcome ? std::make_unique<MainWindowFixture>(RealStartUp{}) : std::make_unique<MainWindowFixture>();
+    MainWindowFixture& f = *fixture;
+    TForm2* about = f->Form2;
+    if (fromWelcome) {
+        clickThroughWindow(f->Form5->BitBtn4);
+        QVERIFY(f->isEnabled());
+        QCOMPARE(f->OpenerWindow, 0);
+    } else {
+        f->N18->trigger();
+        QVERIFY(!f->isEnabled());
+        QCOMPARE(f->OpenerWindow, 1);
+    }
+    QVERIFY(about->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+
+    if (byButton)
+        clickThroughWindow(about->Button1);
+    else
+        QVERIFY(about->windowHandle()->close()); // as the title bar's close button does
+    QVERIFY(!about->isVisible());
+    QVERIFY(f->isEnabled());
+    QCOMPARE(f->Form5->isVisible(), fromWelcome);
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void AboutWindowTest::linksOpenWithTheDefaultHandler_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("mail") << "Label2" << QUrl("mailto:torvin@example.org");
+    QTest::newRow("developer") << "Label3" << QUrl("https://example.org/torvin");
+    QTest::newRow("first translator") << "Label8" << QUrl("https://example.org/translation");
+    QTest::newRow("second translator") << "Label9" << QUrl("https://example.org/community");
+}
+
+void AboutWindowTest::linksOpenWithTheDefaultHandler()
+{
+    QFETCH(QString, label);
+    QFETCH(QUrl, url);
+
+    LinkCatcher catcher;
+    MainWindowFixture f;
+    f->N18->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(f->Form2));
+    auto* link = f->Form2->findChild<LinkLabel*>(label);
+    QVERIFY(link);
+    clickThroughWindow(link);
+    QCOMPARE(catcher.opened, QList<QUrl>{url});
+    // The address shown is the one opened.
+    QVERIFY2(url.toString().endsWith(link->text()), qPrintable(link->text()));
+    QVERIFY(f->Form2->isVisible());
+}
+
+void AboutWindowTest::aLinkThatCannotOpenShowsNothing()
+{
+    MainWindowFixture f;
+    f->N18->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(f->Form2));
+    // No handler for any scheme: the offscreen system refuses each link, and only says so in the log.
+    for (LinkLabel* link : {f->Form2->Label2, f->Form2->Label3, f->Form2->Label8, f->Form2->Label9}) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openUrl.*example\\.org")));
+        clickThroughWindow(link);
+    }
+    QCOMPARE(f.takeBoxTexts(), QStringList());
+    QCOMPARE(f.unexpectedDialogs(), 0);
+    QVERIFY(f->Form2->isVisible());
+}
+
+void AboutWindowTest::englishCaptionsLeaveTheLinks()
+{
+    MainWindowFixture f;
+    TForm2* about = f->Form2;
+    const QStringList links{about->Label2->text(), about->Label3->text(), about->Label8->text(), about->Label9->text()};
+    f->English1->trigger();
+    QCOMPARE(about->windowTitle(), QStringLiteral("About"));
+    QCOMPARE(about->Button1->text(), QStringLiteral("Ok"));
+    QCOMPARE(about->Label1->text(), QStringLiteral("Torvin"));
+    QCOMPARE(about->Label6->text(), QStringLiteral("Translation team"));
+    QCOMPARE((QStringList{about->Label2->text(), about->Label3->text(), about->Label8->text(), about->Label9->text()}),
+             links);
+}
+
+QTEST_MAIN(AboutWindowTest)
+#include "about_window_test.moc"
