@@ -386,25 +386,51 @@ bool hasFourAttributesOnly(Element element)
 
 } // namespace
 
-std::vector<Element> InventoryDatabase::positionalChildren(Element parent, const char* prefix)
+namespace {
+
+// The children of `parent` when they stand as prefix1, prefix2 ... in document order, every one an element;
+// otherwise an empty list.
+std::vector<Element> childrenInPositionalOrder(Element parent, const char* prefix, int count)
 {
     std::vector<Element> children;
-    if (!parent)
-        return children;
-    const int count = childCount(parent);
     children.reserve(static_cast<std::size_t>(count));
     int position = 1;
     for (Element node = parent.first_child(); node; node = node.next_sibling(), ++position) {
         if (node.type() != pugi::node_element || !isPositionalName(node.name(), prefix, position))
-            break;
+            return {};
         children.push_back(node);
     }
+    return children;
+}
+
+} // namespace
+
+std::vector<Element> InventoryDatabase::positionalChildren(Element parent, const char* prefix)
+{
+    if (!parent)
+        return {};
+    const int count = childCount(parent);
+    std::vector<Element> children = childrenInPositionalOrder(parent, prefix, count);
     if (static_cast<int>(children.size()) == count)
         return children;
     // Out of order, misnamed or not an element: fall back to the lookups, which create what is missing.
     children.clear();
     for (int k = 1; k <= count; ++k)
         children.push_back(child(parent, positionalName(prefix, k)));
+    return children;
+}
+
+std::vector<Element> InventoryDatabase::existingPositionalChildren(Element parent, const char* prefix) const
+{
+    if (!parent)
+        return {};
+    const int count = childCount(parent);
+    std::vector<Element> children = childrenInPositionalOrder(parent, prefix, count);
+    if (static_cast<int>(children.size()) == count)
+        return children;
+    children.clear();
+    for (int k = 1; k <= count; ++k)
+        children.push_back(findChild(parent, positionalName(prefix, k)));
     return children;
 }
 

@@ -69,7 +69,8 @@ void TForm1::Button2Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    if (ListBox2->itemIndex() < 0) {
+    // An item line means nothing without the room it belongs to; a lookup of room 0 would create it.
+    if (ListBox2->itemIndex() < 0 || ListBox1->itemIndex() < 0) {
         showWarning(&MessageTexts::selectEditedItem);
         return;
     }
@@ -100,7 +101,7 @@ void TForm1::Button6Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    if (ListBox2->itemIndex() < 0) {
+    if (ListBox2->itemIndex() < 0 || ListBox1->itemIndex() < 0) {
         showWarning(&MessageTexts::selectRemovedItem);
         return;
     }

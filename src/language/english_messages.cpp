@@ -75,6 +75,12 @@ MessageTexts makeEnglishMessages()
     m.itemCreated = "New element is created";
     m.itemRemoved = "Element is removed";
     m.allItemsRemoved = "All elements are removed";
+
+    m.fillSearchField = "Fill in the search field";
+    m.selectSearchRoom = "Choose a classroom for search";
+    m.selectFoundItem = "change edit element";
+    m.enterFoundItem = "enter the number and name of edit element";
+    m.moveDone = "Transfer is executed";
     return m;
 }
 

@@ -80,6 +80,13 @@ struct MessageTexts
     const char* itemCreated;
     const char* itemRemoved;
     const char* allItemsRemoved;
+
+    // Search window and editing from its results, move window
+    const char* fillSearchField;
+    const char* selectSearchRoom;
+    const char* selectFoundItem;
+    const char* enterFoundItem;
+    const char* moveDone;
 };
 
 using Message = const char* MessageTexts::*;

@@ -75,6 +75,12 @@ MessageTexts makeRussianMessages()
     m.itemCreated = "Новый элемент создан";
     m.itemRemoved = "Элемент удален";
     m.allItemsRemoved = "Все элементы удалены";
+
+    m.fillSearchField = "Заполните поле для поиска";
+    m.selectSearchRoom = "Выберете кабинет для поиска";
+    m.selectFoundItem = "Выберете редактируемый элемент";
+    m.enterFoundItem = "Введите номер и название редактируемого элемента";
+    m.moveDone = "Перемещение выполнено";
     return m;
 }
 

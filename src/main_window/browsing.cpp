@@ -2,13 +2,13 @@
 
 #include "about/tform2.h"
 #include "move/tform3.h"
-#include "search/tform4.h"
-#include "settings/tform5.h"
 #include "platform/clock.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
 #include "platform/window_placement.h"
+#include "search/tform4.h"
 #include "settings/settings_file.h"
+#include "settings/tform5.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -46,6 +46,9 @@ void TForm1::RefillItemList()
     const int k = ListBox1->itemIndex() + 1;
     ListBox2->clearLines();
     ItemCount = 0;
+    // Without a selected room there is no room to list; looking up position 0 would create an element "room0".
+    if (k < 1)
+        return;
     const ListLineOptions options = itemLineOptions();
     QStringList lines;
     ItemCount = 1;
@@ -76,7 +79,8 @@ void TForm1::ListBox1Click()
 
 void TForm1::ListBox2Click()
 {
-    if (ListBox2->itemIndex() < 0) {
+    // An item line means nothing without the room it belongs to.
+    if (ListBox2->itemIndex() < 0 || ListBox1->itemIndex() < 0) {
         clearItemFields();
         return;
     }
