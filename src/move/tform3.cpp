@@ -40,7 +40,6 @@ void TForm3::showWithButton(QPushButton* okButton)
 {
     centreOnScreen(this);
     show();
-    raise();
     activateWindow();
     okButton->show();
 

@@ -136,7 +136,6 @@ void TForm4::open()
     m_mainWindow->setEnabled(false);
     centreOnScreen(this);
     show();
-    raise();
     activateWindow();
 
     InventoryDatabase& database = m_mainWindow->XMLDocument1;

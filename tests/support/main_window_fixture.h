@@ -11,6 +11,12 @@
 
 #include <memory>
 
+class QLineEdit;
+
+namespace vorsel {
+class ListBox;
+}
+
 namespace vorsel::test {
 
 // Russian texts stand in the sources as UTF-8.
@@ -18,6 +24,13 @@ inline QString ru(const char* text)
 {
     return QString::fromUtf8(text);
 }
+
+// Types into a field key by key, with each character as the key's text, replacing what it held.
+void typeText(QLineEdit* edit, const QString& value);
+// Clicks, or double-clicks, a line of a list with the mouse (row must exist). The double click goes through the
+// list's window, which must be exposed.
+void clickLine(ListBox* list, int row);
+void doubleClickLine(ListBox* list, int row);
 
 // A real main window (with its four sibling windows) working in a temporary application folder. Message boxes and
 // file dialogs must be scripted through DialogScript; one that appears unscripted is closed at once and counted,
