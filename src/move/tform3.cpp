@@ -111,18 +111,7 @@ void TForm3::Button4Click()
         return;
 
     moveItem(main.XMLDocument1, search.ResultRooms[line], search.ResultItems[line], target);
-    const auto refreshSearch = [&search] {
-        search.RerunSearch();
-        search.clearFoundFields();
-    };
-    autoSaveOrBringInStep(main, [&] {
-        refreshSearch();
-        close();
-        showMainItemsWithoutSaving(main);
-    });
-    refreshSearch();
-    close();
-    main.ListBox1Click();
+    search.finishChange([this] { close(); });
 }
 
 void TForm3::Button2Click()

@@ -21,17 +21,30 @@ std::string textOf(const QLineEdit* edit)
 
 } // namespace
 
-void TForm4::finishChange()
+void TForm4::finishChange(const std::function<void()>& afterSave)
 {
     TForm1& main = *m_mainWindow;
-    autoSaveOrBringInStep(main, [&] {
+    const auto rebuildHits = [this] {
         RerunSearch();
         clearFoundFields();
+    };
+    autoSaveOrBringInStep(main, [&] {
+        rebuildHits();
+        if (afterSave)
+            afterSave();
         showMainItemsWithoutSaving(main);
     });
-    RerunSearch();
-    clearFoundFields();
-    main.ListBox1Click();
+    if (afterSave)
+        afterSave();
+    // The main window's refresh re-orders the items of its selected room in the tree, so the hits are rebuilt after
+    // it: rebuilt before, a line could stand for a position another item has taken since.
+    try {
+        main.ListBox1Click();
+    } catch (...) {
+        rebuildHits();
+        throw;
+    }
+    rebuildHits();
 }
 
 void TForm4::Button2Click()

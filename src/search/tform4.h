@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -51,6 +52,10 @@ public:
     void RerunSearch();
     // Empties the room field Edit2 and the item fields Edit5-Edit8.
     void clearFoundFields();
+    // The steps after the found item was changed, deleted or moved: save, run `afterSave` (also when the save
+    // failed), refresh the main window, rebuild the hit list and clear the fields. A failed save skips the main
+    // window's re-ordering, which would save again.
+    void finishChange(const std::function<void()>& afterSave = {});
 
     // ---- Controls ----
     QLineEdit* Edit1 = nullptr;
@@ -86,8 +91,6 @@ private:
     Element foundRoom(int line) const;
     // The selected hit line, or -1 when none is selected.
     int selectedHit() const;
-    // Saves, rebuilds the hit list, clears the fields and refreshes the main window, after a change of the tree.
-    void finishChange();
     void warn(Message message);
 
     TForm1* m_mainWindow;
