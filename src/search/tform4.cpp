@@ -276,8 +276,9 @@ void TForm4::FormCloseQuery()
 
 void TForm4::closeEvent(QCloseEvent* event)
 {
-    // While the move window it opened is shown this window is disabled and, as on the desktop, cannot be closed.
-    if (event->spontaneous() && !isEnabled()) {
+    // While the move window it opened is shown this window is disabled and, as on the desktop, cannot be closed:
+    // the move window relies on the hit it was opened for.
+    if (!isEnabled()) {
         event->ignore();
         return;
     }
