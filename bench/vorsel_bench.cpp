@@ -830,10 +830,10 @@ bool report(const Options& options, const Figures& f)
     printTimes(fewLabel.c_str(), f.searchFew);
     const std::string everyLabel = "search, every item: " + std::to_string(f.everyHits) + " hits";
     printTimes(everyLabel.c_str(), f.searchEvery);
-    printTimes("apply from the results (2 autosaves, item order, search)", f.searchApply);
+    printTimes("apply from results (2 autosaves, order, search)", f.searchApply);
     printTimes("move all items of a room (1 autosave)", f.moveRoom);
     printTimes("move one item (2 autosaves, item order)", f.moveItem);
-    printTimes("automatic save alone, one before each of the last three", f.searchAutoSave);
+    printTimes("automatic save, one before each apply and move", f.searchAutoSave);
 
     std::printf("\nParts of those commands (the same library calls, timed alone):\n");
     printTimes("A: serialize the tree to memory", f.aSerialize);
@@ -869,12 +869,11 @@ bool report(const Options& options, const Figures& f)
         {"few-hit search <= 0.05 x xmllint --noout (A)", f.searchFew.median(), f.xmllintNooutMs.median(), 0.05, "ms"},
         {"every-item search <= 0.3 x xmllint --noout (A)", f.searchEvery.median(), f.xmllintNooutMs.median(), 0.3,
          "ms"},
-        {"move all items <= its automatic save (tolerance 1.2)", f.moveRoom.median(), f.searchAutoSave.median(), slack,
+        {"move all items <= its autosave (tolerance 1.2)", f.moveRoom.median(), f.searchAutoSave.median(), slack, "ms"},
+        {"move one item <= its 2 autosaves (tolerance 1.2)", f.moveItem.median(), 2 * f.searchAutoSave.median(), slack,
          "ms"},
-        {"move one item <= its two automatic saves (tolerance 1.2)", f.moveItem.median(), 2 * f.searchAutoSave.median(),
+        {"apply from results <= its 2 autosaves (tol. 1.2)", f.searchApply.median(), 2 * f.searchAutoSave.median(),
          slack, "ms"},
-        {"apply from results <= its two automatic saves (tol. 1.2)", f.searchApply.median(),
-         2 * f.searchAutoSave.median(), slack, "ms"},
     };
     return printTargets(targets);
 }

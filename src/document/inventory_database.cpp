@@ -384,10 +384,6 @@ bool hasFourAttributesOnly(Element element)
     return !attribute && !element.first_child();
 }
 
-} // namespace
-
-namespace {
-
 // The children of `parent` when they stand as prefix1, prefix2 ... in document order, every one an element;
 // otherwise an empty list.
 std::vector<Element> childrenInPositionalOrder(Element parent, const char* prefix, int count)
@@ -403,35 +399,37 @@ std::vector<Element> childrenInPositionalOrder(Element parent, const char* prefi
     return children;
 }
 
+// The elements at positions 1 ... childCount(parent): taken in one walk when they stand in positional order, else
+// each through `lookup` by its name.
+template<typename Lookup>
+std::vector<Element> positionalChildrenBy(Element parent, const char* prefix, Lookup lookup)
+{
+    if (!parent)
+        return {};
+    const int count = InventoryDatabase::childCount(parent);
+    std::vector<Element> children = childrenInPositionalOrder(parent, prefix, count);
+    if (static_cast<int>(children.size()) == count)
+        return children;
+    // Out of order, misnamed or not an element.
+    children.clear();
+    for (int k = 1; k <= count; ++k)
+        children.push_back(lookup(positionalName(prefix, k)));
+    return children;
+}
+
 } // namespace
 
 std::vector<Element> InventoryDatabase::positionalChildren(Element parent, const char* prefix)
 {
-    if (!parent)
-        return {};
-    const int count = childCount(parent);
-    std::vector<Element> children = childrenInPositionalOrder(parent, prefix, count);
-    if (static_cast<int>(children.size()) == count)
-        return children;
-    // Out of order, misnamed or not an element: fall back to the lookups, which create what is missing.
-    children.clear();
-    for (int k = 1; k <= count; ++k)
-        children.push_back(child(parent, positionalName(prefix, k)));
-    return children;
+    // The lookups create what is missing.
+    return positionalChildrenBy(parent, prefix,
+                                [this, parent](const std::string& name) { return child(parent, name); });
 }
 
 std::vector<Element> InventoryDatabase::existingPositionalChildren(Element parent, const char* prefix) const
 {
-    if (!parent)
-        return {};
-    const int count = childCount(parent);
-    std::vector<Element> children = childrenInPositionalOrder(parent, prefix, count);
-    if (static_cast<int>(children.size()) == count)
-        return children;
-    children.clear();
-    for (int k = 1; k <= count; ++k)
-        children.push_back(findChild(parent, positionalName(prefix, k)));
-    return children;
+    return positionalChildrenBy(parent, prefix,
+                                [this, parent](const std::string& name) { return findChild(parent, name); });
 }
 
 void InventoryDatabase::reduceToFourAttributes(Element element)

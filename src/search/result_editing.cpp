@@ -1,6 +1,6 @@
 #include "search/tform4.h"
 
-#include "editing/inventory_numbers.h"
+#include "editing/field_values.h"
 #include "editing/item_removal.h"
 #include "main_window/tform1.h"
 #include "move/failed_save.h"
@@ -11,15 +11,6 @@
 #include <QLineEdit>
 
 namespace vorsel {
-
-namespace {
-
-std::string textOf(const QLineEdit* edit)
-{
-    return edit->text().toStdString();
-}
-
-} // namespace
 
 void TForm4::finishChange(const std::function<void()>& afterSave)
 {
@@ -58,18 +49,12 @@ void TForm4::Button2Click()
         warn(&MessageTexts::enterFoundItem);
         return;
     }
-    InventoryDatabase& database = m_mainWindow->XMLDocument1;
     const Element item = foundItem(line);
-    const std::string number = textOf(Edit5);
-    // Keeping the item's own number is always allowed, even where another item shares it.
-    if (number != InventoryDatabase::attribute(item, Attribute::Number) && inventoryNumberInUse(database, number)) {
+    if (numberTakenByAnother(m_mainWindow->XMLDocument1, item, Edit5->text().toStdString())) {
         warn(&MessageTexts::duplicateInventoryNumber);
         return;
     }
-    InventoryDatabase::setAttribute(item, Attribute::Number, number);
-    InventoryDatabase::setAttribute(item, Attribute::Name, textOf(Edit6));
-    InventoryDatabase::setAttribute(item, Attribute::Description, textOf(Edit7));
-    InventoryDatabase::setAttribute(item, Attribute::Person, textOf(Edit8));
+    writeFields(item, Edit5, Edit6, Edit7, Edit8);
     finishChange();
 }
 
