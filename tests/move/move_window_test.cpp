@@ -32,9 +32,9 @@ const QString kThreeRooms = QStringLiteral("1,A,,Ivanov:1,a,,;2,b,,;3,c,,|2,B,,:
 const QString kFourItems = QStringLiteral("1,A,,:1,a,,;2,b,,;3,c,,|2,B,,:4,d,,;5,e,,;6,f,,;7,g,,|3,C,,:8,h,,");
 const QString kFound = ru("1,A,,:1,Стол,,;2,Стул,,|2,B,,:3,Стол,,|3,C,,");
 
-// Opens `database` and the move window in `mode`: for room mode a double-click on room `row`, for item mode a
-// click on room `row` and a double-click on item `item`, for found-item mode a search by name for `query` (in room
-// `row` alone when `oneRoom`), after a click on room 1 of the main window, and a double-click on hit `item`.
+// Opens the database file `file` and the move window in `mode`: for room mode a double-click on room `row`, for item
+// mode a click on room `row` and a double-click on item `item`, for found-item mode a search by name for `query` (in
+// room `row` alone when `oneRoom`), after a click on room 1 of the main window, and a double-click on hit `item`.
 struct Opening
 {
     Mode mode;
@@ -44,9 +44,9 @@ struct Opening
     bool oneRoom = false;
 };
 
-void openMove(MainWindowFixture& fixture, const QString& database, const Opening& opening)
+void openMove(MainWindowFixture& fixture, const QString& file, const Opening& opening)
 {
-    fixture.openDatabase(fixture.writeFile(kDatabaseName, databaseText(database)));
+    fixture.openDatabase(file);
     TForm3& move = *fixture->Form3;
     switch (opening.mode) {
     case RoomMode:
@@ -74,6 +74,11 @@ void openMove(MainWindowFixture& fixture, const QString& database, const Opening
     QVERIFY(move.isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(&move));
     fixture.takeBoxTexts();
+}
+
+void openMoveOn(MainWindowFixture& fixture, const QString& database, const Opening& opening)
+{
+    openMove(fixture, fixture.writeFile(kDatabaseName, databaseText(database)), opening);
 }
 
 QWidget* openerOf(MainWindowFixture& fixture, Mode mode)
@@ -137,7 +142,7 @@ void MoveWindowTest::opensWithTheModesButtonAndTheRooms()
     MainWindowFixture f;
     TForm3& move = *f->Form3;
     f->RoomCount = 0;
-    openMove(f, kThreeRooms, opening);
+    openMoveOn(f, kThreeRooms, opening);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(move.windowTitle(), ru("Перемещение элементов"));
@@ -185,7 +190,7 @@ void MoveWindowTest::roomMode()
     TForm3& move = *f->Form3;
     if (english)
         f.switchToEnglish();
-    openMove(f, kThreeRooms, {RoomMode, source});
+    openMoveOn(f, kThreeRooms, {RoomMode, source});
     if (QTest::currentTestFailed())
         return;
     const QStringList roomLines = f.roomLines();
@@ -234,7 +239,7 @@ void MoveWindowTest::itemMode()
     MainWindowFixture f;
     TForm3& move = *f->Form3;
     f->ComboBox2->setCurrentIndex(order);
-    openMove(f, kFourItems, {ItemMode, room, item});
+    openMoveOn(f, kFourItems, {ItemMode, room, item});
     if (QTest::currentTestFailed())
         return;
     clickLine(move.ListBox1, target);
@@ -273,7 +278,7 @@ void MoveWindowTest::foundItemMode()
     MainWindowFixture f;
     TForm3& move = *f->Form3;
     TForm4& window = *f->Form4;
-    openMove(f, kFound, {FoundItemMode, 0, 0, ru("Стол"), oneRoom});
+    openMoveOn(f, kFound, {FoundItemMode, 0, 0, ru("Стол"), oneRoom});
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(hitPositions(window).constFirst(), QStringLiteral("1.1"));
@@ -312,7 +317,7 @@ void MoveWindowTest::moveWithoutTargetChangesNothing()
     QFETCH(int, target);
     MainWindowFixture f;
     TForm3& move = *f->Form3;
-    openMove(f, kThreeRooms, opening);
+    openMoveOn(f, kThreeRooms, opening);
     if (QTest::currentTestFailed())
         return;
     if (target >= 0)
@@ -367,7 +372,7 @@ void MoveWindowTest::everyCloseGivesTheOpenerBack()
 {
     MainWindowFixture f;
     TForm3& move = *f->Form3;
-    openMove(f, kFound, {RoomMode, 0});
+    openMoveOn(f, kFound, {RoomMode, 0});
     if (QTest::currentTestFailed())
         return;
     closeByTitleBar(&move);
@@ -406,7 +411,7 @@ void MoveWindowTest::takesRealInputWhileTheOpenerIsDisabled()
     MainWindowFixture f;
     TForm3& move = *f->Form3;
     TForm4& window = *f->Form4;
-    openMove(f, kFound, {RoomMode, 0});
+    openMoveOn(f, kFound, {RoomMode, 0});
     if (QTest::currentTestFailed())
         return;
 
@@ -466,24 +471,9 @@ void MoveWindowTest::failedSaveKeepsTheWindowsInStep()
     TForm3& move = *f->Form3;
     QVERIFY(QDir(f.folder()).mkdir(QStringLiteral("data")));
     const QString file = f.writeFile(QStringLiteral("data/") + kDatabaseName, databaseText(kFound));
-    f.openDatabase(file);
-    // The same opening as elsewhere, on the file in its own folder.
-    switch (opening.mode) {
-    case RoomMode:
-        doubleClickLine(f->ListBox1, opening.row);
-        break;
-    case ItemMode:
-        f.clickRoom(opening.row);
-        doubleClickLine(f->ListBox2, opening.item);
-        break;
-    case FoundItemMode:
-        f.clickRoom(0);
-        openSearch(f, f->N7);
-        search(*f->Form4, opening.query);
-        doubleClickLine(f->Form4->ListBox1, opening.item);
-        break;
-    }
-    QVERIFY(move.isVisible());
+    openMove(f, file, opening);
+    if (QTest::currentTestFailed())
+        return;
     clickLine(move.ListBox1, target);
     const QString messageBefore = f.panel(0);
     f.takeBoxTexts();

@@ -34,6 +34,13 @@ QAction* entry(TForm1& form, int searchMode)
     return entries[searchMode - 1];
 }
 
+// Opens the test database and the search window in `searchMode`.
+void openOnDatabase(MainWindowFixture& fixture, int searchMode)
+{
+    fixture.openDatabase(fixture.writeFile(kDatabaseName, databaseText(kRooms)));
+    openSearch(fixture, entry(fixture.form(), searchMode));
+}
+
 // Every control with its place in the compact layout, and whether it moves with the room chooser.
 struct Layout
 {
@@ -176,8 +183,7 @@ void SearchWindowTest::roomChooserToggleMovesTheLayout()
 {
     MainWindowFixture f;
     TForm4& window = *f->Form4;
-    f.openDatabase(f.writeFile(kDatabaseName, databaseText(kRooms)));
-    openSearch(f, f->N6);
+    openOnDatabase(f, 1);
     checkLayout(window, 0);
     if (QTest::currentTestFailed())
         return;
@@ -211,8 +217,7 @@ void SearchWindowTest::reopeningReturnsToTheCompactLayout()
 {
     MainWindowFixture f;
     TForm4& window = *f->Form4;
-    f.openDatabase(f.writeFile(kDatabaseName, databaseText(kRooms)));
-    openSearch(f, f->N6);
+    openOnDatabase(f, 1);
     QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
     window.ComboBox1->setCurrentIndex(2);
     search(window, QStringLiteral("1"));
@@ -271,8 +276,7 @@ void SearchWindowTest::searchGivesHitLines()
 
     MainWindowFixture f;
     TForm4& window = *f->Form4;
-    f.openDatabase(f.writeFile(kDatabaseName, databaseText(kRooms)));
-    openSearch(f, entry(f.form(), searchMode));
+    openOnDatabase(f, searchMode);
     if (room >= 0) {
         QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
         window.ComboBox1->setCurrentIndex(room);
@@ -343,8 +347,7 @@ void SearchWindowTest::hitClickShowsRoomAndFields()
 {
     MainWindowFixture f;
     TForm4& window = *f->Form4;
-    f.openDatabase(f.writeFile(kDatabaseName, databaseText(kRooms)));
-    openSearch(f, f->N19);
+    openOnDatabase(f, 4);
     search(window, ru("Орлова"));
     clickLine(window.ListBox1, 1);
     QCOMPARE(foundFields(window), QStringList({ru("101 Кабинет"), "111", ru("Шкаф"), ru("книжный"), ru("Орлова")}));
@@ -358,8 +361,7 @@ void SearchWindowTest::newSearchKeepsTheShownHit()
 {
     MainWindowFixture f;
     TForm4& window = *f->Form4;
-    f.openDatabase(f.writeFile(kDatabaseName, databaseText(kRooms)));
-    openSearch(f, f->N6);
+    openOnDatabase(f, 1);
     search(window, QStringLiteral("7"));
     clickLine(window.ListBox1, 0);
     const QStringList shown = {ru("101 Кабинет"), "7", ru("Стул"), "", ""};
