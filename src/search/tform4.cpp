@@ -74,6 +74,8 @@ TForm4::TForm4(TForm1* mainWindow)
     createControls();
 
     connectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    // Enter in the query field searches, as the window's main button would.
+    connectHandler(Edit1, &QLineEdit::returnPressed, this, [this] { Button1Click(); });
     connectHandler(ListBox1, &ListBox::userClicked, this, [this] { ListBox1Click(); });
     connectHandler(ListBox1, &ListBox::userDoubleClicked, this, [this] { ListBox1DblClick(); });
     // The toggle follows every change of the box, also one made from code when the window opens.

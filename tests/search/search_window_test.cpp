@@ -366,7 +366,9 @@ void SearchWindowTest::newSearchKeepsTheShownHit()
     clickLine(window.ListBox1, 0);
     const QStringList shown = {ru("101 Кабинет"), "7", ru("Стул"), "", ""};
     QCOMPARE(foundFields(window), shown);
-    search(window, QStringLiteral("2"));
+    // Enter in the query field searches too.
+    typeText(window.Edit1, QStringLiteral("2"));
+    QTest::keyClick(window.Edit1, Qt::Key_Return);
     QCOMPARE(hitLines(window), QStringList{ru("21 стол ()")});
     QCOMPARE(window.ListBox1->itemIndex(), -1);
     QCOMPARE(foundFields(window), shown);
