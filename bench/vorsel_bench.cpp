@@ -2,7 +2,8 @@
 //
 //   vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--check]
 //
-// Every command goes through the real main window, exactly as a click would run it, with automatic saving on.
+// Every command goes through the real main window, or the real search and move windows, exactly as a click would
+// run it, with automatic saving on.
 // With --check the exit code is 1 when a target is missed (2 on an error).
 
 #include "database_generator.h"
@@ -12,13 +13,16 @@
 #include "editing/inventory_numbers.h"
 #include "main_window/application.h"
 #include "main_window/tform1.h"
+#include "move/tform3.h"
 #include "platform/app_folder.h"
 #include "platform/list_box.h"
 #include "platform/message_box.h"
+#include "search/tform4.h"
 #include "sorting/ordering.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -280,6 +284,11 @@ struct Figures
     Samples orderOpen;
     std::array<Samples, 4> roomOrderLarge;
 
+    // The search and move windows on database A, with the automatic save measured beside them.
+    Samples searchFew, searchEvery, searchApply, moveRoom, moveItem, searchAutoSave;
+    int fewHits = 0;
+    int everyHits = 0;
+
     // Parts of the commands, timed through the same library calls the handlers make.
     Samples aSerialize, aSave, aDuplicateCheck;
     Samples bOrderOnly, bSerialize, bSave, bRefill;
@@ -503,6 +512,166 @@ void measureRoomOrdering(QApplication& application, const Options& options, cons
         [&](int) { window.expect(window.roomLines() == options.orderRooms, "room list", "rooms missing"); });
 }
 
+// ---- The search and move windows on the R x I database ----
+
+// The inventory numbers run from 1000000 up, one per item; the last ten of them share this prefix and nothing else
+// holds it, so a search for it has a handful of hits.
+std::string fewHitQuery(int rooms, int items)
+{
+    return std::to_string((1000000LL + static_cast<long long>(rooms) * items - 1) / 10);
+}
+
+void measureSearchAndMove(QApplication& application, const Options& options, const Paths& paths, Figures& figures)
+{
+    Window window(application);
+    TForm1& form = window.form();
+    vorsel::TForm4& search = *form.Form4;
+    vorsel::TForm3& move = *form.Form3;
+    const std::string work = paths.mainWork.string();
+    const int rooms = options.rooms;
+    const int items = options.items;
+
+    restore(paths.mainPristine, paths.mainWork);
+    form.ComboBox1->setCurrentIndex(0);
+    window.queueOpen(work);
+    form.N3Click();
+    window.expectQuiet("open");
+    window.expect(window.roomLines() == rooms, "open", "the room list does not show every room");
+
+    // The saves the commands below are compared with are taken beside them, one right before each command, so that
+    // both meet the disk in the same state.
+    const auto sampleAutoSave = [&] {
+        figures.searchAutoSave.add(measure(
+            1, [&](int) { window.begin(); }, [&](int) { form.AutoSave(); },
+            [&](int) { window.expectQuiet("automatic save"); }));
+    };
+
+    // The main window keeps a room selected, as after browsing; the refresh after an apply orders it and saves.
+    window.clickRoom(rooms / 2);
+    const auto openSearch = [&](void (TForm1::*entry)(), const char* what) {
+        if (search.isVisible())
+            search.close();
+        window.begin();
+        (form.*entry)();
+        window.expectQuiet(what);
+        window.expect(search.isVisible() && !form.isEnabled(), what, "the search window is not open");
+    };
+    const auto searchFor = [&](const std::string& query) {
+        search.Edit1->setText(qs(query));
+        search.ListBox1->clearLines();
+        window.begin();
+    };
+    // The lines are built and the window has painted them.
+    const auto runSearch = [&](int) {
+        search.Button1Click();
+        QCoreApplication::processEvents();
+    };
+
+    openSearch(&TForm1::N6Click, "search by number");
+    const std::string fewQuery = fewHitQuery(rooms, items);
+    figures.searchFew = measure(
+        5, [&](int) { searchFor(fewQuery); }, runSearch,
+        [&](int) {
+            window.expectQuiet("few-hit search");
+            figures.fewHits = search.LastResultIndex + 1;
+            window.expect(figures.fewHits >= 1 && figures.fewHits <= 10 && search.ListBox1->count() == figures.fewHits,
+                          "few-hit search", "not a handful of hit lines");
+        });
+
+    // Every description holds its size as "W×H см": one hit per item.
+    openSearch(&TForm1::N15Click, "search by description");
+    figures.searchEvery = measure(
+        3, [&](int) { searchFor("×"); }, runSearch,
+        [&](int) {
+            window.expectQuiet("every-item search");
+            figures.everyHits = search.LastResultIndex + 1;
+            window.expect(figures.everyHits == rooms * items && search.ListBox1->count() == figures.everyHits,
+                          "every-item search", "not one hit line per item");
+        });
+
+    // An apply from the results: save, the main window's refresh (item order and a second save), a new search.
+    openSearch(&TForm1::N6Click, "search by number");
+    std::string newName;
+    int line = 0;
+    figures.searchApply = measure(
+        7,
+        [&](int i) {
+            searchFor(fewQuery);
+            search.Button1Click();
+            window.expectQuiet("few-hit search");
+            line = i % (search.LastResultIndex + 1);
+            search.ListBox1->setItemIndex(line);
+            search.ListBox1Click();
+            newName = search.Edit6->text().toStdString() + " (перемаркирован)";
+            search.Edit6->setText(qs(newName));
+            sampleAutoSave();
+            window.begin();
+        },
+        [&](int) { search.Button2Click(); },
+        [&](int) {
+            window.expectQuiet("apply from the results");
+            const auto item = form.XMLDocument1.item(search.ResultRooms.at(line), search.ResultItems.at(line));
+            window.expect(vorsel::InventoryDatabase::attribute(item, vorsel::Attribute::Name) == newName,
+                          "apply from the results", "the found item's name did not change");
+            window.expect(search.Edit6->text().isEmpty(), "apply from the results", "the fields were not cleared");
+        });
+    search.close();
+    window.expect(form.isEnabled(), "search window", "the main window is still disabled");
+
+    // All items of a room (one automatic save): each time from another room into a neighbour.
+    const int moves = 7;
+    int source = 0;
+    int target = 0;
+    int targetItems = 0;
+    figures.moveRoom = measure(
+        moves,
+        [&](int i) {
+            source = spread(i, moves, rooms);
+            target = (source + 1) % rooms;
+            window.clickRoom(source);
+            form.ListBox1DblClick();
+            window.expect(move.isVisible(), "move all items", "the move window did not open");
+            move.ListBox1->setItemIndex(target);
+            targetItems = form.XMLDocument1.itemCount(target + 1);
+            sampleAutoSave();
+            window.begin();
+        },
+        [&](int) { move.Button1Click(); },
+        [&](int) {
+            window.expectQuiet("move all items");
+            window.expect(!move.isVisible() && form.isEnabled(), "move all items", "the move window did not close");
+            window.expect(form.XMLDocument1.itemCount(source + 1) == 0
+                              && form.XMLDocument1.itemCount(target + 1) == targetItems + items,
+                          "move all items", "the items did not move");
+        });
+
+    // One item (two automatic saves: after the move, and the main window's item order).
+    int sourceItems = 0;
+    figures.moveItem = measure(
+        moves,
+        [&](int i) {
+            source = (spread(i, moves, rooms) + 2) % rooms;
+            target = (source + 1) % rooms;
+            window.clickRoom(source);
+            sourceItems = window.itemLines();
+            window.selectItem(spread(i, moves, sourceItems));
+            form.ListBox2DblClick();
+            window.expect(move.isVisible(), "move one item", "the move window did not open");
+            move.ListBox1->setItemIndex(target);
+            targetItems = form.XMLDocument1.itemCount(target + 1);
+            sampleAutoSave();
+            window.begin();
+        },
+        [&](int) { move.Button3Click(); },
+        [&](int) {
+            window.expectQuiet("move one item");
+            window.expect(!move.isVisible() && form.isEnabled(), "move one item", "the move window did not close");
+            window.expect(window.itemLines() == sourceItems - 1
+                              && form.XMLDocument1.itemCount(target + 1) == targetItems + 1,
+                          "move one item", "the item did not move");
+        });
+}
+
 // ---- Separate processes: xmllint and the application's own peak ----
 
 ProcessRun runChecked(ProcessLauncher& launcher, const std::vector<std::string>& argv)
@@ -656,6 +825,16 @@ bool report(const Options& options, const Figures& f)
     }
     printTimes("room order, all keys", allKeys);
 
+    std::printf("\nSearch and move windows on database A:\n");
+    const std::string fewLabel = "search, " + std::to_string(f.fewHits) + " hits (scan, lines, paint)";
+    printTimes(fewLabel.c_str(), f.searchFew);
+    const std::string everyLabel = "search, every item: " + std::to_string(f.everyHits) + " hits";
+    printTimes(everyLabel.c_str(), f.searchEvery);
+    printTimes("apply from results (2 autosaves, order, search)", f.searchApply);
+    printTimes("move all items of a room (1 autosave)", f.moveRoom);
+    printTimes("move one item (2 autosaves, item order)", f.moveItem);
+    printTimes("automatic save, one before each apply and move", f.searchAutoSave);
+
     std::printf("\nParts of those commands (the same library calls, timed alone):\n");
     printTimes("A: serialize the tree to memory", f.aSerialize);
     printTimes("A: save to file (serialize, write, fsync, rename)", f.aSave);
@@ -687,6 +866,14 @@ bool report(const Options& options, const Figures& f)
         {"item add's own work <= one automatic save", f.itemAddWork.median(), f.autoSave.median(), 1.0, "ms"},
         {"item add <= its two automatic saves (tolerance 1.2)", f.itemAdd.median(), 2 * f.autoSave.median(), slack,
          "ms"},
+        {"few-hit search <= 0.05 x xmllint --noout (A)", f.searchFew.median(), f.xmllintNooutMs.median(), 0.05, "ms"},
+        {"every-item search <= 0.3 x xmllint --noout (A)", f.searchEvery.median(), f.xmllintNooutMs.median(), 0.3,
+         "ms"},
+        {"move all items <= its autosave (tolerance 1.2)", f.moveRoom.median(), f.searchAutoSave.median(), slack, "ms"},
+        {"move one item <= its 2 autosaves (tolerance 1.2)", f.moveItem.median(), 2 * f.searchAutoSave.median(), slack,
+         "ms"},
+        {"apply from results <= its 2 autosaves (tol. 1.2)", f.searchApply.median(), 2 * f.searchAutoSave.median(),
+         slack, "ms"},
     };
     return printTargets(targets);
 }
@@ -775,6 +962,8 @@ int runBenchmark(int argc, char** argv)
 
     std::fprintf(stderr, "measuring the main window on database A ...\n");
     measureMainDatabase(application, options, paths, figures);
+    std::fprintf(stderr, "measuring the search and move windows on database A ...\n");
+    measureSearchAndMove(application, options, paths, figures);
     std::fprintf(stderr, "measuring room ordering on database B ...\n");
     measureRoomOrdering(application, options, paths, figures);
 

@@ -384,28 +384,52 @@ bool hasFourAttributesOnly(Element element)
     return !attribute && !element.first_child();
 }
 
-} // namespace
-
-std::vector<Element> InventoryDatabase::positionalChildren(Element parent, const char* prefix)
+// The children of `parent` when they stand as prefix1, prefix2 ... in document order, every one an element;
+// otherwise an empty list.
+std::vector<Element> childrenInPositionalOrder(Element parent, const char* prefix, int count)
 {
     std::vector<Element> children;
-    if (!parent)
-        return children;
-    const int count = childCount(parent);
     children.reserve(static_cast<std::size_t>(count));
     int position = 1;
     for (Element node = parent.first_child(); node; node = node.next_sibling(), ++position) {
         if (node.type() != pugi::node_element || !isPositionalName(node.name(), prefix, position))
-            break;
+            return {};
         children.push_back(node);
     }
+    return children;
+}
+
+// The elements at positions 1 ... childCount(parent): taken in one walk when they stand in positional order, else
+// each through `lookup` by its name.
+template<typename Lookup>
+std::vector<Element> positionalChildrenBy(Element parent, const char* prefix, Lookup lookup)
+{
+    if (!parent)
+        return {};
+    const int count = InventoryDatabase::childCount(parent);
+    std::vector<Element> children = childrenInPositionalOrder(parent, prefix, count);
     if (static_cast<int>(children.size()) == count)
         return children;
-    // Out of order, misnamed or not an element: fall back to the lookups, which create what is missing.
+    // Out of order, misnamed or not an element.
     children.clear();
     for (int k = 1; k <= count; ++k)
-        children.push_back(child(parent, positionalName(prefix, k)));
+        children.push_back(lookup(positionalName(prefix, k)));
     return children;
+}
+
+} // namespace
+
+std::vector<Element> InventoryDatabase::positionalChildren(Element parent, const char* prefix)
+{
+    // The lookups create what is missing.
+    return positionalChildrenBy(parent, prefix,
+                                [this, parent](const std::string& name) { return child(parent, name); });
+}
+
+std::vector<Element> InventoryDatabase::existingPositionalChildren(Element parent, const char* prefix) const
+{
+    return positionalChildrenBy(parent, prefix,
+                                [this, parent](const std::string& name) { return findChild(parent, name); });
 }
 
 void InventoryDatabase::reduceToFourAttributes(Element element)

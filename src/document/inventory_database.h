@@ -87,6 +87,8 @@ public:
     // missing one is appended). When the children already stand as prefix1, prefix2 ... in document order, as in
     // every file this program writes, they are taken in one walk without lookups.
     std::vector<Element> positionalChildren(Element parent, const char* prefix);
+    // The same positions, but a position no child is named for gives a null element: never changes the tree.
+    std::vector<Element> existingPositionalChildren(Element parent, const char* prefix) const;
 
     // Leaves `element` with the four attributes in their usual order, their values kept (absent ones empty), and
     // nothing else: no other attribute and no children. An element already in that form is left untouched.

@@ -1,5 +1,6 @@
 #include "main_window/tform1.h"
 
+#include "editing/field_values.h"
 #include "editing/inventory_numbers.h"
 #include "editing/item_removal.h"
 #include "platform/list_box.h"
@@ -69,7 +70,8 @@ void TForm1::Button2Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    if (ListBox2->itemIndex() < 0) {
+    // An item line means nothing without the room it belongs to; a lookup of room 0 would create it.
+    if (ListBox2->itemIndex() < 0 || ListBox1->itemIndex() < 0) {
         showWarning(&MessageTexts::selectEditedItem);
         return;
     }
@@ -78,19 +80,13 @@ void TForm1::Button2Click()
         return;
     }
     const Element item = XMLDocument1.item(ListBox1->itemIndex() + 1, ListBox2->itemIndex() + 1);
-    const std::string number = textOf(Edit5);
-    // Keeping an item's own number is always allowed, even where another item shares it.
-    const bool duplicate
-        = number != InventoryDatabase::attribute(item, Attribute::Number) && inventoryNumberInUse(XMLDocument1, number);
+    const bool duplicate = numberTakenByAnother(XMLDocument1, item, textOf(Edit5));
     RoomCount = XMLDocument1.roomCount();
     if (duplicate) {
         showWarning(&MessageTexts::duplicateInventoryNumber);
         return;
     }
-    InventoryDatabase::setAttribute(item, Attribute::Number, number);
-    InventoryDatabase::setAttribute(item, Attribute::Name, textOf(Edit6));
-    InventoryDatabase::setAttribute(item, Attribute::Description, textOf(Edit7));
-    InventoryDatabase::setAttribute(item, Attribute::Person, textOf(Edit8));
+    writeFields(item, Edit5, Edit6, Edit7, Edit8);
     finishItemCommand(&MessageTexts::editingDone, true);
 }
 
@@ -100,7 +96,7 @@ void TForm1::Button6Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    if (ListBox2->itemIndex() < 0) {
+    if (ListBox2->itemIndex() < 0 || ListBox1->itemIndex() < 0) {
         showWarning(&MessageTexts::selectRemovedItem);
         return;
     }

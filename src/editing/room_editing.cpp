@@ -1,24 +1,12 @@
 #include "main_window/tform1.h"
 
+#include "editing/field_values.h"
 #include "editing/room_removal.h"
 #include "platform/list_box.h"
 
 #include <QLineEdit>
 
 namespace vorsel {
-
-namespace {
-
-void writeRoomFields(Element room, const QLineEdit* number, const QLineEdit* name, const QLineEdit* description,
-                     const QLineEdit* person)
-{
-    InventoryDatabase::setAttribute(room, Attribute::Number, number->text().toStdString());
-    InventoryDatabase::setAttribute(room, Attribute::Name, name->text().toStdString());
-    InventoryDatabase::setAttribute(room, Attribute::Description, description->text().toStdString());
-    InventoryDatabase::setAttribute(room, Attribute::Person, person->text().toStdString());
-}
-
-} // namespace
 
 // Every successful room command ends the same way: save, rebuild (which leaves RoomCount at the room count),
 // clear, re-apply the chosen room order, report.
@@ -42,7 +30,7 @@ void TForm1::Button3Click()
         return;
     }
     const Element room = XMLDocument1.appendRoom(RoomCount + 1);
-    writeRoomFields(room, Edit1, Edit2, Edit3, Edit4);
+    writeFields(room, Edit1, Edit2, Edit3, Edit4);
     finishRoomCommand(&MessageTexts::roomCreated);
 }
 
@@ -60,7 +48,7 @@ void TForm1::Button1Click()
         showWarning(&MessageTexts::enterEditedRoom);
         return;
     }
-    writeRoomFields(XMLDocument1.room(ListBox1->itemIndex() + 1), Edit1, Edit2, Edit3, Edit4);
+    writeFields(XMLDocument1.room(ListBox1->itemIndex() + 1), Edit1, Edit2, Edit3, Edit4);
     finishRoomCommand(&MessageTexts::editingDone);
 }
 

@@ -62,6 +62,26 @@ const CaptionRow kCaptionRows[] = {
     {"Form2", "Label6", "Команда переводчиков", "Translation team"},
     {"Form2", "Label7", "Участники сообщества", "Community contributors"},
 
+    // Move window
+    {"Form3", "", "Перемещение элементов", "Transfer of elements"},
+    {"Form3", "Button1", "Ок", "Ok"},
+    {"Form3", "Button2", "Отмена", "Cansel"},
+    {"Form3", "Button3", "Ок", "Ok"},
+    {"Form3", "Button4", "Ок", "Ok"},
+
+    // Search window. Label1 and Label3 are created with a trailing colon; a switch writes them without.
+    {"Form4", "", "Поиск", "Search"},
+    {"Form4", "Button1", "Поиск", "Search"},
+    {"Form4", "CheckBox1", "Искать во всех кабинетах", "Search in all cabinets"},
+    {"Form4", "Label1", "Выберете кабинет для поиска", "Choose cabinet for search"},
+    {"Form4", "Label3", "Кабинет", "Classroom"},
+    {"Form4", "Label2", "Номер:", "Number:"},
+    {"Form4", "Label8", "Название:", "Name:"},
+    {"Form4", "Label9", "Описание:", "Description:"},
+    {"Form4", "Label10", "Ответственный:", "Responsible:"},
+    {"Form4", "Button2", "Применить", "Apply"},
+    {"Form4", "Button4", "Удалить", "Deleted"},
+
     // Welcome window. CheckBox1 ticked keeps the window for the next start, so both languages say so.
     {"Form5", "", "Окно приветствия", "Start window"},
     {"Form5", "Label1", "Выберете параметры по вашему вкусу:", "Choose the settings that suit you:"},

@@ -81,6 +81,12 @@ MessageTexts makeEnglishMessages()
     m.languageSwitched = "The program has been switched on enlish language";
     m.welcomeQuestion = "Are you sure these settings will suit you?";
     m.settingsNotWritten = "Could not save the settings to the file %1:\n%2";
+
+    m.fillSearchField = "Fill in the search field";
+    m.selectSearchRoom = "Choose a classroom for search";
+    m.selectFoundItem = "change edit element";
+    m.enterFoundItem = "enter the number and name of edit element";
+    m.moveDone = "Transfer is executed";
     return m;
 }
 

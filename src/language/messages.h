@@ -87,6 +87,13 @@ struct MessageTexts
     const char* languageSwitched;
     const char* welcomeQuestion;
     const char* settingsNotWritten; // %1 the file, %2 the system's reason
+
+    // Search window and editing from its results, move window
+    const char* fillSearchField;
+    const char* selectSearchRoom;
+    const char* selectFoundItem;
+    const char* enterFoundItem;
+    const char* moveDone;
 };
 
 using Message = const char* MessageTexts::*;

@@ -81,6 +81,12 @@ MessageTexts makeRussianMessages()
     m.languageSwitched = "Программа переключена на русский язык";
     m.welcomeQuestion = "Вы уверены, что данные настройки будут вам удобны?";
     m.settingsNotWritten = "Не удалось сохранить настройки в файл %1:\n%2";
+
+    m.fillSearchField = "Заполните поле для поиска";
+    m.selectSearchRoom = "Выберете кабинет для поиска";
+    m.selectFoundItem = "Выберете редактируемый элемент";
+    m.enterFoundItem = "Введите номер и название редактируемого элемента";
+    m.moveDone = "Перемещение выполнено";
     return m;
 }
 

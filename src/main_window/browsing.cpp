@@ -46,6 +46,9 @@ void TForm1::RefillItemList()
     const int k = ListBox1->itemIndex() + 1;
     ListBox2->clearLines();
     ItemCount = 0;
+    // Without a selected room there is no room to list; looking up position 0 would create an element "room0".
+    if (k < 1)
+        return;
     const ListLineOptions options = itemLineOptions();
     QStringList lines;
     ItemCount = 1;
@@ -76,7 +79,8 @@ void TForm1::ListBox1Click()
 
 void TForm1::ListBox2Click()
 {
-    if (ListBox2->itemIndex() < 0) {
+    // An item line means nothing without the room it belongs to.
+    if (ListBox2->itemIndex() < 0 || ListBox1->itemIndex() < 0) {
         clearItemFields();
         return;
     }
@@ -126,6 +130,12 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // While the search, move or About window holds the main window disabled, the title bar's close button does
+    // nothing, as on the desktop the program was made for: the window in front still works on the database.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     bool canClose = false;
     runHandler([this, &canClose] { canClose = FormCloseQuery(); });
     if (!canClose) {

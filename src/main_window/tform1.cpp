@@ -3,6 +3,7 @@
 #include "about/tform2.h"
 #include "language/qt_translations.h"
 #include "main_window/hatched_stripe.h"
+#include "main_window/named_controls.h"
 #include "main_window/window_look.h"
 #include "move/tform3.h"
 #include "platform/event_handlers.h"
@@ -31,33 +32,6 @@ constexpr int kClientHeight = 452;
 
 const char* const kOrderEntries[] = {"по номеру", "по названию", "по описанию", "по ответственному"};
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
-{
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(geometry);
-    return edit;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
-{
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    return button;
-}
-
 QComboBox* makeOrderChooser(QWidget* parent, const char* name, const QRect& geometry)
 {
     auto* chooser = new QComboBox(parent);
@@ -68,14 +42,6 @@ QComboBox* makeOrderChooser(QWidget* parent, const char* name, const QRect& geom
         chooser->addItem(QString::fromUtf8(entry));
     chooser->setCurrentIndex(0);
     return chooser;
-}
-
-ListBox* makeListBox(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* list = new ListBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setGeometry(geometry);
-    return list;
 }
 
 QMenu* makeMenu(QWidget* parent, const char* name, const char* caption)
@@ -322,6 +288,10 @@ void TForm1::connectEvents()
     connectHandler(N17, &QAction::triggered, this, [this] { N17Click(); });
     connectHandler(N14, &QAction::triggered, this, [this] { N14Click(); });
     connectHandler(N18, &QAction::triggered, this, [this] { N18Click(); });
+    connectHandler(N6, &QAction::triggered, this, [this] { N6Click(); });
+    connectHandler(N7, &QAction::triggered, this, [this] { N7Click(); });
+    connectHandler(N15, &QAction::triggered, this, [this] { N15Click(); });
+    connectHandler(N19, &QAction::triggered, this, [this] { N19Click(); });
 
     connectToggle(N9, &TForm1::N9Click);
     connectToggle(N20, &TForm1::N20Click);
@@ -339,6 +309,8 @@ void TForm1::connectEvents()
 
     connectHandler(ListBox1, &ListBox::userClicked, this, [this] { ListBox1Click(); });
     connectHandler(ListBox2, &ListBox::userClicked, this, [this] { ListBox2Click(); });
+    connectHandler(ListBox1, &ListBox::userDoubleClicked, this, [this] { ListBox1DblClick(); });
+    connectHandler(ListBox2, &ListBox::userDoubleClicked, this, [this] { ListBox2DblClick(); });
     connectHandler(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connectHandler(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
 

@@ -117,6 +117,16 @@ public:
     void Button2Click();
     void Button6Click();
 
+    // ---- Search window (search/) ----
+    void N6Click();
+    void N7Click();
+    void N15Click();
+    void N19Click();
+
+    // ---- Move window (move/) ----
+    void ListBox1DblClick();
+    void ListBox2DblClick();
+
     // ---- Controls ----
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -1,15 +1,303 @@
 #include "search/tform4.h"
 
+#include "main_window/named_controls.h"
 #include "main_window/tform1.h"
 #include "main_window/window_look.h"
+#include "platform/event_handlers.h"
+#include "platform/list_box.h"
+#include "platform/message_box.h"
+#include "platform/window_placement.h"
+#include "search/item_search.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace vorsel {
+
+namespace {
+
+constexpr int kClientWidth = 314;
+constexpr int kCompactHeight = 498;
+// The band the room chooser and its heading take when shown: the window grows by it, half of it upwards.
+constexpr int kChooserBand = 48;
+
+// Windows shows read-only fields of this kind in the scroll-bar colour.
+const QColor kScrollBarColour(200, 200, 200);
+
+Attribute searchedField(int searchMode)
+{
+    switch (searchMode) {
+    case 2:
+        return Attribute::Name;
+    case 3:
+        return Attribute::Description;
+    case 4:
+        return Attribute::Person;
+    default:
+        return Attribute::Number;
+    }
+}
+
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+void setFontFamily(QWidget* widget, const char* family)
+{
+    QFont font = widget->font();
+    font.setFamilies({QString::fromLatin1(family)});
+    widget->setFont(font);
+}
+
+// A label at its designed top-left corner, tall enough for the window's font and as wide as `width`.
+QLabel* makeFieldLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int width)
+{
+    QLabel* label = makeLabel(parent, name, caption, QRect(left, top, width, 13));
+    label->resize(width, std::max(13, label->sizeHint().height()));
+    return label;
+}
+
+} // namespace
 
 TForm4::TForm4(TForm1* mainWindow)
     : QWidget(nullptr, fixedWindowFlags())
     , m_mainWindow(mainWindow)
 {
-    setUpWindow(this, "Form4", "Поиск", QSize(314, 498));
+    setUpWindow(this, "Form4", "Поиск", QSize(kClientWidth, kCompactHeight));
+    createControls();
+
+    connectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    // Enter in the query field searches, as the window's main button would.
+    connectHandler(Edit1, &QLineEdit::returnPressed, this, [this] { Button1Click(); });
+    connectHandler(ListBox1, &ListBox::userClicked, this, [this] { ListBox1Click(); });
+    connectHandler(ListBox1, &ListBox::userDoubleClicked, this, [this] { ListBox1DblClick(); });
+    // The toggle follows every change of the box, also one made from code when the window opens.
+    connectHandler(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    connectHandler(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connectHandler(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    Edit2->installEventFilter(this);
+}
+
+void TForm4::createControls()
+{
+    Edit1 = makeEdit(this, "Edit1", QRect(33, 8, 250, 21));
+
+    CheckBox1 = new QCheckBox(QString::fromUtf8("Искать во всех кабинетах"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(72, 40, std::max(169, CheckBox1->sizeHint().width()), 17);
+    CheckBox1->setChecked(true);
+
+    Label1 = makeFieldLabel(this, "Label1", "Выберете кабинет для поиска:", 72, 64, kClientWidth - 72);
+    Label1->hide();
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(false);
+    ComboBox1->setGeometry(24, 80, 273, 21);
+    ComboBox1->hide();
+
+    Button1 = makeButton(this, "Button1", "Поиск", QRect(33, 64, 250, 25));
+    setFontFamily(Button1, "Verdana");
+    ListBox1 = makeListBox(this, "ListBox1", QRect(14, 96, 289, 185));
+
+    const int labelWidth = 130 - 16 - 2;
+    Label3 = makeFieldLabel(this, "Label3", "Кабинет:", 16, 296, labelWidth);
+    Edit2 = makeEdit(this, "Edit2", QRect(130, 288, 169, 21));
+    Edit2->setReadOnly(true);
+    QPalette palette = Edit2->palette();
+    palette.setColor(QPalette::Base, kScrollBarColour);
+    Edit2->setPalette(palette);
+
+    Label2 = makeFieldLabel(this, "Label2", "Номер:", 16, 328, labelWidth);
+    Edit5 = makeEdit(this, "Edit5", QRect(130, 320, 167, 21));
+    Label8 = makeFieldLabel(this, "Label8", "Название:", 16, 360, labelWidth);
+    Edit6 = makeEdit(this, "Edit6", QRect(130, 352, 167, 21));
+    Label9 = makeFieldLabel(this, "Label9", "Описание:", 16, 392, labelWidth);
+    Edit7 = makeEdit(this, "Edit7", QRect(130, 384, 167, 21));
+    Label10 = makeFieldLabel(this, "Label10", "Ответственный:", 16, 424, labelWidth);
+    Edit8 = makeEdit(this, "Edit8", QRect(130, 416, 167, 21));
+
+    Button2 = makeButton(this, "Button2", "Применить", QRect(32, 456, 97, 33));
+    Button4 = makeButton(this, "Button4", "Удалить", QRect(184, 456, 97, 33));
+    setFontFamily(Button2, "Trebuchet MS");
+    setFontFamily(Button4, "Trebuchet MS");
+}
+
+void TForm4::open()
+{
+    for (QLineEdit* edit : {Edit1, Edit2, Edit5, Edit6, Edit7, Edit8})
+        edit->clear();
+    ListBox1->clearLines();
+    CheckBox1->setChecked(true);
+    m_mainWindow->setEnabled(false);
+    centreOnScreen(this);
+    show();
+    activateWindow();
+
+    InventoryDatabase& database = m_mainWindow->XMLDocument1;
+    const ListLineOptions options = m_mainWindow->roomLineOptions();
+    QStringList lines;
+    m_mainWindow->RoomCount = 1;
+    for (Element room : database.existingPositionalChildren(database.root(), "room")) {
+        lines.append(qt(buildListLine(options, room, m_mainWindow->LineText)));
+        ++m_mainWindow->RoomCount;
+    }
+    ComboBox1->clear();
+    ComboBox1->addItems(lines);
+    ComboBox1->setCurrentIndex(-1);
+    m_mainWindow->RoomCount = database.roomCount();
+}
+
+void TForm4::CheckBox1Click()
+{
+    // Decided by the chooser, not by the box: the two agree except while the window opens.
+    int shift = kChooserBand;
+    if (!ComboBox1->isHidden()) {
+        ComboBox1->hide();
+        Label1->hide();
+        ComboBox1->setCurrentIndex(-1);
+        shift = -kChooserBand;
+    } else {
+        ComboBox1->show();
+        Label1->show();
+    }
+    setFixedSize(width(), height() + shift);
+    move(pos().x(), pos().y() - shift / 2);
+    for (QWidget* control : std::initializer_list<QWidget*>{Button1, ListBox1, Label3, Edit2, Label2, Edit5, Label8,
+                                                            Edit6, Label9, Edit7, Label10, Edit8, Button2, Button4})
+        control->move(control->x(), control->y() + shift);
+}
+
+void TForm4::Button1Click()
+{
+    if (Edit1->text().isEmpty()) {
+        warn(&MessageTexts::fillSearchField);
+        return;
+    }
+    // One room is to be searched, but none is chosen: position 0 names no room.
+    if (!CheckBox1->isChecked() && ComboBox1->currentIndex() < 0) {
+        warn(&MessageTexts::selectSearchRoom);
+        return;
+    }
+    clearHits();
+    SearchRoomIndex = -1;
+    SearchQuery = Edit1->text();
+    if (!CheckBox1->isChecked())
+        SearchRoomIndex = ComboBox1->currentIndex();
+    listHits(SearchQuery, SearchRoomIndex);
+}
+
+void TForm4::RerunSearch()
+{
+    clearHits();
+    listHits(SearchQuery, SearchRoomIndex);
+}
+
+void TForm4::clearHits()
+{
+    LastResultIndex = -1;
+    ResultRooms.clear();
+    ResultItems.clear();
+    ListBox1->clearLines();
+}
+
+void TForm4::listHits(const QString& query, int roomIndex)
+{
+    const std::vector<SearchHit> hits = findItems(m_mainWindow->XMLDocument1, query.toStdString(),
+                                                  searchedField(m_mainWindow->SearchMode), roomIndex + 1);
+    const ListLineOptions options = m_mainWindow->itemLineOptions();
+    ResultRooms.reserve(hits.size());
+    ResultItems.reserve(hits.size());
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(hits.size()));
+    for (const SearchHit& hit : hits) {
+        ++LastResultIndex;
+        ResultRooms.push_back(hit.room);
+        ResultItems.push_back(hit.item);
+        lines.append(qt(buildListLine(options, hit.element, m_mainWindow->LineText)));
+    }
+    ListBox1->addItems(lines);
+}
+
+int TForm4::selectedHit() const
+{
+    const int line = ListBox1->itemIndex();
+    return line >= 0 && line <= LastResultIndex ? line : -1;
+}
+
+Element TForm4::foundRoom(int line) const
+{
+    if (line < 0 || line > LastResultIndex)
+        return Element();
+    const InventoryDatabase& database = m_mainWindow->XMLDocument1;
+    return database.findChild(database.root(), "room" + std::to_string(ResultRooms[line]));
+}
+
+Element TForm4::foundItem(int line) const
+{
+    const Element room = foundRoom(line);
+    if (!room)
+        return Element();
+    return m_mainWindow->XMLDocument1.findChild(room, "object" + std::to_string(ResultItems[line]));
+}
+
+void TForm4::ListBox1Click()
+{
+    const int line = selectedHit();
+    if (line < 0)
+        return;
+    const Element room = foundRoom(line);
+    Edit2->setText(qt(InventoryDatabase::attribute(room, Attribute::Number) + " "
+                      + InventoryDatabase::attribute(room, Attribute::Name)));
+    const Element item = foundItem(line);
+    Edit5->setText(qt(InventoryDatabase::attribute(item, Attribute::Number)));
+    Edit6->setText(qt(InventoryDatabase::attribute(item, Attribute::Name)));
+    Edit7->setText(qt(InventoryDatabase::attribute(item, Attribute::Description)));
+    Edit8->setText(qt(InventoryDatabase::attribute(item, Attribute::Person)));
+    // A text longer than its field shows from its beginning, as a freshly filled field does on the desktop.
+    for (QLineEdit* edit : {Edit2, Edit5, Edit6, Edit7, Edit8})
+        edit->setCursorPosition(0);
+}
+
+void TForm4::clearFoundFields()
+{
+    for (QLineEdit* edit : {Edit2, Edit5, Edit6, Edit7, Edit8})
+        edit->clear();
+}
+
+void TForm4::FormCloseQuery()
+{
+    m_mainWindow->setEnabled(true);
+}
+
+void TForm4::closeEvent(QCloseEvent* event)
+{
+    // While the move window it opened is shown this window is disabled and, as on the desktop, cannot be closed:
+    // the move window relies on the hit it was opened for.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    runHandler([this] { FormCloseQuery(); });
+    event->accept();
+}
+
+bool TForm4::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit2 && event->type() == QEvent::MouseButtonDblClick)
+        runHandler([this] { ListBox1DblClick(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm4::warn(Message message)
+{
+    MessageBox::warning(this, m_mainWindow->text(message), m_mainWindow->language());
 }
 
 } // namespace vorsel

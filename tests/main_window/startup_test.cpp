@@ -216,6 +216,9 @@ void StartupTest::aboutDisablesTheMainWindowUntilClosed()
     QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       f->Button3->mapTo(f.operator->(), f->Button3->rect().center()));
     QCOMPARE(f.takeBoxTexts(), QStringList());
+    // Nor does its title bar's close button: the exit steps would run behind the About window.
+    f->windowHandle()->close();
+    QVERIFY(f->isVisible());
 
     // The About window takes the user's click although its opener is disabled.
     QTest::mouseClick(f->Form2->windowHandle(), Qt::LeftButton, Qt::NoModifier,

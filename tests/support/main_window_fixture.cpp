@@ -25,6 +25,13 @@ void clickThroughWindow(QWidget* widget)
                       widget->mapTo(window, widget->rect().center()));
 }
 
+void doubleClickThroughWindow(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       widget->mapTo(window, widget->rect().center()));
+}
+
 MainWindowFixture::MainWindowFixture()
     : MainWindowFixture(std::nullopt)
 {
@@ -102,27 +109,40 @@ void MainWindowFixture::openDatabase(const QString& filePath)
     m_form->N3->trigger();
 }
 
-static void clickRow(ListBox* list, int row)
+static QPoint lineCentre(ListBox* list, int row)
 {
     QListWidgetItem* line = list->item(row);
     if (!line)
-        qFatal("no line %d", row);
+        qFatal("no line %d in %s", row, qPrintable(list->objectName()));
     list->scrollToItem(line);
-    const QPoint centre = list->visualItemRect(line).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    return list->visualItemRect(line).center();
+}
+
+void clickLine(ListBox* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, lineCentre(list, row));
+}
+
+void doubleClickLine(ListBox* list, int row)
+{
+    // Through the window, which turns press, release, press, release into a click and a double click as a real
+    // mouse does: the first click selects the line.
+    QWidget* window = list->window();
+    const QPoint centre = list->viewport()->mapTo(window, lineCentre(list, row));
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
 }
 
 void MainWindowFixture::clickRoom(int row)
 {
-    clickRow(m_form->ListBox1, row);
+    clickLine(m_form->ListBox1, row);
 }
 
 void MainWindowFixture::clickItem(int row)
 {
-    clickRow(m_form->ListBox2, row);
+    clickLine(m_form->ListBox2, row);
 }
 
-static void typeInto(QLineEdit* edit, const QString& value)
+void typeText(QLineEdit* edit, const QString& value)
 {
     edit->clear();
     // Key by key with the character as the key's text, so that blanks and non-Latin letters arrive as typed.
@@ -136,14 +156,14 @@ void MainWindowFixture::typeRoomFields(const QStringList& values)
 {
     QLineEdit* const edits[] = {m_form->Edit1, m_form->Edit2, m_form->Edit3, m_form->Edit4};
     for (int i = 0; i < 4; ++i)
-        typeInto(edits[i], values.value(i));
+        typeText(edits[i], values.value(i));
 }
 
 void MainWindowFixture::typeItemFields(const QStringList& values)
 {
     QLineEdit* const edits[] = {m_form->Edit5, m_form->Edit6, m_form->Edit7, m_form->Edit8};
     for (int i = 0; i < 4; ++i)
-        typeInto(edits[i], values.value(i));
+        typeText(edits[i], values.value(i));
 }
 
 static QStringList linesOf(const ListBox* list)

@@ -12,6 +12,12 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
+
+namespace vorsel {
+class ListBox;
+}
+
 namespace vorsel::test {
 
 // Russian texts stand in the sources as UTF-8.
@@ -23,6 +29,7 @@ inline QString ru(const char* text)
 // Clicks the middle of `widget` through its window's window-system handle, as a person's click arrives: a window that
 // a modal window blocks, or that is disabled, never gets it.
 void clickThroughWindow(QWidget* widget);
+void doubleClickThroughWindow(QWidget* widget);
 
 // Brings the main window up through the application's own start-up: FormShow reads settings.ini from the fixture's
 // folder, holding `settingsIni`, or no file at all when it is empty, and shows the welcome window when it says so.
@@ -30,6 +37,13 @@ struct RealStartUp
 {
     std::optional<QByteArray> settingsIni;
 };
+
+// Types into a field key by key, with each character as the key's text, replacing what it held.
+void typeText(QLineEdit* edit, const QString& value);
+// Clicks, or double-clicks, a line of a list with the mouse (row must exist). The double click goes through the
+// list's window, which must be exposed.
+void clickLine(ListBox* list, int row);
+void doubleClickLine(ListBox* list, int row);
 
 // A real main window (with its four sibling windows) working in a temporary application folder. Message boxes and
 // file dialogs must be scripted through DialogScript; one that appears unscripted is closed at once and counted,

@@ -1,0 +1,23 @@
+#include "editing/field_values.h"
+
+#include "editing/inventory_numbers.h"
+
+#include <QLineEdit>
+
+namespace vorsel {
+
+void writeFields(Element element, const QLineEdit* number, const QLineEdit* name, const QLineEdit* description,
+                 const QLineEdit* person)
+{
+    InventoryDatabase::setAttribute(element, Attribute::Number, number->text().toStdString());
+    InventoryDatabase::setAttribute(element, Attribute::Name, name->text().toStdString());
+    InventoryDatabase::setAttribute(element, Attribute::Description, description->text().toStdString());
+    InventoryDatabase::setAttribute(element, Attribute::Person, person->text().toStdString());
+}
+
+bool numberTakenByAnother(InventoryDatabase& database, Element item, const std::string& number)
+{
+    return number != InventoryDatabase::attribute(item, Attribute::Number) && inventoryNumberInUse(database, number);
+}
+
+} // namespace vorsel

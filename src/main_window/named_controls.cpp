@@ -1,0 +1,34 @@
+#include "main_window/named_controls.h"
+
+#include "main_window/window_look.h"
+#include "platform/list_box.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vorsel {
+
+QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
+{
+    return placeControl(new QLabel(QString::fromUtf8(caption), parent), name, geometry);
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry)
+{
+    return placeControl(new QLineEdit(parent), name, geometry);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
+{
+    auto* button = placeControl(new QPushButton(QString::fromUtf8(caption), parent), name, geometry);
+    makeBold(button);
+    return button;
+}
+
+ListBox* makeListBox(QWidget* parent, const char* name, const QRect& geometry)
+{
+    return placeControl(new ListBox(parent), name, geometry);
+}
+
+} // namespace vorsel

@@ -1,0 +1,77 @@
+#include "support/secondary_windows.h"
+
+#include "move/tform3.h"
+#include "platform/list_box.h"
+#include "search/tform4.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+namespace vorsel::test {
+
+void openSearch(MainWindowFixture& fixture, QAction* entry)
+{
+    entry->trigger();
+    QVERIFY(fixture->Form4->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(fixture->Form4));
+}
+
+void search(TForm4& window, const QString& query)
+{
+    typeText(window.Edit1, query);
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+}
+
+QStringList hitLines(const TForm4& window)
+{
+    QStringList lines;
+    for (int i = 0; i < window.ListBox1->count(); ++i)
+        lines << window.ListBox1->item(i)->text();
+    return lines;
+}
+
+QStringList hitPositions(const TForm4& window)
+{
+    QStringList positions;
+    for (int i = 0; i <= window.LastResultIndex; ++i)
+        positions << QStringLiteral("%1.%2").arg(window.ResultRooms.at(i)).arg(window.ResultItems.at(i));
+    return positions;
+}
+
+QStringList foundFields(const TForm4& window)
+{
+    QStringList fields;
+    for (const QLineEdit* edit : {window.Edit2, window.Edit5, window.Edit6, window.Edit7, window.Edit8})
+        fields << edit->text();
+    return fields;
+}
+
+QStringList moveLines(const TForm3& window)
+{
+    QStringList lines;
+    for (int i = 0; i < window.ListBox1->count(); ++i)
+        lines << window.ListBox1->item(i)->text();
+    return lines;
+}
+
+QString visibleOkButtons(const TForm3& window)
+{
+    QString visible;
+    if (!window.Button1->isHidden())
+        visible += QLatin1Char('1');
+    if (!window.Button3->isHidden())
+        visible += QLatin1Char('3');
+    if (!window.Button4->isHidden())
+        visible += QLatin1Char('4');
+    return visible;
+}
+
+void closeByTitleBar(QWidget* window)
+{
+    window->windowHandle()->close();
+}
+
+} // namespace vorsel::test
