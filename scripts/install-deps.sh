@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the benchmark need, only when some are missing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpugixml-dev libxml2-utils xvfb xauth fonts-dejavu-core)
+packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpugixml-dev libexpat1-dev libxml2-utils xvfb xauth fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

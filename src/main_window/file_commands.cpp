@@ -5,10 +5,10 @@
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
 
-#include <QDir>
+#include <QFile>
 
 #include <cerrno>
-#include <cstring>
+#include <sys/stat.h>
 
 namespace vorsel {
 
@@ -86,7 +86,8 @@ void TForm1::N16Click()
     if (!SaveDialog2->execute(this))
         return;
     const QString path = SaveDialog2->fileName();
-    InventoryDatabase::writeEmptyFile(local(path));
+    // The tree goes straight to the chosen file, replacing it atomically: an empty database written there first
+    // would destroy the file (possibly the open one) before its replacement is safely on disk.
     XMLDocument1.save(local(path));
     OpenDialog1->setFileName(path);
     SaveDialog2->setFileName(QString());
@@ -119,6 +120,28 @@ void TForm1::AutoSave()
         XMLDocument1.save(local(CurrentFileName()));
 }
 
+void TForm1::AutoSaveKeepingRoomsInStep()
+{
+    try {
+        AutoSave();
+    } catch (...) {
+        RefillRoomList();
+        clearAllFields();
+        throw;
+    }
+}
+
+void TForm1::AutoSaveKeepingItemsInStep()
+{
+    try {
+        AutoSave();
+    } catch (...) {
+        RefillItemList();
+        clearItemFields();
+        throw;
+    }
+}
+
 void TForm1::loadCurrentFile()
 {
     try {
@@ -142,10 +165,8 @@ void TForm1::resetToNoDatabase()
 void TForm1::makeBackupCopy()
 {
     const QString folder = AppFolder::filePath(QStringLiteral("backup"));
-    if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
-        const int error = errno;
-        throw DatabaseError("Cannot create the folder " + local(folder) + ": " + std::strerror(error));
-    }
+    if (::mkdir(local(folder).c_str(), 0777) != 0 && errno != EEXIST)
+        throw systemError(DatabaseError::Operation::CreateFolder, local(folder), errno);
     const QString name = Clock::now().toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QStringLiteral(".xml");
     XMLDocument1.save(local(folder + QLatin1Char('/') + name));
 }

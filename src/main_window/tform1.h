@@ -85,6 +85,12 @@ public:
     void N16Click();
     void N17Click();
     void AutoSave();
+    // AutoSave for a command that has just changed the tree. When the save fails, the tree keeps the change (a later
+    // save can still write it), and before the error goes on to be reported the room list with RoomCount, or the
+    // selected room's item list with ItemCount, is rebuilt from the tree and the fields of the selection it drops
+    // are cleared: every line then addresses the element it shows, and the next add takes the next free number.
+    void AutoSaveKeepingRoomsInStep();
+    void AutoSaveKeepingItemsInStep();
 
     // ---- Options (main_window/) ----
     void N9Click();

@@ -20,6 +20,7 @@ namespace vorsel::test {
 MainWindowFixture::MainWindowFixture()
 {
     DialogScript::reset();
+    DialogScript::activate();
     AppFolder::setOverride(m_dir.path());
     m_form.reset(createWindows(*qApp));
     m_guard.setInterval(20);
