@@ -20,9 +20,10 @@ namespace {
 // and numeric ones for it to leave unexpanded.
 constexpr unsigned int kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 
-// XML_Parse takes an int length; larger files go in pieces this big, which keeps the pieces few (expat scans an
-// unfinished token again with each new piece).
-constexpr std::size_t kLargestPiece = std::size_t(1) << 30;
+// Expat copies the text it is given into a buffer of its own, so large files go in pieces, which keeps that copy
+// small. The pieces are not made much smaller: expat scans a token left unfinished at the end of a piece again from
+// its start with each new piece.
+constexpr std::size_t kLargestPiece = std::size_t(16) << 20;
 
 using Cause = DatabaseError::Cause;
 
@@ -66,7 +67,8 @@ void stop(ParseState& state, std::string reason, Cause cause)
 
 bool isWhitespace(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 bool isPredefinedEntity(std::string_view name)
