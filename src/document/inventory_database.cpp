@@ -34,6 +34,44 @@ private:
     std::string& m_text;
 };
 
+// pugixml writes a carriage return in text as it is, which the next load reads as a line end; written as a character
+// reference it loads as the carriage return it was. Attribute values already come with theirs escaped, and names
+// cannot hold one, so every carriage return that reaches the file is in text.
+class CarriageReturnEscaper : public pugi::xml_writer
+{
+public:
+    explicit CarriageReturnEscaper(pugi::xml_writer& out)
+        : m_out(out)
+    {
+    }
+
+    void write(const void* data, size_t size) override
+    {
+        const char* p = static_cast<const char*>(data);
+        const char* const end = p + size;
+        while (p < end) {
+            const char* found = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+            if (!found) {
+                m_out.write(p, static_cast<std::size_t>(end - p));
+                return;
+            }
+            if (found > p)
+                m_out.write(p, static_cast<std::size_t>(found - p));
+            m_out.write("&#13;", 5);
+            p = found + 1;
+        }
+    }
+
+private:
+    pugi::xml_writer& m_out;
+};
+
+void writeTree(const pugi::xml_document& document, pugi::xml_writer& out)
+{
+    CarriageReturnEscaper writer(out);
+    document.save(writer, "", kFormatOptions, pugi::encoding_utf8);
+}
+
 } // namespace
 
 const char* attributeName(Attribute attribute)
@@ -196,9 +234,8 @@ void InventoryDatabase::save(const std::string& path) const
         throw DatabaseError(DatabaseError::Operation::Save, path, "no database is open", 0,
                             DatabaseError::Cause::NoDatabase);
     }
-    detail::replaceFileAtomically(path, DatabaseError::Operation::Save, [this](pugi::xml_writer& writer) {
-        m_document->save(writer, "", kFormatOptions, pugi::encoding_utf8);
-    });
+    detail::replaceFileAtomically(path, DatabaseError::Operation::Save,
+                                  [this](pugi::xml_writer& writer) { writeTree(*m_document, writer); });
 }
 
 std::string InventoryDatabase::serialize() const
@@ -206,7 +243,7 @@ std::string InventoryDatabase::serialize() const
     std::string text;
     if (m_document) {
         StringWriter writer(text);
-        m_document->save(writer, "", kFormatOptions, pugi::encoding_utf8);
+        writeTree(*m_document, writer);
     }
     return text;
 }

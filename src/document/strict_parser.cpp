@@ -160,11 +160,23 @@ void XMLCALL startCdata(void* userData)
     state.inCdata = true;
 }
 
+// Line ends in the file are all line feeds by the time expat reports them; a carriage return can still come from a
+// character reference in an entity's value. Text keeps it (it is saved as a reference again), but a CDATA section,
+// a comment or an instruction has no way to write it, so there it becomes the line end it would be in the file.
+std::string withLineFeeds(const char* text, std::size_t length)
+{
+    std::string result(text, length);
+    std::replace(result.begin(), result.end(), '\r', '\n');
+    return result;
+}
+
 void XMLCALL endCdata(void* userData)
 {
     ParseState& state = stateOf(userData);
-    if (!state.failure)
-        state.current.append_child(pugi::node_cdata).set_value(state.text.c_str(), state.text.size());
+    if (!state.failure) {
+        const std::string value = withLineFeeds(state.text.data(), state.text.size());
+        state.current.append_child(pugi::node_cdata).set_value(value.c_str(), value.size());
+    }
     state.text.clear();
     state.inCdata = false;
 }
@@ -175,7 +187,7 @@ void XMLCALL comment(void* userData, const XML_Char* text)
     if (state.failure)
         return;
     flushText(state);
-    state.current.append_child(pugi::node_comment).set_value(text);
+    state.current.append_child(pugi::node_comment).set_value(withLineFeeds(text, std::strlen(text)).c_str());
 }
 
 void XMLCALL processingInstruction(void* userData, const XML_Char* target, const XML_Char* data)
@@ -186,7 +198,7 @@ void XMLCALL processingInstruction(void* userData, const XML_Char* target, const
     flushText(state);
     pugi::xml_node instruction = state.current.append_child(pugi::node_pi);
     instruction.set_name(target);
-    instruction.set_value(data);
+    instruction.set_value(withLineFeeds(data, std::strlen(data)).c_str());
 }
 
 void XMLCALL startDoctype(void* userData, const XML_Char*, const XML_Char* systemId, const XML_Char*, int)

@@ -110,6 +110,7 @@ private slots:
 
     void roundTrip_data();
     void roundTrip();
+    void textKeepsCarriageReturns();
     void emptyDatabaseFile();
     void lookups();
     void counting_data();
@@ -190,6 +191,21 @@ void InventoryDatabaseTest::roundTrip()
         QCOMPARE(attributeText(loaded.room(1), kAllAttributes[i]), values.at(i));
         QCOMPARE(attributeText(loaded.item(2, 1), kAllAttributes[i]), values.at(i));
     }
+    QCOMPARE(loaded.serialize(), database.serialize());
+}
+
+void InventoryDatabaseTest::textKeepsCarriageReturns()
+{
+    // Files of other programs may hold text; a carriage return written as a reference must not come back as a
+    // line feed after a save.
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza><room1 name='a&#13;b'>line&#13;&#10;end</room1></baza>");
+    const QString file = path("db.xml");
+    database.save(str(file));
+    InventoryDatabase loaded;
+    loaded.load(str(file));
+    QCOMPARE(QString(loaded.room(1).first_child().value()), QString("line\r\nend"));
+    QCOMPARE(attributeText(loaded.room(1), Attribute::Name), QString("a\rb"));
     QCOMPARE(loaded.serialize(), database.serialize());
 }
 

@@ -112,7 +112,7 @@ void FailedSavesTest::repeatedFailedAddsKeepRoomNumbersApart()
     const QString file = f.writeFile("db.xml", databaseText(kThreeRooms));
     f.openDatabase(file);
     BlockedFile blocked(file);
-    for (const QString& number : {"900", "901"}) {
+    for (const char* number : {"900", "901"}) {
         f.typeRoomFields({number, "Storage", "", ""});
         DialogScript::queueAnswer(ResultOk);
         QTest::mouseClick(f->Button3, Qt::LeftButton);
