@@ -165,8 +165,12 @@ void TForm1::resetToNoDatabase()
 void TForm1::makeBackupCopy()
 {
     const QString folder = AppFolder::filePath(QStringLiteral("backup"));
-    if (::mkdir(local(folder).c_str(), 0777) != 0 && errno != EEXIST)
-        throw systemError(DatabaseError::Operation::CreateFolder, local(folder), errno);
+    if (::mkdir(local(folder).c_str(), 0777) != 0) {
+        const int error = errno;
+        struct stat status;
+        if (error != EEXIST || ::stat(local(folder).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            throw systemError(DatabaseError::Operation::CreateFolder, local(folder), error);
+    }
     const QString name = Clock::now().toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QStringLiteral(".xml");
     XMLDocument1.save(local(folder + QLatin1Char('/') + name));
 }

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 using namespace vorsel;
@@ -100,6 +102,7 @@ private slots:
     void failedSaveInRoomOrderingKeepsLinesInStep();
     void failedSaveInItemOrderingKeepsLinesInStep();
     void failedOpenOrderingKeepsLinesInStep();
+    void failedBackupLeavesTheDatabaseOpenUnordered();
     void saveAsOverTheOpenFileNeverDestroysIt();
     void failedCreateKeepsTheFileAndTheOpenDatabase();
     void errorBoxSaysWhatFailedInTheInterfaceLanguage_data();
@@ -188,6 +191,24 @@ void FailedSavesTest::failedOpenOrderingKeepsLinesInStep()
     QCOMPARE(f->RoomCount, 3);
     checkLinesAddressTheirElements(f, true);
     QCOMPARE(f.readFile(file), databaseText("3,Zeta,,|1,Beta,,|2,Alpha,,"));
+}
+
+void FailedSavesTest::failedBackupLeavesTheDatabaseOpenUnordered()
+{
+    MainWindowFixture f;
+    f->N20Click();
+    // A file where the backup folder should be.
+    const QString blocker = f.writeFile("backup", "not a folder");
+    const QString file = f.writeFile("db.xml", databaseText("3,Zeta,,|1,Beta,,"));
+    f->setStatusText(0, "before");
+    DialogScript::queueAnswer(ResultOk);
+    f.openDatabase(file);
+    QCOMPARE(f.takeBoxTexts().last(),
+             ru("Не удалось создать папку «%1».\nПричина: %2").arg(blocker, QString::fromLocal8Bit(std::strerror(EEXIST))));
+    QCOMPARE(f->CurrentFileName(), file);
+    QCOMPARE(f.roomLines(), QStringList({"3 Zeta ()", "1 Beta ()"}));
+    QCOMPARE(f.panel(0), QString("before"));
+    QCOMPARE(f.readFile(file), databaseText("3,Zeta,,|1,Beta,,"));
 }
 
 void FailedSavesTest::saveAsOverTheOpenFileNeverDestroysIt()
