@@ -21,7 +21,8 @@ namespace {
 const std::string& savedFile()
 {
     static const std::string file = [] {
-        std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp");
+        std::string folder
+            = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp");
         folder += "/vorsel-fuzz-XXXXXX";
         if (!mkdtemp(folder.data())) {
             std::perror("mkdtemp");

@@ -203,8 +203,9 @@ void FailedSavesTest::failedBackupLeavesTheDatabaseOpenUnordered()
     f->setStatusText(0, "before");
     DialogScript::queueAnswer(ResultOk);
     f.openDatabase(file);
-    QCOMPARE(f.takeBoxTexts().last(),
-             ru("Не удалось создать папку «%1».\nПричина: %2").arg(blocker, QString::fromLocal8Bit(std::strerror(EEXIST))));
+    QCOMPARE(
+        f.takeBoxTexts().last(),
+        ru("Не удалось создать папку «%1».\nПричина: %2").arg(blocker, QString::fromLocal8Bit(std::strerror(EEXIST))));
     QCOMPARE(f->CurrentFileName(), file);
     QCOMPARE(f.roomLines(), QStringList({"3 Zeta ()", "1 Beta ()"}));
     QCOMPARE(f.panel(0), QString("before"));
