@@ -4,11 +4,13 @@
 #include "document/temporary_files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -20,11 +22,21 @@ namespace {
 
 using Operation = DatabaseError::Operation;
 
+constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+
 char* allocate(std::size_t size)
 {
     void* memory = pugi::get_memory_allocation_function()(size == 0 ? 1 : size);
     if (!memory)
         throw std::bad_alloc();
+    // A whole file is read into fresh memory, and on some systems (virtual machines above all) taking fresh memory
+    // page by page costs more than reading and parsing it. Where the system offers huge pages on request, the
+    // buffer asks for them; a refusal changes nothing.
+    const auto begin = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     return static_cast<char*>(memory);
 }
 

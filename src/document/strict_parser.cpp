@@ -20,10 +20,11 @@ namespace {
 // and numeric ones for it to leave unexpanded.
 constexpr unsigned int kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 
-// Expat copies the text it is given into a buffer of its own, so large files go in pieces, which keeps that copy
-// small. The pieces are not made much smaller: expat scans a token left unfinished at the end of a piece again from
-// its start with each new piece.
-constexpr std::size_t kLargestPiece = std::size_t(16) << 20;
+// Expat copies the text it is given into a buffer of its own. Giving it the file in pieces keeps that buffer small
+// and spares the time of fresh memory for a second copy of the file. Expat scans a token left unfinished at the end
+// of a piece again from its start with the next piece, so a piece is made at least twice as long as what the last
+// one left unfinished: a huge token then costs a few scans, not one per piece.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
 
 using Cause = DatabaseError::Cause;
 
@@ -281,12 +282,18 @@ void runExpat(ParseState& state, const char* data, std::size_t size, const std::
     }
 
     std::size_t offset = 0;
+    std::size_t unfinished = 0;
     XML_Status status = XML_STATUS_OK;
     do {
-        const std::size_t piece = std::min(size - offset, kLargestPiece);
+        const std::size_t piece = std::min(size - offset, std::max(kPiece, 2 * unfinished));
+        if (piece > std::size_t(INT_MAX) / 2)
+            throw DatabaseError(DatabaseError::Operation::Load, path, "a single token is too long");
         const bool last = offset + piece == size;
         status = XML_Parse(p, data + offset, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE);
         offset += piece;
+        // After a piece, the parser stands at the start of what it could not finish yet.
+        const XML_Index parsed = XML_GetCurrentByteIndex(p);
+        unfinished = parsed >= 0 && std::size_t(parsed) <= offset ? offset - std::size_t(parsed) : 0;
     } while (status == XML_STATUS_OK && offset < size);
 
     if (state.failure)
