@@ -458,6 +458,10 @@ void InventoryDatabaseTest::externalEntitiesAreNeverRead_data()
     QTest::newRow("external DTD, entity in an attribute")
         << "<!DOCTYPE baza SYSTEM \"%1\"><baza><room1 name=\"&e;\"/></baza>"
         << "undefined entity &e;";
+    QTest::newRow("external DTD, entity in an attribute past the first megabyte")
+        << "<!DOCTYPE baza SYSTEM \"%1\"><baza>" + QString("<r a='&amp;'/>").repeated(100'000)
+            + "<room1 name=\"&e;\"/></baza>"
+        << "undefined entity &e;";
     QTest::newRow("external DTD, entity in content") << "<!DOCTYPE baza SYSTEM \"%1\"><baza><room1>&e;</room1></baza>"
                                                      << "undefined entity &e;";
     QTest::newRow("external DTD, declared entity")
