@@ -14,6 +14,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace vorsel;
@@ -595,8 +596,9 @@ void InventoryDatabaseTest::failedSave()
     } else if (kind == "target is a FIFO") {
         QVERIFY(::mkfifo(qPrintable(target), 0644) == 0);
     } else if (kind == "target is a device") {
-        // Other programs add entries to /dev at any time, so only the device itself is compared afterwards.
-        target = "/dev/null";
+        // A null device of the test's own: were the refusal broken, a system device would be replaced by a file.
+        if (::mknod(qPrintable(target), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs the superuser's rights");
     } else if (kind == "symbolic link loop") {
         QVERIFY(::symlink("db.xml", qPrintable(target)) == 0);
     } else if (kind == "name too long") {
