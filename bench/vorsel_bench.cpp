@@ -290,7 +290,7 @@ struct Figures
     int everyHits = 0;
 
     // Parts of the commands, timed through the same library calls the handlers make.
-    Samples aSerialize, aSave, aDuplicateCheck;
+    Samples aLoad, aSerialize, aSave, aDuplicateCheck;
     Samples bOrderOnly, bSerialize, bSave, bRefill;
 
     Samples xmllintOutputMs, xmllintNooutMs, xmllintNooutLargeMs;
@@ -446,6 +446,13 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
         });
 
     measureRoomOrders(window, rooms, figures.roomOrder);
+
+    // Where an open's time goes: reading the file, expat's check of the whole text and building the tree.
+    vorsel::InventoryDatabase loaded;
+    figures.aLoad = measure(
+        5, [](int) {}, [&](int) { loaded.load(work); },
+        [&](int) { window.expect(loaded.roomCount() == rooms, "load", "the loaded tree lacks rooms"); });
+    loaded.unload();
 
     // Where a save's time goes: producing the text, then the file with its flush to disk.
     std::size_t textSize = 0;
@@ -836,6 +843,7 @@ bool report(const Options& options, const Figures& f)
     printTimes("automatic save, one before each apply and move", f.searchAutoSave);
 
     std::printf("\nParts of those commands (the same library calls, timed alone):\n");
+    printTimes("A: load the file (read, strict check, build the tree)", f.aLoad);
     printTimes("A: serialize the tree to memory", f.aSerialize);
     printTimes("A: save to file (serialize, write, fsync, rename)", f.aSave);
     printTimes("A: duplicate inventory number check (every item)", f.aDuplicateCheck);
@@ -859,7 +867,8 @@ bool report(const Options& options, const Figures& f)
 
     const double slack = 1.2;
     const std::vector<Target> targets = {
-        {"open <= 0.5 x xmllint --output (A)", f.open.median(), f.xmllintOutputMs.median(), 0.5, "ms"},
+        {"open, strict check included, <= 0.3 x xmllint --output (A)", f.open.median(), f.xmllintOutputMs.median(), 0.3,
+         "ms"},
         {"room click <= 0.25 x xmllint --output (A)", f.roomClick.median(), f.xmllintOutputMs.median(), 0.25, "ms"},
         {"slowest room order <= 0.5 x xmllint --noout (B)", slowest, f.xmllintNooutLargeMs.median(), 0.5, "ms"},
         {"app peak <= 1.5 x xmllint --output peak (A)", mib(f.appPeakKiB), mib(f.xmllintOutputPeakKiB), 1.5, "MiB"},

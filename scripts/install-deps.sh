@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the benchmark need, only when some are missing.
+# Installs the Debian 12 packages the build, the tests, the fuzzing and the benchmark need, only when some are
+# missing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libpugixml-dev libxml2-utils xvfb xauth
-    fonts-dejavu-core)
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libpugixml-dev libexpat1-dev libxml2-utils
+    xvfb xauth fonts-dejavu-core clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a plain build, then one under AddressSanitizer and
-# UndefinedBehaviorSanitizer so that a memory error fails the run.
+# UndefinedBehaviorSanitizer so that a memory error fails the run; then fuzzes the loader for a minute.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -15,3 +15,6 @@ ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORSEL_SANITIZE=ON -DVORSEL_BUILD_BENCH=OFF
 cmake --build "$root/build/sanitize" -j "$jobs"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"
+
+# The loader under libFuzzer for a minute: a crash, a leak or a tree that does not survive a save fails the run.
+"$root/scripts/fuzz.sh" 60

@@ -1,12 +1,16 @@
 #include "document/file_access.h"
 
-#include "document/inventory_database.h"
+#include "document/database_error.h"
+#include "document/temporary_files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -16,16 +20,23 @@ namespace vorsel::detail {
 
 namespace {
 
-DatabaseError systemError(const char* action, const std::string& path, int error)
-{
-    return DatabaseError(std::string(action) + " " + path + ": " + std::strerror(error));
-}
+using Operation = DatabaseError::Operation;
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
 
 char* allocate(std::size_t size)
 {
     void* memory = pugi::get_memory_allocation_function()(size == 0 ? 1 : size);
     if (!memory)
         throw std::bad_alloc();
+    // A whole file is read into fresh memory, and on some systems (virtual machines above all) taking fresh memory
+    // page by page costs more than reading and parsing it. Where the system offers huge pages on request, the
+    // buffer asks for them; a refusal changes nothing.
+    const auto begin = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     return static_cast<char*>(memory);
 }
 
@@ -123,7 +134,7 @@ std::string folderOf(const std::string& path)
 }
 
 // The file that writing to `path` reaches: the end of its chain of symbolic links, which may not exist yet.
-std::string resolveLinks(const std::string& path)
+std::string resolveLinks(const std::string& path, Operation operation)
 {
     std::string target = path;
     for (int hop = 0; hop < 40; ++hop) {
@@ -139,13 +150,13 @@ std::string resolveLinks(const std::string& path)
         std::vector<char> link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
         const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
         if (length < 0)
-            throw systemError("Cannot save", path, errno);
+            throw systemError(operation, path, errno);
         std::string next(link.data(), static_cast<std::size_t>(length));
         if (next.empty() || next[0] != '/')
             next = folderOf(target) + "/" + next;
         target = next;
     }
-    throw systemError("Cannot save", path, ELOOP);
+    throw systemError(operation, path, ELOOP);
 }
 
 mode_t currentUmask()
@@ -212,16 +223,22 @@ char* ParseBuffer::release()
 
 ParseBuffer readWholeFile(const std::string& path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK opening a FIFO would wait for a writer; the type is checked before anything is read.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
-        throw systemError("Cannot open", path, errno);
+        throw systemError(Operation::Load, path, errno);
 
     struct stat status;
     if (::fstat(file.get(), &status) != 0)
-        throw systemError("Cannot read", path, errno);
+        throw systemError(Operation::Load, path, errno);
+    if (S_ISDIR(status.st_mode))
+        throw systemError(Operation::Load, path, EISDIR);
+    if (!S_ISREG(status.st_mode))
+        throw DatabaseError(Operation::Load, path, "not a regular file", 0, DatabaseError::Cause::NotRegularFile);
 
-    // One byte more than the size lets the read that meets the end of a regular file find room.
-    std::size_t capacity = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1 : 64 * 1024;
+    // One byte more than the size lets the read that meets the end of the file find room; a file that grows while
+    // it is read is read to its new end.
+    std::size_t capacity = static_cast<std::size_t>(status.st_size) + 1;
     ParseBuffer buffer(capacity);
     std::size_t filled = 0;
     for (;;) {
@@ -235,7 +252,7 @@ ParseBuffer readWholeFile(const std::string& path)
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            throw systemError("Cannot read", path, errno);
+            throw systemError(Operation::Load, path, errno);
         }
         if (count == 0)
             break;
@@ -245,29 +262,48 @@ ParseBuffer readWholeFile(const std::string& path)
     return buffer;
 }
 
-void replaceFileAtomically(const std::string& path, const std::function<void(pugi::xml_writer&)>& produce)
+void replaceFileAtomically(const std::string& path, Operation operation,
+                           const std::function<void(pugi::xml_writer&)>& produce)
 {
-    const std::string target = resolveLinks(path);
+    const std::string target = resolveLinks(path, operation);
     const std::string folder = folderOf(target);
     const std::size_t slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
 
     struct stat targetStatus;
-    const bool replacesFile = ::stat(target.c_str(), &targetStatus) == 0 && S_ISREG(targetStatus.st_mode);
-    // Renaming over a file needs only the folder's permission; a file the user has made read-only stays protected.
-    if (replacesFile && ::access(target.c_str(), W_OK) != 0)
-        throw systemError("Cannot save", path, errno);
+    bool replacesFile = false;
+    if (::stat(target.c_str(), &targetStatus) == 0) {
+        // Renaming over a folder, a FIFO or a device would put a plain file in its place.
+        if (S_ISDIR(targetStatus.st_mode))
+            throw systemError(operation, path, EISDIR);
+        if (!S_ISREG(targetStatus.st_mode))
+            throw DatabaseError(operation, path, "not a regular file", 0, DatabaseError::Cause::NotRegularFile);
+        replacesFile = true;
+    } else if (errno != ENOENT) {
+        throw systemError(operation, path, errno);
+    }
+    if (replacesFile) {
+        // Renaming over a file needs only the folder's permission. A file without any write permission is one the
+        // user has protected, also from the superuser, whom access() lets write anything.
+        if ((targetStatus.st_mode & 0222) == 0)
+            throw DatabaseError(operation, path, std::strerror(EACCES), 0, DatabaseError::Cause::WriteProtected);
+        if (::access(target.c_str(), W_OK) != 0)
+            throw systemError(operation, path, errno);
+    }
 
-    std::string temporary = folder + "/." + name + ".XXXXXX";
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    std::string temporary = temporaryTemplate(folder, name);
+    FileDescriptor file(::mkostemps(temporary.data(), static_cast<int>(sizeof(kTemporarySuffix) - 1), O_CLOEXEC));
     if (file.get() < 0)
-        throw systemError("Cannot save", path, errno);
+        throw systemError(operation, path, errno);
+    // The lock tells a later save that this file is being written and is not a leftover; the system drops it
+    // with the process, however that ends.
+    ::flock(file.get(), LOCK_EX);
 
     const auto fail = [&](int error) {
         if (file.get() >= 0)
             file.close();
         ::unlink(temporary.c_str());
-        return systemError("Cannot save", path, error);
+        return systemError(operation, path, error);
     };
 
     DescriptorWriter writer(file.get());
@@ -305,6 +341,7 @@ void replaceFileAtomically(const std::string& path, const std::function<void(pug
         ::fsync(folderFd);
         ::close(folderFd);
     }
+    removeStaleTemporaries(folder, name);
 }
 
 } // namespace vorsel::detail

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/database_error.h"
+
 #include <pugixml.hpp>
 
 #include <cstddef>
@@ -32,13 +34,18 @@ private:
     std::size_t m_size = 0;
 };
 
-// The whole file. Throws DatabaseError naming the path and the system's reason.
+// The whole of a regular file. Anything else (a folder, a FIFO, a device) is refused at once, without waiting or
+// reading. Throws DatabaseError (Load) naming the path and the system's reason.
 ParseBuffer readWholeFile(const std::string& path);
 
 // Replaces the file at `path` by what `produce` writes, so that the old contents stay on disk until the new ones are
-// complete and flushed: the text goes to a temporary file in the same folder, which then is renamed over the target.
-// A symbolic link is written through, keeping the link. The target keeps its permissions. On any failure the
-// temporary file is removed and DatabaseError names the path and the system's reason.
-void replaceFileAtomically(const std::string& path, const std::function<void(pugi::xml_writer&)>& produce);
+// complete and flushed: the text goes to a temporary file in the same folder (see temporary_files.h), which then is
+// renamed over the target. A symbolic link is written through, keeping the link. The target keeps its permissions.
+// A target that exists and is not a regular file, or has no write permission at all, is refused before anything is
+// written. On any failure the temporary file is removed and DatabaseError (`operation`) names the path and the
+// system's reason. After a successful replacement, temporary files of the same target that earlier saves left
+// behind (a killed process leaves its own) are removed.
+void replaceFileAtomically(const std::string& path, DatabaseError::Operation operation,
+                           const std::function<void(pugi::xml_writer&)>& produce);
 
 } // namespace vorsel::detail

@@ -1,13 +1,10 @@
 #include "document/inventory_database.h"
 
 #include "document/file_access.h"
+#include "document/strict_parser.h"
 #include "document/text_encoding.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -15,10 +12,6 @@ namespace vorsel {
 
 namespace {
 
-// Comments and processing instructions are kept because they count as children; whitespace-only text is dropped.
-// Without parse_doctype the document type declaration is skipped unread, and pugixml never loads or expands entities
-// other than the predefined and numeric ones.
-constexpr unsigned int kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 constexpr unsigned int kFormatOptions = pugi::format_raw | pugi::format_no_declaration;
 
 std::string positionalName(const char* prefix, int number)
@@ -40,6 +33,44 @@ public:
 private:
     std::string& m_text;
 };
+
+// pugixml writes a carriage return in text as it is, which the next load reads as a line end; written as a character
+// reference it loads as the carriage return it was. Attribute values already come with theirs escaped, and names
+// cannot hold one, so every carriage return that reaches the file is in text.
+class CarriageReturnEscaper : public pugi::xml_writer
+{
+public:
+    explicit CarriageReturnEscaper(pugi::xml_writer& out)
+        : m_out(out)
+    {
+    }
+
+    void write(const void* data, size_t size) override
+    {
+        const char* p = static_cast<const char*>(data);
+        const char* const end = p + size;
+        while (p < end) {
+            const char* found = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+            if (!found) {
+                m_out.write(p, static_cast<std::size_t>(end - p));
+                return;
+            }
+            if (found > p)
+                m_out.write(p, static_cast<std::size_t>(found - p));
+            m_out.write("&#13;", 5);
+            p = found + 1;
+        }
+    }
+
+private:
+    pugi::xml_writer& m_out;
+};
+
+void writeTree(const pugi::xml_document& document, pugi::xml_writer& out)
+{
+    CarriageReturnEscaper writer(out);
+    document.save(writer, "", kFormatOptions, pugi::encoding_utf8);
+}
 
 } // namespace
 
@@ -154,27 +185,9 @@ InventoryDatabase::~InventoryDatabase() = default;
 void InventoryDatabase::writeEmptyFile(const std::string& path)
 {
     static const char kEmptyDatabase[] = "<baza/>\r\n";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw DatabaseError("Cannot create " + path + ": " + std::strerror(errno));
-    const char* data = kEmptyDatabase;
-    std::size_t left = sizeof(kEmptyDatabase) - 1;
-    int error = 0;
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        throw DatabaseError("Cannot write " + path + ": " + std::strerror(error));
+    detail::replaceFileAtomically(path, DatabaseError::Operation::WriteEmptyFile, [](pugi::xml_writer& writer) {
+        writer.write(kEmptyDatabase, sizeof(kEmptyDatabase) - 1);
+    });
 }
 
 namespace {
@@ -187,29 +200,7 @@ std::unique_ptr<pugi::xml_document> parseDocument(detail::ParseBuffer buffer, co
                                                        buffer.size() - encoding.skipBytes, encoding.name, path);
         buffer = detail::ParseBuffer(text.data(), text.size());
     }
-
-    // Parsing in place overwrites the buffer, so the line ends an error message needs are noted beforehand.
-    std::vector<std::size_t> lineEnds;
-    for (const char* p = buffer.data(); buffer.size() > 0;) {
-        const char* end = buffer.data() + buffer.size();
-        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (!p)
-            break;
-        lineEnds.push_back(static_cast<std::size_t>(p - buffer.data()));
-        ++p;
-    }
-
-    auto document = std::make_unique<pugi::xml_document>();
-    const std::size_t size = buffer.size();
-    const pugi::xml_parse_result result
-        = document->load_buffer_inplace_own(buffer.release(), size, kParseOptions, pugi::encoding_utf8);
-    if (!result) {
-        const std::size_t offset = result.offset < 0 ? 0 : static_cast<std::size_t>(result.offset);
-        const auto linesBefore = std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) - lineEnds.begin();
-        const std::size_t line = static_cast<std::size_t>(linesBefore) + 1;
-        throw DatabaseError("Cannot load " + path + ": " + result.description() + " at line " + std::to_string(line));
-    }
-    return document;
+    return detail::parseStrictly(std::move(buffer), path);
 }
 
 } // namespace
@@ -239,10 +230,12 @@ bool InventoryDatabase::isLoaded() const
 
 void InventoryDatabase::save(const std::string& path) const
 {
-    if (!m_document)
-        throw DatabaseError("Cannot save " + path + ": no database is open");
-    detail::replaceFileAtomically(
-        path, [this](pugi::xml_writer& writer) { m_document->save(writer, "", kFormatOptions, pugi::encoding_utf8); });
+    if (!m_document) {
+        throw DatabaseError(DatabaseError::Operation::Save, path, "no database is open", 0,
+                            DatabaseError::Cause::NoDatabase);
+    }
+    detail::replaceFileAtomically(path, DatabaseError::Operation::Save,
+                                  [this](pugi::xml_writer& writer) { writeTree(*m_document, writer); });
 }
 
 std::string InventoryDatabase::serialize() const
@@ -250,7 +243,7 @@ std::string InventoryDatabase::serialize() const
     std::string text;
     if (m_document) {
         StringWriter writer(text);
-        m_document->save(writer, "", kFormatOptions, pugi::encoding_utf8);
+        writeTree(*m_document, writer);
     }
     return text;
 }
@@ -336,7 +329,7 @@ Element InventoryDatabase::appendItem(int k, int number)
 Element InventoryDatabase::appendChild(Element parent, const std::string& name)
 {
     if (name.empty())
-        throw DatabaseError("Cannot add an element without a name");
+        throw DatabaseError("cannot add an element without a name");
     const Element node = parent.append_child(name.c_str());
     if (node)
         m_index->added(parent, node);
@@ -453,19 +446,19 @@ void InventoryDatabase::moveChildToEnd(Element newParent, Element node)
 {
     const Element oldParent = node.parent();
     if (!oldParent || !newParent)
-        throw DatabaseError(std::string("Cannot move element ") + node.name());
+        throw DatabaseError(std::string("cannot move element ") + node.name());
 
     // The old parent's entry must be settled while the node still stands there, but only once the move is known to
     // succeed; pugixml refuses moves into the node's own subtree.
     for (Element ancestor = newParent; ancestor; ancestor = ancestor.parent()) {
         if (ancestor == node)
-            throw DatabaseError(std::string("Cannot move element ") + node.name() + " into itself");
+            throw DatabaseError(std::string("cannot move element ") + node.name() + " into itself");
     }
     m_index->leaving(oldParent, node);
     if (!newParent.append_move(node)) {
         // Nothing moved, yet the old parent's entry already changed; let it be rebuilt from the tree.
         m_index->parents.erase(oldParent.internal_object());
-        throw DatabaseError(std::string("Cannot move element ") + node.name());
+        throw DatabaseError(std::string("cannot move element ") + node.name());
     }
     m_index->added(newParent, node);
 }

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "document/database_error.h"
+
 #include <pugixml.hpp>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace vorsel {
 
-// Every failure of the XML and file layers reaches callers as this type; the text names the path and the reason.
-class DatabaseError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+// No database nests elements deeper than three levels; a file nested deeper than this is refused before any tree is
+// built, since deep trees would exhaust the stack of the recursive node operations.
+constexpr int kMaxNestingDepth = 1000;
 
 enum class Attribute { Number, Name, Description, Person };
 
@@ -41,11 +39,13 @@ public:
     InventoryDatabase(const InventoryDatabase&) = delete;
     InventoryDatabase& operator=(const InventoryDatabase&) = delete;
 
-    // Creates or truncates the file and writes the empty database: "<baza/>" and CR LF, nine bytes.
+    // Creates or replaces the file with the empty database: "<baza/>" and CR LF, nine bytes. Like save(), it
+    // replaces atomically, so a file of that name stays whole until the new one is on disk.
     static void writeEmptyFile(const std::string& path);
 
-    // Discards the current tree, then parses the whole file. On failure nothing is loaded and DatabaseError names
-    // the parser's reason and the line. Files that declare a legacy encoding are converted to UTF-8 first.
+    // Discards the current tree, then parses the whole file, which must be a regular file holding well-formed XML
+    // nested at most 1000 levels deep. On failure nothing is loaded and DatabaseError names the parser's reason and
+    // the line. Files that declare a legacy encoding are converted to UTF-8 first.
     void load(const std::string& path);
     // Parses a document held in memory (same rules as load); the path is only used in error texts.
     void loadFromBuffer(const std::string& contents, const std::string& pathForErrors = "<memory>");
@@ -54,6 +54,7 @@ public:
 
     // Writes the whole tree in UTF-8 without declaration or indentation. The target is replaced atomically
     // (temporary file in the same folder, flushed, renamed over it); a failed save leaves file and tree unchanged.
+    // A target that is not a regular file, or has no write permission at all, is refused.
     void save(const std::string& path) const;
     // The exact text save() writes.
     std::string serialize() const;

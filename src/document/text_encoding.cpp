@@ -77,9 +77,9 @@ bool namesUnicode(const std::string& upperName)
         || upperName == "UNICODE";
 }
 
-std::size_t lineAt(const std::string& text)
+long lineAt(const std::string& text)
 {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    return static_cast<long>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
 } // namespace
@@ -121,17 +121,19 @@ SourceEncoding detectEncoding(const char* data, std::size_t size)
 
 std::string convertToUtf8(const char* data, std::size_t size, const std::string& encoding, const std::string& path)
 {
-    const std::string prefix = "Cannot load " + path + ": ";
+    const auto failure = [&path](const std::string& reason, long line = 0) {
+        return DatabaseError(DatabaseError::Operation::Load, path, reason, line);
+    };
     // iconv_open() reads an empty name as the locale's encoding and suffixes like "//IGNORE" as options; neither may
     // come from a file.
     if (encoding.empty() || !std::all_of(encoding.begin(), encoding.end(), isEncodingNameChar))
-        throw DatabaseError(prefix + "invalid encoding name \"" + encoding + "\"");
+        throw failure("invalid encoding name \"" + encoding + "\"");
 
     iconv_t converter = iconv_open("UTF-8", encoding.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         if (errno == EINVAL)
-            throw DatabaseError(prefix + "unknown encoding \"" + encoding + "\"");
-        throw DatabaseError(prefix + "cannot convert from encoding \"" + encoding + "\": " + std::strerror(errno));
+            throw failure("unknown encoding \"" + encoding + "\"");
+        throw failure("cannot convert from encoding \"" + encoding + "\": " + std::strerror(errno));
     }
 
     std::string output;
@@ -139,7 +141,7 @@ std::string convertToUtf8(const char* data, std::size_t size, const std::string&
     char* in = const_cast<char*>(data);
     std::size_t inLeft = size;
     std::size_t written = 0;
-    int failure = 0;
+    int error = 0;
     while (inLeft > 0) {
         char* out = &output[written];
         std::size_t outLeft = output.size() - written;
@@ -151,19 +153,18 @@ std::string convertToUtf8(const char* data, std::size_t size, const std::string&
             output.resize(output.size() * 2);
             continue;
         }
-        failure = errno;
+        error = errno;
         break;
     }
     iconv_close(converter);
     output.resize(written);
 
-    if (failure == EILSEQ || failure == EINVAL) {
-        const char* what = failure == EILSEQ ? "invalid" : "incomplete";
-        throw DatabaseError(prefix + what + " " + encoding + " byte sequence at line "
-                            + std::to_string(lineAt(output)));
+    if (error == EILSEQ || error == EINVAL) {
+        const char* what = error == EILSEQ ? "invalid" : "incomplete";
+        throw failure(std::string(what) + " " + encoding + " byte sequence", lineAt(output));
     }
-    if (failure != 0)
-        throw DatabaseError(prefix + "cannot convert from encoding \"" + encoding + "\": " + std::strerror(failure));
+    if (error != 0)
+        throw failure("cannot convert from encoding \"" + encoding + "\": " + std::strerror(error));
     return output;
 }
 

@@ -19,10 +19,11 @@ std::string textOf(const QLineEdit* edit)
 } // namespace
 
 // The item commands end alike: save, rebuild the room's item list, clear the item fields, re-apply the chosen item
-// order unless a single item was deleted, report. The room list, its selection and the room fields stay.
+// order unless a single item was deleted, report. The room list, its selection and the room fields stay. A failed
+// save stops it with the item list in step with the tree.
 void TForm1::finishItemCommand(Message done, bool reorder)
 {
-    AutoSave();
+    AutoSaveKeepingItemsInStep();
     RefillItemList();
     clearItemFields();
     if (reorder)

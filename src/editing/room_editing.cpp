@@ -9,10 +9,10 @@
 namespace vorsel {
 
 // Every successful room command ends the same way: save, rebuild (which leaves RoomCount at the room count),
-// clear, re-apply the chosen room order, report.
+// clear, re-apply the chosen room order, report. A failed save stops it with the lists in step with the tree.
 void TForm1::finishRoomCommand(Message done)
 {
-    AutoSave();
+    AutoSaveKeepingRoomsInStep();
     RefillRoomList();
     clearAllFields();
     ComboBox1Change();

@@ -87,6 +87,18 @@ MessageTexts makeEnglishMessages()
     m.selectFoundItem = "change edit element";
     m.enterFoundItem = "enter the number and name of edit element";
     m.moveDone = "Transfer is executed";
+
+    m.loadFailed = "Could not load the database from the file \"%1\".";
+    m.saveFailed = "Could not save the database to the file \"%1\".";
+    m.emptyFileFailed = "Could not write the empty database to the file \"%1\".";
+    m.folderFailed = "Could not create the folder \"%1\".";
+    m.changeFailed = "Could not change the database.";
+    m.errorReason = "Reason: %1";
+    m.errorLine = "Line: %1";
+    m.notRegularFile = "it is not a regular file";
+    m.nestedTooDeep = "elements are nested deeper than %1 levels";
+    m.writeProtected = "the file is write-protected";
+    m.noDatabaseOpen = "no database is open";
     return m;
 }
 

@@ -94,6 +94,21 @@ struct MessageTexts
     const char* selectFoundItem;
     const char* enterFoundItem;
     const char* moveDone;
+
+    // Errors of the XML and file layers, framed around the library's own reason: what failed and on which file
+    // (%1 is the path), the reason, and the line where the parser stopped
+    const char* loadFailed;
+    const char* saveFailed;
+    const char* emptyFileFailed;
+    const char* folderFailed;
+    const char* changeFailed;
+    const char* errorReason; // %1 is the reason
+    const char* errorLine; // %1 is the line number
+    // Reasons of the program's own refusals, in place of the library's
+    const char* notRegularFile;
+    const char* nestedTooDeep; // %1 is the deepest nesting allowed
+    const char* writeProtected;
+    const char* noDatabaseOpen;
 };
 
 using Message = const char* MessageTexts::*;

@@ -87,6 +87,18 @@ MessageTexts makeRussianMessages()
     m.selectFoundItem = "Выберете редактируемый элемент";
     m.enterFoundItem = "Введите номер и название редактируемого элемента";
     m.moveDone = "Перемещение выполнено";
+
+    m.loadFailed = "Не удалось загрузить базу данных из файла «%1».";
+    m.saveFailed = "Не удалось сохранить базу данных в файл «%1».";
+    m.emptyFileFailed = "Не удалось записать пустую базу данных в файл «%1».";
+    m.folderFailed = "Не удалось создать папку «%1».";
+    m.changeFailed = "Не удалось изменить базу данных.";
+    m.errorReason = "Причина: %1";
+    m.errorLine = "Строка: %1";
+    m.notRegularFile = "это не обычный файл";
+    m.nestedTooDeep = "элементы вложены глубже %1 уровней";
+    m.writeProtected = "файл защищён от записи";
+    m.noDatabaseOpen = "база данных не открыта";
     return m;
 }
 

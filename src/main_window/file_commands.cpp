@@ -5,10 +5,10 @@
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
 
-#include <QDir>
+#include <QFile>
 
 #include <cerrno>
-#include <cstring>
+#include <sys/stat.h>
 
 namespace vorsel {
 
@@ -86,7 +86,8 @@ void TForm1::N16Click()
     if (!SaveDialog2->execute(this))
         return;
     const QString path = SaveDialog2->fileName();
-    InventoryDatabase::writeEmptyFile(local(path));
+    // The tree goes straight to the chosen file, replacing it atomically: an empty database written there first
+    // would destroy the file (possibly the open one) before its replacement is safely on disk.
     XMLDocument1.save(local(path));
     OpenDialog1->setFileName(path);
     SaveDialog2->setFileName(QString());
@@ -119,6 +120,35 @@ void TForm1::AutoSave()
         XMLDocument1.save(local(CurrentFileName()));
 }
 
+void TForm1::AutoSaveKeepingInStep(const std::function<void()>& bringInStep)
+{
+    try {
+        AutoSave();
+    } catch (...) {
+        bringInStep();
+        throw;
+    }
+}
+
+void TForm1::AutoSaveKeepingRoomsInStep()
+{
+    AutoSaveKeepingInStep([this] {
+        RefillRoomList();
+        clearAllFields();
+    });
+}
+
+void TForm1::AutoSaveKeepingItemsInStep()
+{
+    AutoSaveKeepingInStep([this] { showItemsWithoutSaving(); });
+}
+
+void TForm1::showItemsWithoutSaving()
+{
+    RefillItemList();
+    clearItemFields();
+}
+
 void TForm1::loadCurrentFile()
 {
     try {
@@ -142,9 +172,11 @@ void TForm1::resetToNoDatabase()
 void TForm1::makeBackupCopy()
 {
     const QString folder = AppFolder::filePath(QStringLiteral("backup"));
-    if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
+    if (::mkdir(local(folder).c_str(), 0777) != 0) {
         const int error = errno;
-        throw DatabaseError("Cannot create the folder " + local(folder) + ": " + std::strerror(error));
+        struct stat status;
+        if (error != EEXIST || ::stat(local(folder).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            throw systemError(DatabaseError::Operation::CreateFolder, local(folder), error);
     }
     const QString name = Clock::now().toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QStringLiteral(".xml");
     XMLDocument1.save(local(folder + QLatin1Char('/') + name));

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,18 @@ public:
     void N16Click();
     void N17Click();
     void AutoSave();
+    // AutoSave for a command that has just changed the tree. When the save fails, the tree keeps the change (a later
+    // save can still write it), and before the error goes on to be reported the room list with RoomCount, or the
+    // selected room's item list with ItemCount, is rebuilt from the tree and the fields of the selection it drops
+    // are cleared: every line then addresses the element it shows, and the next add takes the next free number.
+    void AutoSaveKeepingRoomsInStep();
+    void AutoSaveKeepingItemsInStep();
+    // The same for the windows that change the tree behind the main window: `bringInStep` brings every list that
+    // shows the tree back in step with it, without saving again, before the error goes on.
+    void AutoSaveKeepingInStep(const std::function<void()>& bringInStep);
+    // What a room click shows of the items, from the tree as it stands but without ordering and saving: the selected
+    // room's item list (empty without a selected room), ItemCount, and empty item fields.
+    void showItemsWithoutSaving();
 
     // ---- Options (main_window/) ----
     void N9Click();

@@ -3,7 +3,6 @@
 #include "main_window/named_controls.h"
 #include "main_window/tform1.h"
 #include "main_window/window_look.h"
-#include "move/failed_save.h"
 #include "move/item_moves.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
@@ -71,7 +70,7 @@ void TForm3::Button1Click()
         main.ListBox2->clearLines();
         main.ItemCount = 0;
     };
-    autoSaveOrBringInStep(main, [&] {
+    main.AutoSaveKeepingInStep([&] {
         emptyItemList();
         close();
     });
@@ -90,8 +89,8 @@ void TForm3::Button3Click()
         return;
 
     moveItem(main.XMLDocument1, source, position, target);
-    autoSaveOrBringInStep(main, [&] {
-        showMainItemsWithoutSaving(main);
+    main.AutoSaveKeepingInStep([&] {
+        main.showItemsWithoutSaving();
         close();
     });
     // Closed before the main window refreshes, which saves again: a failure there must not leave this window open

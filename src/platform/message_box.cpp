@@ -14,6 +14,7 @@ namespace {
 
 struct ScriptState
 {
+    bool active = false;
     QList<int> answers;
     QList<std::optional<QString>> fileAnswers;
     QList<DialogScript::ShownBox> boxes;
@@ -157,7 +158,8 @@ int MessageBox::show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QS
         shown.answer = runBox(parent, icon, definitions, buttons, title, text, language);
     }
 
-    script().boxes.append(shown);
+    if (state.active)
+        state.boxes.append(shown);
     return shown.answer;
 }
 
@@ -171,18 +173,31 @@ UiLanguage MessageBox::defaultLanguage()
     return g_defaultLanguage;
 }
 
+void DialogScript::activate()
+{
+    script().active = true;
+}
+
+bool DialogScript::isActive()
+{
+    return script().active;
+}
+
 void DialogScript::queueAnswer(int dialogResult)
 {
+    activate();
     script().answers.append(dialogResult);
 }
 
 void DialogScript::queueFileName(const QString& path)
 {
+    activate();
     script().fileAnswers.append(path);
 }
 
 void DialogScript::queueFileCancel()
 {
+    activate();
     script().fileAnswers.append(std::nullopt);
 }
 
@@ -224,7 +239,8 @@ bool takeFileAnswer(std::optional<QString>* answer)
 
 void recordFileDialog(const DialogScript::ShownFileDialog& shown)
 {
-    script().fileDialogs.append(shown);
+    if (script().active)
+        script().fileDialogs.append(shown);
 }
 
 } // namespace detail

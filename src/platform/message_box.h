@@ -44,9 +44,11 @@ public:
     static UiLanguage defaultLanguage();
 };
 
-// The one seam through which tests drive message boxes and file dialogs: queued answers are consumed, in order,
-// by the next box or dialog instead of showing it; every box and dialog, scripted or real, is recorded.
-// A queued answer that is not one of the box's buttons counts as closing the box: the box gives its escape answer.
+// The one seam through which tests drive message boxes and file dialogs. A script is active from activate(), or
+// from the first queued answer, until reset(); while it is active, queued answers are consumed, in order, by the
+// next box or dialog instead of showing it, and every box and dialog, scripted or real, is recorded. Outside a
+// script nothing is kept. A queued answer that is not one of the box's buttons counts as closing the box: the box
+// gives its escape answer.
 class DialogScript
 {
 public:
@@ -67,6 +69,9 @@ public:
         QString result; // empty when cancelled
     };
 
+    static void activate();
+    static bool isActive();
+
     static void queueAnswer(int dialogResult);
     static void queueFileName(const QString& path);
     static void queueFileCancel();
@@ -75,6 +80,7 @@ public:
     static const QList<ShownFileDialog>& shownFileDialogs();
     static int pendingAnswers();
     static int pendingFileAnswers();
+    // Forgets the queues and the records and ends the script.
     static void reset();
 };
 

@@ -3,7 +3,6 @@
 #include "editing/field_values.h"
 #include "editing/item_removal.h"
 #include "main_window/tform1.h"
-#include "move/failed_save.h"
 #include "move/tform3.h"
 #include "platform/list_box.h"
 #include "platform/message_box.h"
@@ -19,11 +18,11 @@ void TForm4::finishChange(const std::function<void()>& afterSave)
         RerunSearch();
         clearFoundFields();
     };
-    autoSaveOrBringInStep(main, [&] {
+    main.AutoSaveKeepingInStep([&] {
         rebuildHits();
         if (afterSave)
             afterSave();
-        showMainItemsWithoutSaving(main);
+        main.showItemsWithoutSaving();
     });
     if (afterSave)
         afterSave();

@@ -42,7 +42,7 @@ void TForm1::ComboBox1Change()
     const OrderEntry& entry = entryOf(ComboBox1);
     orderRooms(XMLDocument1, entry.key);
     setStatusText(0, text(entry.roomsOrdered));
-    AutoSave();
+    AutoSaveKeepingRoomsInStep();
     RefillRoomList();
     clearAllFields();
 }
@@ -58,7 +58,7 @@ void TForm1::ComboBox2Change()
     const OrderEntry& entry = entryOf(ComboBox2);
     orderItems(XMLDocument1, ListBox1->itemIndex() + 1, entry.key);
     setStatusText(0, text(entry.itemsOrdered));
-    AutoSave();
+    AutoSaveKeepingItemsInStep();
     RefillItemList();
     clearItemFields();
 }

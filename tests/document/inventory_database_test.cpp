@@ -1,4 +1,5 @@
 #include "document/inventory_database.h"
+#include "support/random_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace vorsel;
@@ -109,6 +111,7 @@ private slots:
 
     void roundTrip_data();
     void roundTrip();
+    void textKeepsCarriageReturns();
     void emptyDatabaseFile();
     void lookups();
     void counting_data();
@@ -116,17 +119,20 @@ private slots:
 
     void loadErrors_data();
     void loadErrors();
+    void nestingUpToTheLimitLoads();
     void unreadablePath_data();
     void unreadablePath();
     void encodings_data();
     void encodings();
-    void entitiesAreNeverResolved_data();
-    void entitiesAreNeverResolved();
+    void externalEntitiesAreNeverRead_data();
+    void externalEntitiesAreNeverRead();
+    void internalEntitiesAreExpanded();
+    void bothBuildersMakeTheSameTree_data();
+    void bothBuildersMakeTheSameTree();
 
     void failedSave_data();
     void failedSave();
     void saveWithoutTree();
-    void readOnlyFileIsNotReplaced();
     void saveThroughLink_data();
     void saveThroughLink();
     void savePermissions_data();
@@ -186,6 +192,21 @@ void InventoryDatabaseTest::roundTrip()
         QCOMPARE(attributeText(loaded.room(1), kAllAttributes[i]), values.at(i));
         QCOMPARE(attributeText(loaded.item(2, 1), kAllAttributes[i]), values.at(i));
     }
+    QCOMPARE(loaded.serialize(), database.serialize());
+}
+
+void InventoryDatabaseTest::textKeepsCarriageReturns()
+{
+    // Files of other programs may hold text; a carriage return written as a reference must not come back as a
+    // line feed after a save.
+    InventoryDatabase database;
+    database.loadFromBuffer("<baza><room1 name='a&#13;b'>line&#13;&#10;end</room1></baza>");
+    const QString file = path("db.xml");
+    database.save(str(file));
+    InventoryDatabase loaded;
+    loaded.load(str(file));
+    QCOMPARE(QString(loaded.room(1).first_child().value()), QString("line\r\nend"));
+    QCOMPARE(attributeText(loaded.room(1), Attribute::Name), QString("a\rb"));
     QCOMPARE(loaded.serialize(), database.serialize());
 }
 
@@ -282,53 +303,80 @@ void InventoryDatabaseTest::counting()
 void InventoryDatabaseTest::loadErrors_data()
 {
     QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<int>("line"); // 0 when the failure is not the parser's
-    QTest::addColumn<QString>("named"); // what a failure that is not the parser's must name
+    QTest::addColumn<QString>("reason"); // the parser's or the converter's own text
+    QTest::addColumn<int>("line"); // 0 where the failure has no line
 
+    const QString invalidToken = "not well-formed (invalid token)";
     QTest::newRow("bad attribute on line 3")
-        << QByteArray("<baza>\n<room1 number=\"1\"/>\n<room2 number=2/>\n</baza>\n") << 3 << QString();
+        << QByteArray("<baza>\n<room1 number=\"1\"/>\n<room2 number=2/>\n</baza>\n") << invalidToken << 3;
     QTest::newRow("bad attribute on line 3, CR LF")
-        << QByteArray("<baza>\r\n<room1 number=\"1\"/>\r\n<room2 number=2/>\r\n</baza>\r\n") << 3 << QString();
+        << QByteArray("<baza>\r\n<room1 number=\"1\"/>\r\n<room2 number=2/>\r\n</baza>\r\n") << invalidToken << 3;
     QTest::newRow("line breaks inside values before the error")
-        << QByteArray("<baza a=\"x\ny\">\n<room1 b='&#10;\r\n'/>\n<room2 <\n</baza>") << 5 << QString();
+        << QByteArray("<baza a=\"x\ny\">\n<room1 b='&#10;\r\n'/>\n<room2 <\n</baza>") << invalidToken << 5;
     QTest::newRow("mismatched end tag on line 4")
-        << QByteArray("<baza>\n<room1>\n<object1/>\n</room2>\n</baza>") << 4 << QString();
-    QTest::newRow("end of file inside the root") << QByteArray("<baza>\n<room1>\n<object1/>") << 3 << QString();
-    QTest::newRow("empty file") << QByteArray() << 1 << QString();
+        << QByteArray("<baza>\n<room1>\n<object1/>\n</room2>\n</baza>") << "mismatched tag" << 4;
+    QTest::newRow("end of file inside the root")
+        << QByteArray("<baza>\n<room1>\n<object1/>") << "no element found" << 3;
+    QTest::newRow("empty file") << QByteArray() << "no element found" << 1;
     QTest::newRow("Windows-1251 with an error on line 3")
-        << cp1251("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<baza>\n<room1 name=\"@\" <\n</baza>") << 3
-        << QString();
+        << cp1251("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<baza>\n<room1 name=\"@\" <\n</baza>")
+        << invalidToken << 3;
     QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such-charset\"?><baza/>")
-                                      << 0 << "x-no-such-charset";
+                                      << "unknown encoding \"x-no-such-charset\"" << 0;
     QTest::newRow("bytes invalid in the declared encoding")
-        << QByteArray("<?xml version='1.0' encoding='us-ascii'?>\n<baza a='\xC3\xA9'/>") << 0 << "us-ascii";
+        << QByteArray("<?xml version='1.0' encoding='us-ascii'?>\n<baza a='\xC3\xA9'/>")
+        << "invalid us-ascii byte sequence" << 2;
+    // Files that a lenient parser would take and the next save would silently rewrite.
+    QTest::newRow("two root elements") << QByteArray("<baza/>\n<baza/>") << "junk after document element" << 2;
+    QTest::newRow("duplicate attribute") << QByteArray("<baza>\n<room1 name='a' name='b'/></baza>")
+                                         << "duplicate attribute" << 2;
+    QTest::newRow("< inside an attribute value") << QByteArray("<baza><room1 name='a<b'/></baza>") << invalidToken << 1;
+    QTest::newRow("undeclared entity") << QByteArray("<baza>\n\n<room1 name='&foo;'/></baza>") << "undefined entity"
+                                       << 3;
+    QTest::newRow("invalid UTF-8") << QByteArray("<baza>\n<room1 name='\xC3\x28'/></baza>") << invalidToken << 2;
+    QTest::newRow("nesting deeper than 1000 levels")
+        << QByteArray("<baza>\n") + QByteArray("<a>").repeated(1000) << "nested deeper than 1000 levels" << 2;
 }
 
 void InventoryDatabaseTest::loadErrors()
 {
     QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
     QFETCH(int, line);
-    QFETCH(QString, named);
 
     const QString file = path("broken.xml");
     writeBytes(file, contents);
     InventoryDatabase database;
     database.loadFromBuffer("<baza><room1/></baza>");
 
-    const QString error = errorOf([&] { database.load(str(file)); });
-    QVERIFY2(!error.isNull(), "no error");
-    QVERIFY2(error.contains(file), qPrintable(error));
-    QVERIFY(!database.isLoaded());
-    if (line > 0) {
-        // The reason is the parser's own, found by parsing the same bytes directly.
-        pugi::xml_document reference;
-        const pugi::xml_parse_result result = reference.load_buffer(contents.constData(), contents.size());
-        QVERIFY(!result);
-        QVERIFY2(error.contains(result.description()), qPrintable(error));
-        QVERIFY2(error.contains(QString("line %1").arg(line)), qPrintable(error));
-    } else {
-        QVERIFY2(error.contains(named), qPrintable(error));
+    DatabaseError::Operation operation = DatabaseError::Operation::Save;
+    std::string errorPath, errorReason;
+    long errorLine = -1;
+    try {
+        database.load(str(file));
+    } catch (const DatabaseError& error) {
+        operation = error.operation();
+        errorPath = error.path();
+        errorReason = error.reason();
+        errorLine = error.line();
     }
+    QVERIFY(!database.isLoaded());
+    QCOMPARE(operation, DatabaseError::Operation::Load);
+    QCOMPARE(QString::fromStdString(errorPath), file);
+    QVERIFY2(QString::fromStdString(errorReason).contains(reason), errorReason.c_str());
+    QCOMPARE(errorLine, long(line));
+}
+
+void InventoryDatabaseTest::nestingUpToTheLimitLoads()
+{
+    // The root and 999 levels below it: as deep as a file may go.
+    const QByteArray open = QByteArray("<a>").repeated(999);
+    const QByteArray close = QByteArray("</a>").repeated(999);
+    InventoryDatabase database;
+    database.loadFromBuffer(("<baza>" + open + close + "</baza>").toStdString());
+    QCOMPARE(database.roomCount(), 1);
+    database.removeChild(database.root(), "a");
+    QCOMPARE(database.roomCount(), 0);
 }
 
 void InventoryDatabaseTest::unreadablePath_data()
@@ -394,55 +442,135 @@ void InventoryDatabaseTest::encodings()
     QCOMPARE(database.serialize(), std::string("<baza><room1 name=\"Кабинет\"/></baza>"));
 }
 
-void InventoryDatabaseTest::entitiesAreNeverResolved_data()
+void InventoryDatabaseTest::externalEntitiesAreNeverRead_data()
 {
     QTest::addColumn<QString>("xml"); // %1 is the URL of another file
+    QTest::addColumn<QString>("reason"); // empty when the file loads
 
-    QTest::newRow("external entity") << "<!DOCTYPE x [<!ENTITY e SYSTEM \"%1\">]>\n"
-                                        "<baza><room1 name=\"&e;\">&e;</room1></baza>";
+    QTest::newRow("external entity in content")
+        << "<!DOCTYPE x [<!ENTITY e SYSTEM \"%1\">]>\n<baza><room1>&e;</room1></baza>"
+        << "error in processing external entity reference";
+    QTest::newRow("external entity in an attribute")
+        << "<!DOCTYPE x [<!ENTITY e SYSTEM \"%1\">]>\n<baza><room1 name=\"&e;\"/></baza>"
+        << "reference to external entity in attribute";
     QTest::newRow("external parameter entity") << "<!DOCTYPE x [<!ENTITY % p SYSTEM \"%1\"> %p;]>\n"
-                                                  "<baza><room1 name=\"&e;\"/></baza>";
-    QTest::newRow("external DTD") << "<!DOCTYPE baza SYSTEM \"%1\"><baza><room1 name=\"&e;\"/></baza>";
-    QTest::newRow("internal entity") << "<!DOCTYPE x [<!ENTITY e \"OTHER-FILE-CONTENTS\"><!-- %1 -->]>\n"
-                                        "<baza><room1 name=\"&e;\">&e;</room1></baza>";
+                                                  "<baza><room1 name=\"&e;\"/></baza>"
+                                               << "undefined entity &e;";
+    QTest::newRow("external DTD, entity in an attribute")
+        << "<!DOCTYPE baza SYSTEM \"%1\"><baza><room1 name=\"&e;\"/></baza>"
+        << "undefined entity &e;";
+    QTest::newRow("external DTD, entity in an attribute past the first megabyte")
+        << "<!DOCTYPE baza SYSTEM \"%1\"><baza>" + QString("<r a='&amp;'/>").repeated(100'000)
+            + "<room1 name=\"&e;\"/></baza>"
+        << "undefined entity &e;";
+    QTest::newRow("external DTD, entity in content") << "<!DOCTYPE baza SYSTEM \"%1\"><baza><room1>&e;</room1></baza>"
+                                                     << "undefined entity &e;";
+    QTest::newRow("external DTD, declared entity")
+        << "<!DOCTYPE baza SYSTEM \"%1\" [<!ENTITY e \"inner\">]><baza><room1 name=\"&e;&amp;\"/></baza>"
+        << "";
+    QTest::newRow("external DTD, no entities")
+        << "<!DOCTYPE baza SYSTEM \"%1\"><baza><room1 name=\"inner&amp;\"/></baza>"
+        << "";
 }
 
-void InventoryDatabaseTest::entitiesAreNeverResolved()
+void InventoryDatabaseTest::externalEntitiesAreNeverRead()
 {
     QFETCH(QString, xml);
+    QFETCH(QString, reason);
 
     const QString other = path("other.txt");
-    writeBytes(other, "OTHER-FILE-CONTENTS");
+    writeBytes(other, "<!ENTITY e \"OTHER-FILE-CONTENTS\">");
     const QString file = path("entities.xml");
     writeBytes(file, xml.arg(QUrl::fromLocalFile(other).toString()).toUtf8());
 
     InventoryDatabase database;
-    try {
-        database.load(str(file));
-    } catch (const DatabaseError&) {
+    const QString error = errorOf([&] { database.load(str(file)); });
+    if (!reason.isEmpty()) {
+        QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY(!database.isLoaded());
         return;
     }
-    QVERIFY(database.isLoaded());
-    QVERIFY(!QString::fromStdString(database.serialize()).contains("OTHER-FILE-CONTENTS"));
-    QVERIFY(!attributeText(database.room(1), Attribute::Name).contains("OTHER"));
+    QVERIFY2(error.isNull(), qPrintable(error));
+    QCOMPARE(attributeText(database.room(1), Attribute::Name), QString("inner&"));
+    QVERIFY(!QString::fromStdString(database.serialize()).contains("OTHER"));
+}
+
+void InventoryDatabaseTest::internalEntitiesAreExpanded()
+{
+    InventoryDatabase database;
+    database.loadFromBuffer("<!DOCTYPE baza [\n"
+                            "<!ENTITY school \"Школа &#8470;5 &amp; лицей\">\n"
+                            "<!ENTITY who \"&school; - Иванов\">\n"
+                            "<!ENTITY lab \"<room2 number='2' name='Лаборатория'/>\">\n"
+                            "]>\n"
+                            "<baza>\n  <room1 number=\"1\" name=\"&school;\" person=\"&who;\">text &who;</room1>\n"
+                            "  &lab;\n</baza>\n");
+    QCOMPARE(database.roomCount(), 2);
+    QCOMPARE(attributeText(database.room(1), Attribute::Name), QString("Школа №5 & лицей"));
+    QCOMPARE(attributeText(database.room(1), Attribute::Person), QString("Школа №5 & лицей - Иванов"));
+    QCOMPARE(attributeText(database.room(2), Attribute::Name), QString("Лаборатория"));
+    QCOMPARE(QString::fromStdString(database.serialize()),
+             QString("<baza><room1 number=\"1\" name=\"Школа №5 &amp; лицей\" person=\"Школа №5 &amp; лицей - Иванов\">"
+                     "text Школа №5 &amp; лицей - Иванов</room1><room2 number=\"2\" name=\"Лаборатория\"/></baza>"));
+}
+
+void InventoryDatabaseTest::bothBuildersMakeTheSameTree_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("comments, instructions, text, CDATA and whitespace")
+        << QByteArray("<!--a--><?p q?>\r\n<baza>\r\n <!-- c --> <room1 n='1&#10;&#9;x\r\ny'>t&#32;u<![CDATA[ <x> ]]>"
+                      "<![CDATA[]]>&#32;<?pi?>\r\n<object1/>v\r\nw</room1> <room2/>&#x20;&#9;</baza>\n<!--b-->");
+    QTest::newRow("Cyrillic and escapes")
+        << QByteArray("<baza><room1 name='&lt;Кабинет&gt; &quot;1&quot;'>&amp;</room1>"
+                      "<room2 a=\"'\" b='\"'/></baza>");
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        QTest::newRow(qPrintable(QString("random database %1").arg(seed)))
+            << QByteArray::fromStdString(vorsel::test::randomDatabaseText(seed));
+    }
+}
+
+void InventoryDatabaseTest::bothBuildersMakeTheSameTree()
+{
+    QFETCH(QByteArray, xml);
+    // A document type declaration, even an empty one, makes expat build the tree; without one pugixml builds it.
+    InventoryDatabase fast, declared;
+    fast.loadFromBuffer(xml.toStdString());
+    QByteArray withDoctype = xml;
+    const int root = withDoctype.indexOf("<baza");
+    withDoctype.insert(root, "<!DOCTYPE baza []>");
+    declared.loadFromBuffer(withDoctype.toStdString());
+    QCOMPARE(QString::fromStdString(declared.serialize()), QString::fromStdString(fast.serialize()));
 }
 
 void InventoryDatabaseTest::failedSave_data()
 {
+    QTest::addColumn<bool>("emptyFile"); // writeEmptyFile() instead of save()
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing folder") << "missing folder" << ENOENT;
-    QTest::newRow("target is a folder") << "target is a folder" << EISDIR;
-    // A file size limit stops writes even for root, the way a full disk does.
-    QTest::newRow("file size limit") << "file size limit" << EFBIG;
+    const QList<QPair<QString, QString>> kinds{
+        {"missing folder", std::strerror(ENOENT)},
+        {"read-only folder", std::strerror(EACCES)},
+        // A file size limit stops writes even for root, the way a full disk does.
+        {"file size limit", std::strerror(EFBIG)},
+        {"target is a folder", std::strerror(EISDIR)},
+        {"target is a FIFO", "not a regular file"},
+        {"target is a device", "not a regular file"},
+        {"symbolic link loop", std::strerror(ELOOP)},
+        {"name too long", std::strerror(ENAMETOOLONG)},
+        {"file without write permission", std::strerror(EACCES)},
+    };
+    for (bool emptyFile : {false, true}) {
+        for (const auto& [kind, reason] : kinds)
+            QTest::newRow(qPrintable((emptyFile ? "empty file, " : "save, ") + kind)) << emptyFile << kind << reason;
+    }
 }
 
 void InventoryDatabaseTest::failedSave()
 {
+    QFETCH(bool, emptyFile);
     QFETCH(QString, kind);
-    QFETCH(int, error);
+    QFETCH(QString, reason);
 
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
@@ -450,35 +578,76 @@ void InventoryDatabaseTest::failedSave()
         setAll(database.appendRoom(k), {QString::number(k), "Кабинет информатики", "второй этаж", "Петров"});
     const std::string tree = database.serialize();
 
+    QString folder = m_folder->path();
     QString target = path("db.xml");
     const QByteArray oldContents = "<baza><room1 name=\"old\"/></baza>";
-    if (kind == "missing folder")
+    if (kind == "missing folder") {
         target = path("missing/db.xml");
-    else if (kind == "target is a folder")
-        QVERIFY(QDir(m_folder->path()).mkdir("db.xml"));
-    else
+    } else if (kind == "read-only folder") {
+        if (::geteuid() == 0)
+            QSKIP("the superuser may write into any folder");
+        folder = path("locked");
+        QVERIFY(QDir(m_folder->path()).mkdir("locked"));
+        target = path("locked/db.xml");
         writeBytes(target, oldContents);
-    const QStringList entriesBefore = QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        QVERIFY(::chmod(qPrintable(folder), 0555) == 0);
+    } else if (kind == "target is a folder") {
+        QVERIFY(QDir(m_folder->path()).mkdir("db.xml"));
+    } else if (kind == "target is a FIFO") {
+        QVERIFY(::mkfifo(qPrintable(target), 0644) == 0);
+    } else if (kind == "target is a device") {
+        // A null device of the test's own: were the refusal broken, a system device would be replaced by a file.
+        if (::mknod(qPrintable(target), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs the superuser's rights");
+    } else if (kind == "symbolic link loop") {
+        QVERIFY(::symlink("db.xml", qPrintable(target)) == 0);
+    } else if (kind == "name too long") {
+        target = path(QString(252, 'x') + ".xml");
+    } else {
+        writeBytes(target, oldContents);
+        if (kind == "file without write permission")
+            QVERIFY(::chmod(qPrintable(target), 0444) == 0);
+    }
+    const auto entries = [&folder] { return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System); };
+    const QStringList entriesBefore = entries();
+    struct stat statusBefore
+    {
+    };
+    const bool existed = ::lstat(qPrintable(target), &statusBefore) == 0;
 
     rlimit previousLimit{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &previousLimit) == 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     if (kind == "file size limit") {
         rlimit small = previousLimit;
-        small.rlim_cur = 4096;
+        small.rlim_cur = 4;
         QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     }
-    const QString message = errorOf([&] { database.save(str(target)); });
+    const QString message = errorOf([&] {
+        if (emptyFile)
+            InventoryDatabase::writeEmptyFile(str(target));
+        else
+            database.save(str(target));
+    });
     setrlimit(RLIMIT_FSIZE, &previousLimit);
     std::signal(SIGXFSZ, previousHandler);
+    if (kind == "read-only folder")
+        ::chmod(qPrintable(folder), 0755);
 
-    QVERIFY2(message.contains(target) && message.contains(std::strerror(error)), qPrintable(message));
+    QVERIFY2(message.contains(target) && message.contains(reason), qPrintable(message));
     QCOMPARE(database.serialize(), tree);
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entriesBefore);
-    if (kind == "file size limit")
-        QCOMPARE(readBytes(target), oldContents);
-    if (kind == "target is a folder")
-        QVERIFY(QFileInfo(target).isDir() && QDir(target).isEmpty());
+    // Nothing new beside the target, no temporary file left, and the target as it was.
+    QCOMPARE(entries(), entriesBefore);
+    struct stat statusAfter
+    {
+    };
+    QCOMPARE(::lstat(qPrintable(target), &statusAfter) == 0, existed);
+    if (existed) {
+        QCOMPARE(statusAfter.st_mode, statusBefore.st_mode);
+        QCOMPARE(statusAfter.st_ino, statusBefore.st_ino);
+        if (S_ISREG(statusAfter.st_mode))
+            QCOMPARE(readBytes(target), oldContents);
+    }
 }
 
 void InventoryDatabaseTest::saveWithoutTree()
@@ -488,20 +657,6 @@ void InventoryDatabaseTest::saveWithoutTree()
     const QString message = errorOf([&] { database.save(str(target)); });
     QVERIFY2(message.contains(target), qPrintable(message));
     QVERIFY(!QFile::exists(target));
-}
-
-void InventoryDatabaseTest::readOnlyFileIsNotReplaced()
-{
-    if (::geteuid() == 0)
-        QSKIP("the superuser may write any file, so there is no read-only file to protect");
-    const QString target = path("db.xml");
-    writeBytes(target, "<baza/>");
-    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadUser));
-    InventoryDatabase database;
-    database.loadFromBuffer("<baza><room1 number=\"1\"/></baza>");
-    const QString message = errorOf([&] { database.save(str(target)); });
-    QVERIFY2(message.contains(target), qPrintable(message));
-    QCOMPARE(readBytes(target), QByteArray("<baza/>"));
 }
 
 void InventoryDatabaseTest::saveThroughLink_data()

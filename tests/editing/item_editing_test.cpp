@@ -512,7 +512,8 @@ void ItemEditingTest::failedSaveKeepsChangeInMemory_data()
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QString>("expected");
 
-    // The handler stops at the failed save, before the re-ordering: the new item is still last.
+    // The handler stops at the failed save, before the re-ordering: the new item is still last. The item list is
+    // rebuilt from the tree before the error is reported.
     QTest::newRow("add, folder in place of the file")
         << "folder in place of the file" << -1 << QStringList{"0", "Atlas", "", ""} << int(Add) << QList<int>()
         << "101,Class,,Ivanov:1,Desk,oak,Smith;2,Chair,,Kim;3,Lamp,,;4,Shelf,,;0,Atlas,,Ivanov|102,Lab,,:7,Flask,,";
@@ -544,13 +545,17 @@ void ItemEditingTest::failedSaveKeepsChangeInMemory()
     breakSaving(fixture, file, breakage);
     if (QTest::currentTestFailed())
         return;
-    const QStringList linesBefore = fixture.itemLines();
     const QString messageBefore = fixture.panel(0);
+    const QStringList roomFieldsBefore = fixture.roomFields();
     checkFailedSave(fixture, buttonOf(form, command), file, answers, expected);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(form.ListBox1->itemIndex(), 0);
-    QCOMPARE(fixture.itemLines(), linesBefore);
+    QCOMPARE(fixture.roomFields(), roomFieldsBefore);
+    QCOMPARE(fixture.itemLines(), defaultItemLines(expected, 1));
+    QCOMPARE(form.ItemCount, int(defaultItemLines(expected, 1).size()));
+    QCOMPARE(form.ListBox2->itemIndex(), -1);
+    QCOMPARE(fixture.itemFields(), QStringList(4));
     QCOMPARE(fixture.panel(0), messageBefore);
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }

@@ -406,7 +406,8 @@ void RoomEditingTest::failedSaveKeepsChangeInMemory_data()
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QString>("expected");
 
-    // The handler stops at the failed save, before the re-ordering: the new room is still last.
+    // The handler stops at the failed save, before the re-ordering: the new room is still last. The room list is
+    // rebuilt from the tree before the error is reported, so every line shows the room its click reaches.
     QTest::newRow("add, folder in place of the file")
         << "folder in place of the file" << -1 << QStringList{"100", "Attic", "", ""} << int(Add) << QList<int>()
         << kThreeRooms + "|100,Attic,,";
@@ -438,12 +439,15 @@ void RoomEditingTest::failedSaveKeepsChangeInMemory()
     breakSaving(fixture, file, breakage);
     if (QTest::currentTestFailed())
         return;
-    const QStringList linesBefore = fixture.roomLines();
     const QString messageBefore = fixture.panel(0);
     checkFailedSave(fixture, buttonOf(form, command), file, answers, expected);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(fixture.roomLines(), linesBefore);
+    QCOMPARE(fixture.roomLines(), defaultRoomLines(expected));
+    QCOMPARE(form.RoomCount, int(expected.count('|')) + 1);
+    QCOMPARE(form.ListBox1->itemIndex(), -1);
+    QVERIFY(fixture.itemLines().isEmpty());
+    QCOMPARE(fixture.roomFields() + fixture.itemFields(), QStringList(8));
     QCOMPARE(fixture.panel(0), messageBefore);
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }

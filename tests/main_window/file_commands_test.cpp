@@ -308,7 +308,7 @@ void FileCommandsTest::failedLoadReturnsToNoDatabase_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("malformed") << QByteArray("<baza>\n<room1 number=\"1\">\n</baza>") << QStringLiteral("line 3");
+    QTest::newRow("malformed") << QByteArray("<baza>\n<room1 number=\"1\">\n</baza>") << ru("Строка: 3");
     QTest::newRow("missing file") << QByteArray() << QStringLiteral("absent.xml");
 }
 

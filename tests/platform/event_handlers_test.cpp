@@ -1,3 +1,4 @@
+#include "document/database_error.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
 
@@ -8,6 +9,8 @@
 using namespace vorsel;
 
 Q_DECLARE_METATYPE(vorsel::UiLanguage)
+Q_DECLARE_METATYPE(vorsel::DatabaseError::Operation)
+Q_DECLARE_METATYPE(vorsel::DatabaseError::Cause)
 
 class EventHandlersTest : public QObject
 {
@@ -19,6 +22,8 @@ private slots:
 
     void escapingErrorIsShown_data();
     void escapingErrorIsShown();
+    void databaseErrorIsFramedInTheInterfaceLanguage_data();
+    void databaseErrorIsFramedInTheInterfaceLanguage();
     void quietHandlerShowsNothing();
     void connectedHandlerRunsThroughTheErrorReporting();
 };
@@ -78,6 +83,82 @@ void EventHandlersTest::escapingErrorIsShown()
     QCOMPARE(shown.buttons, BoxButtons::Ok);
     QCOMPARE(shown.text, text);
     QCOMPARE(shown.buttonTexts, buttonTexts);
+}
+
+void EventHandlersTest::databaseErrorIsFramedInTheInterfaceLanguage_data()
+{
+    using Operation = DatabaseError::Operation;
+    using Cause = DatabaseError::Cause;
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<Cause>("cause");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QString>("text");
+
+    const auto ru = UiLanguage::Russian;
+    const auto en = UiLanguage::English;
+    // %1 is the path, which is not ASCII, as paths of Russian users often are not.
+    QTest::newRow("load, parser's reason and line")
+        << Operation::Load << Cause::Library << "mismatched tag" << 4 << ru
+        << "Не удалось загрузить базу данных из файла «%1».\nПричина: mismatched tag\nСтрока: 4";
+    QTest::newRow("load, english")
+        << Operation::Load << Cause::Library << "mismatched tag" << 4 << en
+        << "Could not load the database from the file \"%1\".\nReason: mismatched tag\nLine: 4";
+    QTest::newRow("save, system's reason, no line")
+        << Operation::Save << Cause::Library << "No such file or directory" << 0 << ru
+        << "Не удалось сохранить базу данных в файл «%1».\nПричина: No such file or directory";
+    QTest::newRow("save, english") << Operation::Save << Cause::Library << "File too large" << 0 << en
+                                   << "Could not save the database to the file \"%1\".\nReason: File too large";
+    QTest::newRow("empty database")
+        << Operation::WriteEmptyFile << Cause::Library << "Permission denied" << 0 << ru
+        << "Не удалось записать пустую базу данных в файл «%1».\nПричина: Permission denied";
+    QTest::newRow("empty database, english")
+        << Operation::WriteEmptyFile << Cause::Library << "Permission denied" << 0 << en
+        << "Could not write the empty database to the file \"%1\".\nReason: Permission denied";
+    QTest::newRow("backup folder") << Operation::CreateFolder << Cause::Library << "Read-only file system" << 0 << ru
+                                   << "Не удалось создать папку «%1».\nПричина: Read-only file system";
+    QTest::newRow("backup folder, english")
+        << Operation::CreateFolder << Cause::Library << "Read-only file system" << 0 << en
+        << "Could not create the folder \"%1\".\nReason: Read-only file system";
+    // The program's own refusals are worded by the interface instead of the English reason.
+    QTest::newRow("not a regular file")
+        << Operation::Load << Cause::NotRegularFile << "not a regular file" << 0 << ru
+        << "Не удалось загрузить базу данных из файла «%1».\nПричина: это не обычный файл";
+    QTest::newRow("not a regular file, english")
+        << Operation::Save << Cause::NotRegularFile << "not a regular file" << 0 << en
+        << "Could not save the database to the file \"%1\".\nReason: it is not a regular file";
+    QTest::newRow("nested too deep") << Operation::Load << Cause::NestedTooDeep << "nested" << 1001 << ru
+                                     << "Не удалось загрузить базу данных из файла «%1».\n"
+                                        "Причина: элементы вложены глубже 1000 уровней\nСтрока: 1001";
+    QTest::newRow("write-protected, english")
+        << Operation::Save << Cause::WriteProtected << "Permission denied" << 0 << en
+        << "Could not save the database to the file \"%1\".\nReason: the file is write-protected";
+    QTest::newRow("no database, russian")
+        << Operation::Save << Cause::NoDatabase << "no database" << 0 << ru
+        << "Не удалось сохранить базу данных в файл «%1».\nПричина: база данных не открыта";
+}
+
+void EventHandlersTest::databaseErrorIsFramedInTheInterfaceLanguage()
+{
+    QFETCH(DatabaseError::Operation, operation);
+    QFETCH(DatabaseError::Cause, cause);
+    QFETCH(QString, reason);
+    QFETCH(int, line);
+    QFETCH(UiLanguage, language);
+    QFETCH(QString, text);
+
+    const QString path = "/home/учитель/Инвентарь 2024.xml";
+    MessageBox::setDefaultLanguage(language);
+    DialogScript::queueAnswer(ResultOk);
+    runHandler([&] {
+        throw DatabaseError(operation, QFile::encodeName(path).toStdString(), reason.toStdString(), line, cause);
+    });
+
+    QCOMPARE(DialogScript::shownBoxes().size(), 1);
+    const DialogScript::ShownBox& shown = DialogScript::shownBoxes().first();
+    QCOMPARE(shown.icon, BoxIcon::Error);
+    QCOMPARE(shown.text, text.arg(path));
 }
 
 void EventHandlersTest::quietHandlerShowsNothing()

@@ -49,6 +49,7 @@ private slots:
 void FileDialogTest::init()
 {
     DialogScript::reset();
+    DialogScript::activate();
 }
 
 void FileDialogTest::keepsItsSettings()

@@ -76,6 +76,7 @@ private slots:
     void scriptedAnswer();
     void scriptedAnswersAreTakenInOrder();
     void resetForgetsQueuesAndRecords();
+    void recordsOnlyWhileAScriptIsActive();
 
     void realBoxSpeaksLanguageAndAnswersAll_data();
     void realBoxSpeaksLanguageAndAnswersAll();
@@ -95,6 +96,7 @@ void MessageBoxTest::initTestCase()
 void MessageBoxTest::init()
 {
     DialogScript::reset();
+    DialogScript::activate();
 }
 
 void MessageBoxTest::scriptedAnswer_data()
@@ -190,6 +192,23 @@ void MessageBoxTest::resetForgetsQueuesAndRecords()
     QCOMPARE(DialogScript::pendingFileAnswers(), 0);
     QVERIFY(DialogScript::shownBoxes().isEmpty());
     QVERIFY(DialogScript::shownFileDialogs().isEmpty());
+}
+
+void MessageBoxTest::recordsOnlyWhileAScriptIsActive()
+{
+    DialogScript::reset();
+    QVERIFY(!DialogScript::isActive());
+    whenBoxShows([](QMessageBox* box) { box->reject(); });
+    MessageBox::warning(nullptr, "outside a script", UiLanguage::Russian);
+    QVERIFY(DialogScript::shownBoxes().isEmpty());
+
+    DialogScript::queueAnswer(ResultOk);
+    QVERIFY(DialogScript::isActive());
+    MessageBox::warning(nullptr, "scripted", UiLanguage::Russian);
+    QCOMPARE(DialogScript::shownBoxes().size(), 1);
+
+    DialogScript::reset();
+    QVERIFY(!DialogScript::isActive());
 }
 
 void MessageBoxTest::realBoxSpeaksLanguageAndAnswersAll_data()

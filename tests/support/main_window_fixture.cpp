@@ -45,6 +45,7 @@ MainWindowFixture::MainWindowFixture(const RealStartUp& startUp)
 MainWindowFixture::MainWindowFixture(const std::optional<RealStartUp>& startUp)
 {
     DialogScript::reset();
+    DialogScript::activate();
     AppFolder::setOverride(m_dir.path());
     m_form.reset(createWindows(*qApp));
     m_guard.setInterval(20);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "document/file_access.h"
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+
+namespace vorsel::detail {
+
+// Builds the tree of a UTF-8 document after expat has found it well-formed and nested at most kMaxNestingDepth
+// levels deep. Whitespace-only text is dropped,
+// nothing is validated, no external entity or external DTD is ever read, and a reference to an entity that is not
+// declared is an error. Internal entities are expanded as XML defines, within expat's limits on amplification.
+// Throws DatabaseError (Load) with the parser's reason and line, naming `path`.
+std::unique_ptr<pugi::xml_document> parseStrictly(ParseBuffer buffer, const std::string& path);
+
+} // namespace vorsel::detail
