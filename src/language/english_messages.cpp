@@ -99,6 +99,7 @@ MessageTexts makeEnglishMessages()
     m.nestedTooDeep = "elements are nested deeper than %1 levels";
     m.writeProtected = "the file is write-protected";
     m.noDatabaseOpen = "no database is open";
+    m.unexpectedError = "An unexpected error occurred";
     return m;
 }
 

@@ -109,6 +109,8 @@ struct MessageTexts
     const char* nestedTooDeep; // %1 is the deepest nesting allowed
     const char* writeProtected;
     const char* noDatabaseOpen;
+    // A failure that brings no text of its own
+    const char* unexpectedError;
 };
 
 using Message = const char* MessageTexts::*;

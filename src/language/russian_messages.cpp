@@ -99,6 +99,7 @@ MessageTexts makeRussianMessages()
     m.nestedTooDeep = "элементы вложены глубже %1 уровней";
     m.writeProtected = "файл защищён от записи";
     m.noDatabaseOpen = "база данных не открыта";
+    m.unexpectedError = "Произошла непредвиденная ошибка";
     return m;
 }
 

@@ -88,9 +88,7 @@ void runHandler(const std::function<void()>& handler)
     } catch (const std::exception& error) {
         reportError(QString::fromUtf8(error.what()));
     } catch (...) {
-        reportError(MessageBox::defaultLanguage() == UiLanguage::Russian
-                        ? QStringLiteral("Произошла непредвиденная ошибка")
-                        : QStringLiteral("An unexpected error occurred"));
+        reportError(frame(messagesOf(MessageBox::defaultLanguage()).unexpectedError));
     }
 }
 
