@@ -348,24 +348,6 @@ void InventoryDatabase::removeChild(Element parent, const std::string& name)
 
 namespace {
 
-// Whether `name` is `prefix` followed by `position` in decimal, without building the text.
-bool isPositionalName(const char* name, const char* prefix, int position)
-{
-    while (*prefix) {
-        if (*name++ != *prefix++)
-            return false;
-    }
-    char digits[16];
-    int length = 0;
-    for (int rest = position; rest > 0; rest /= 10)
-        digits[length++] = static_cast<char>('0' + rest % 10);
-    while (length > 0) {
-        if (*name++ != digits[--length])
-            return false;
-    }
-    return *name == '\0';
-}
-
 bool hasFourAttributesOnly(Element element)
 {
     pugi::xml_attribute attribute = element.first_attribute();
@@ -385,7 +367,7 @@ std::vector<Element> childrenInPositionalOrder(Element parent, const char* prefi
     children.reserve(static_cast<std::size_t>(count));
     int position = 1;
     for (Element node = parent.first_child(); node; node = node.next_sibling(), ++position) {
-        if (node.type() != pugi::node_element || !isPositionalName(node.name(), prefix, position))
+        if (node.type() != pugi::node_element || !InventoryDatabase::isPositionalName(node.name(), prefix, position))
             return {};
         children.push_back(node);
     }
@@ -411,6 +393,24 @@ std::vector<Element> positionalChildrenBy(Element parent, const char* prefix, Lo
 }
 
 } // namespace
+
+// Compares without building the text.
+bool InventoryDatabase::isPositionalName(const char* name, const char* prefix, int position)
+{
+    while (*prefix) {
+        if (*name++ != *prefix++)
+            return false;
+    }
+    char digits[16];
+    int length = 0;
+    for (int rest = position; rest > 0; rest /= 10)
+        digits[length++] = static_cast<char>('0' + rest % 10);
+    while (length > 0) {
+        if (*name++ != digits[--length])
+            return false;
+    }
+    return *name == '\0';
+}
 
 std::vector<Element> InventoryDatabase::positionalChildren(Element parent, const char* prefix)
 {

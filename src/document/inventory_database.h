@@ -71,6 +71,8 @@ public:
     // The parent's first child with this name, or a null element; never changes the tree.
     Element findChild(Element parent, const std::string& name) const;
     static int childCount(Element parent);
+    // Whether `name` is `prefix` followed by `position` in decimal, as the element at that position is named.
+    static bool isPositionalName(const char* name, const char* prefix, int position);
 
     static std::string attribute(Element element, Attribute attribute); // absent reads as empty text
     static void setAttribute(Element element, Attribute attribute, const std::string& text);
