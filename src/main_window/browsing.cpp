@@ -41,6 +41,15 @@ void TForm1::RefillRoomList()
     RoomCount = XMLDocument1.roomCount();
 }
 
+QStringList TForm1::roomLinesAsTheyStand()
+{
+    const ListLineOptions options = roomLineOptions();
+    QStringList lines;
+    for (Element room : XMLDocument1.existingPositionalChildren(XMLDocument1.root(), "room"))
+        lines.append(qt(buildListLine(options, room, LineText)));
+    return lines;
+}
+
 void TForm1::RefillItemList()
 {
     const int k = ListBox1->itemIndex() + 1;

@@ -69,6 +69,9 @@ public:
 
     // ---- Browsing (main_window/) ----
     void RefillRoomList();
+    // One line per room, room 1 first, for the room lists of the search and move windows. Unlike the refill it only
+    // reads the tree: a room position no element is named for gives an empty line and is not created.
+    QStringList roomLinesAsTheyStand();
     void RefillItemList();
     void ListBox1Click();
     void ListBox2Click();

@@ -42,13 +42,8 @@ void TForm3::showWithButton(QPushButton* okButton)
     activateWindow();
     okButton->show();
 
-    InventoryDatabase& database = m_mainWindow->XMLDocument1;
-    const ListLineOptions options = m_mainWindow->roomLineOptions();
-    QStringList lines;
-    for (Element room : database.existingPositionalChildren(database.root(), "room"))
-        lines.append(QString::fromStdString(buildListLine(options, room, m_mainWindow->LineText)));
     ListBox1->clearLines();
-    ListBox1->addItems(lines);
+    ListBox1->addItems(m_mainWindow->roomLinesAsTheyStand());
 }
 
 int TForm3::targetRoom() const

@@ -140,18 +140,10 @@ void TForm4::open()
     show();
     activateWindow();
 
-    InventoryDatabase& database = m_mainWindow->XMLDocument1;
-    const ListLineOptions options = m_mainWindow->roomLineOptions();
-    QStringList lines;
-    m_mainWindow->RoomCount = 1;
-    for (Element room : database.existingPositionalChildren(database.root(), "room")) {
-        lines.append(qt(buildListLine(options, room, m_mainWindow->LineText)));
-        ++m_mainWindow->RoomCount;
-    }
     ComboBox1->clear();
-    ComboBox1->addItems(lines);
+    ComboBox1->addItems(m_mainWindow->roomLinesAsTheyStand());
     ComboBox1->setCurrentIndex(-1);
-    m_mainWindow->RoomCount = database.roomCount();
+    m_mainWindow->RoomCount = m_mainWindow->XMLDocument1.roomCount();
 }
 
 void TForm4::CheckBox1Click()
