@@ -1,5 +1,6 @@
 #include "about/tform2.h"
 
+#include "main_window/named_controls.h"
 #include "main_window/tform1.h"
 #include "main_window/window_look.h"
 #include "platform/event_handlers.h"
@@ -26,14 +27,6 @@ const char* const kDeveloperPage = "https://example.org/torvin";
 const char* const kTranslationTeamPage = "https://example.org/translation";
 const char* const kCommunityPage = "https://example.org/community";
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, const QRect& geometry, bool bold = false)
-{
-    auto* label = placeControl(new QLabel(QString::fromUtf8(caption), parent), name, geometry);
-    if (bold)
-        makeBold(label, 1.15);
-    return label;
-}
-
 LinkLabel* makeLink(QWidget* parent, const char* name, const char* address, const QRect& geometry)
 {
     return placeControl(new LinkLabel(QString::fromLatin1(address), parent), name, geometry);
@@ -49,16 +42,16 @@ TForm2::TForm2(TForm1* mainWindow)
     // Money green, unlike the other windows.
     setUpWindow(this, "Form2", "О программе", QSize(424, 415), QColor(0xC0, 0xDC, 0xC0));
 
-    Label4 = makeLabel(this, "Label4", "Разработчик:", QRect(20, 14, 384, 24), true);
+    Label4 = makeHeading(this, "Label4", "Разработчик:", QRect(20, 14, 384, 24));
     Image1 = placeControl(new QLabel(this), "Image1", QRect(20, 44, 113, 137));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(QPixmap(QStringLiteral(":/about/about_picture.jpg"))
                           .scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    Label1 = makeLabel(this, "Label1", "Торвин", QRect(150, 64, 254, 26), true);
+    Label1 = makeHeading(this, "Label1", "Торвин", QRect(150, 64, 254, 26));
     Label2 = makeLink(this, "Label2", kMailAddress, QRect(150, 100, 254, 22));
     Label3 = makeLink(this, "Label3", kDeveloperPage, QRect(150, 126, 254, 22));
 
-    Label5 = makeLabel(this, "Label5", "Английский язык:", QRect(20, 218, 384, 24), true);
+    Label5 = makeHeading(this, "Label5", "Английский язык:", QRect(20, 218, 384, 24));
     Label6 = makeLabel(this, "Label6", "Команда переводчиков", QRect(20, 254, 190, 22));
     Label7 = makeLabel(this, "Label7", "Участники сообщества", QRect(214, 254, 190, 22));
     Label8 = makeLink(this, "Label8", kTranslationTeamPage, QRect(20, 280, 190, 22));

@@ -24,8 +24,7 @@ std::string textOf(const QLineEdit* edit)
 void TForm1::finishItemCommand(Message done, bool reorder)
 {
     AutoSaveKeepingItemsInStep();
-    RefillItemList();
-    clearItemFields();
+    showItemsWithoutSaving();
     if (reorder)
         ComboBox2Change();
     setStatusText(0, text(done));

@@ -14,6 +14,13 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, const 
     return placeControl(new QLabel(QString::fromUtf8(caption), parent), name, geometry);
 }
 
+QLabel* makeHeading(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
+{
+    QLabel* label = makeLabel(parent, name, caption, geometry);
+    makeBold(label, 1.15);
+    return label;
+}
+
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry)
 {
     return placeControl(new QLineEdit(parent), name, geometry);

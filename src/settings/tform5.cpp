@@ -1,6 +1,7 @@
 #include "settings/tform5.h"
 
 #include "about/tform2.h"
+#include "main_window/named_controls.h"
 #include "main_window/tform1.h"
 #include "main_window/window_look.h"
 #include "platform/event_handlers.h"
@@ -23,9 +24,7 @@ constexpr int kWidth = 442 - 2 * kMargin;
 
 QLabel* makeHeading(QWidget* parent, const char* name, const char* caption, int top)
 {
-    auto* label = placeControl(new QLabel(QString::fromUtf8(caption), parent), name, QRect(kMargin, top, kWidth, 24));
-    makeBold(label, 1.15);
-    return label;
+    return vorsel::makeHeading(parent, name, caption, QRect(kMargin, top, kWidth, 24));
 }
 
 QCheckBox* makeCheckBox(QWidget* parent, const char* name, const char* caption, int top, bool checked)
