@@ -5,6 +5,7 @@
 #include "document/text_encoding.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -208,7 +209,13 @@ std::unique_ptr<pugi::xml_document> parseDocument(detail::ParseBuffer buffer, co
 void InventoryDatabase::load(const std::string& path)
 {
     unload();
-    m_document = parseDocument(detail::readWholeFile(path), path);
+    int descriptor = -1;
+    detail::ParseBuffer buffer = detail::readWholeFile(path, &descriptor);
+    const std::unique_ptr<int, void (*)(int*)> closer(&descriptor, [](int* fd) { ::close(*fd); });
+    if (detail::detectEncoding(buffer.data(), buffer.size()).name.empty())
+        m_document = detail::parseFileStrictly(std::move(buffer), descriptor, path);
+    else
+        m_document = parseDocument(std::move(buffer), path);
     changed();
     markSaved();
 }

@@ -309,6 +309,9 @@ void FileCommandsTest::failedLoadReturnsToNoDatabase_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("reason");
     QTest::newRow("malformed") << QByteArray("<baza>\n<room1 number=\"1\">\n</baza>") << ru("Строка: 3");
+    // A tree could be built from this; only the strict check refuses it.
+    QTest::newRow("duplicate attribute") << QByteArray("<baza>\n<room1 name='a' name='b'/></baza>")
+                                         << QStringLiteral("duplicate attribute");
     QTest::newRow("missing file") << QByteArray() << QStringLiteral("absent.xml");
 }
 
@@ -317,8 +320,11 @@ void FileCommandsTest::failedLoadReturnsToNoDatabase()
     QFETCH(QByteArray, contents);
     QFETCH(QString, reason);
     MainWindowFixture f;
+    f->N20Click();
+    Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
     f.openDatabase(f.writeFile(QStringLiteral("good.xml"), twoRooms()));
     f.clickRoom(0);
+    Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 8, 0)));
     const QString bad
         = contents.isEmpty() ? f.path(QStringLiteral("absent.xml")) : f.writeFile(QStringLiteral("bad.xml"), contents);
     const QString before = f.panel(0);
@@ -336,6 +342,9 @@ void FileCommandsTest::failedLoadReturnsToNoDatabase()
     QCOMPARE(f.roomFields(), QStringList(4));
     QCOMPARE(f.itemFields(), QStringList(4));
     QCOMPARE(f.panel(0), before);
+    // The good file's copy is the only one: nothing is copied after a failure.
+    QCOMPARE(QDir(f.path(QStringLiteral("backup"))).entryList(QDir::Files),
+             QStringList(QStringLiteral("05-03-2011 09-07-02.xml")));
     // The program goes on from the no-database state.
     DialogScript::queueAnswer(ResultOk);
     f->N10Click();
