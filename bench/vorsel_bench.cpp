@@ -1,6 +1,6 @@
 // Times the main window's commands on large generated databases, headless, and compares them with xmllint.
 //
-//   vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--check]
+//   vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]
 //
 // Every command goes through the real main window, or the real search and move windows, exactly as a click would
 // run it, with automatic saving on.
@@ -42,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -73,6 +74,7 @@ struct Options
     int rooms = 1000;
     int items = 100;
     int orderRooms = 10000;
+    bool large = false; // also database L, ten times the rooms of A
     bool check = false;
 };
 
@@ -300,7 +302,60 @@ struct Figures
     long appIdlePeakKiB = 0;
     Samples appScenarioMs;
     long floorKiB = 0;
+
+    // Commands on database A that find nothing to change, and so write nothing.
+    Samples openOrdered, reopen, clickOrdered;
 };
+
+// Database L, ten times A: the same commands, xmllint and the peak.
+struct LargeFigures
+{
+    std::uintmax_t bytes = 0;
+    int rooms = 0;
+    int items = 0;
+    Figures commands;
+    Samples openOrdered, reopen, clickOrdered;
+    Samples xmllintOutputMs;
+    long xmllintOutputPeakKiB = 0;
+    long appPeakKiB = 0;
+    Samples appScenarioMs;
+};
+
+// Whether a command wrote the file: a save replaces it, so the inode or the modification time changes.
+struct FileStamp
+{
+    ino_t inode = 0;
+    timespec modified{};
+
+    static FileStamp of(const std::string& path)
+    {
+        FileStamp stamp;
+        struct stat status;
+        if (::stat(path.c_str(), &status) == 0) {
+            stamp.inode = status.st_ino;
+            stamp.modified = status.st_mtim;
+        }
+        return stamp;
+    }
+    bool operator==(const FileStamp& other) const
+    {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec
+            && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// Commands that change nothing write nothing, so an automatic save is timed after a real change: room 1's person
+// gains or loses a trailing mark.
+void markChanged(TForm1& form)
+{
+    const auto room = form.XMLDocument1.room(1);
+    std::string person = vorsel::InventoryDatabase::attribute(room, vorsel::Attribute::Person);
+    if (!person.empty() && person.back() == '*')
+        person.pop_back();
+    else
+        person += '*';
+    form.XMLDocument1.setAttribute(room, vorsel::Attribute::Person, person);
+}
 
 struct Paths
 {
@@ -378,8 +433,12 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
         5, [&](int) { window.begin(); }, [&](int) { form.N10Click(); }, [&](int) { window.expectQuiet("save"); });
 
     figures.autoSave = measure(
-        5, [&](int) { window.begin(); }, [&](int) { form.AutoSave(); },
-        [&](int) { window.expectQuiet("automatic save"); });
+        5,
+        [&](int) {
+            markChanged(form);
+            window.begin();
+        },
+        [&](int) { form.AutoSave(); }, [&](int) { window.expectQuiet("automatic save"); });
 
     const int edits = 5;
     int serial = 0;
@@ -484,6 +543,74 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
         });
 }
 
+// ---- Commands that change nothing, on a database already in order ----
+
+// Opening a file already in order, reopening it and clicking a room whose items are in order: each must leave the
+// file as it is.
+void measureUnchangedCommands(QApplication& application, const Options& options, const fs::path& pristine,
+                              const fs::path& workPath, Samples& openOrdered, Samples& reopen, Samples& clickOrdered)
+{
+    Window window(application);
+    TForm1& form = window.form();
+    const std::string work = workPath.string();
+    const int rooms = options.rooms;
+
+    // The first open puts the rooms in order and writes them; from then on the file is in order.
+    restore(pristine, workPath);
+    form.ComboBox1->setCurrentIndex(0);
+    window.queueOpen(work);
+    form.N3Click();
+    window.expectQuiet("open");
+
+    FileStamp stamp;
+    const auto unwritten = [&](const char* command) {
+        window.expect(FileStamp::of(work) == stamp, command, "the file was written although nothing changed");
+    };
+
+    openOrdered = measure(
+        5,
+        [&](int) {
+            stamp = FileStamp::of(work);
+            window.queueOpen(work);
+        },
+        [&](int) { form.N3Click(); },
+        [&](int) {
+            window.expectQuiet("open in order");
+            window.expect(window.roomLines() == rooms, "open in order", "the room list does not show every room");
+            unwritten("open in order");
+        });
+
+    reopen = measure(
+        5,
+        [&](int) {
+            stamp = FileStamp::of(work);
+            window.begin();
+        },
+        [&](int) { form.N4Click(); },
+        [&](int) {
+            window.expectQuiet("reopen");
+            window.expect(window.roomLines() == rooms, "reopen", "the room list does not show every room");
+            unwritten("reopen");
+        });
+
+    // Each room is clicked once untimed, which orders its items, then again.
+    const int clicks = 9;
+    clickOrdered = measure(
+        clicks,
+        [&](int i) {
+            window.clickRoom(spread(i, clicks, rooms));
+            stamp = FileStamp::of(work);
+            window.begin();
+        },
+        [&](int) { form.ListBox1Click(); },
+        [&](int) {
+            window.expectQuiet("room click, items in order");
+            window.expect(window.itemLines() == options.items, "room click, items in order",
+                          "the item list does not show every item");
+            unwritten("room click, items in order");
+        });
+}
+
 // ---- Room ordering on the R2 database ----
 
 void measureRoomOrdering(QApplication& application, const Options& options, const Paths& paths, Figures& figures)
@@ -549,8 +676,12 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
     // both meet the disk in the same state.
     const auto sampleAutoSave = [&] {
         figures.searchAutoSave.add(measure(
-            1, [&](int) { window.begin(); }, [&](int) { form.AutoSave(); },
-            [&](int) { window.expectQuiet("automatic save"); }));
+            1,
+            [&](int) {
+                markChanged(form);
+                window.begin();
+            },
+            [&](int) { form.AutoSave(); }, [&](int) { window.expectQuiet("automatic save"); }));
     };
 
     // The main window keeps a room selected, as after browsing; the refresh after an apply orders it and saves.
@@ -727,6 +858,15 @@ void measureProcesses(ProcessLauncher& launcher, const Paths& paths, Figures& fi
                 figures.appScenarioMs, &figures.appPeakKiB, restoreMain);
 }
 
+void measureLargeProcesses(ProcessLauncher& launcher, const Paths& paths, LargeFigures& large)
+{
+    measureTool(launcher, {"xmllint", "--output", paths.xmllintOutput.string(), paths.mainPristine.string()},
+                large.xmllintOutputMs, &large.xmllintOutputPeakKiB);
+    const auto restoreLarge = [&] { restore(paths.mainPristine, paths.mainWork); };
+    measureTool(launcher, {executablePath(), kChildFlag, "scenario", paths.mainWork.string(), paths.appFolder.string()},
+                large.appScenarioMs, &large.appPeakKiB, restoreLarge);
+}
+
 // The child process whose peak is the application's: windows, then (for "scenario") open, a room click, save.
 int runAppPeakChild(int argc, char** argv)
 {
@@ -794,7 +934,9 @@ bool printTargets(const std::vector<Target>& targets)
     return all;
 }
 
-bool report(const Options& options, const Figures& f)
+bool reportLarge(const Figures& a, const LargeFigures& l);
+
+bool report(const Options& options, const Figures& f, const LargeFigures* large)
 {
     const double mb = 1024.0 * 1024.0;
     std::printf("vorsel_bench: %s build, Qt %s, %u cores\n", VORSEL_BENCH_BUILD_TYPE, qVersion(),
@@ -842,6 +984,11 @@ bool report(const Options& options, const Figures& f)
     printTimes("move one item (2 autosaves, item order)", f.moveItem);
     printTimes("automatic save, one before each apply and move", f.searchAutoSave);
 
+    std::printf("\nCommands that change nothing on database A, already in order (no write):\n");
+    printTimes("open (load, order finds nothing to move, list)", f.openOrdered);
+    printTimes("reopen", f.reopen);
+    printTimes("room click on a room whose items are in order", f.clickOrdered);
+
     std::printf("\nParts of those commands (the same library calls, timed alone):\n");
     printTimes("A: load the file (read, strict check, build the tree)", f.aLoad);
     printTimes("A: serialize the tree to memory", f.aSerialize);
@@ -883,6 +1030,65 @@ bool report(const Options& options, const Figures& f)
          "ms"},
         {"apply from results <= its 2 autosaves (tol. 1.2)", f.searchApply.median(), 2 * f.searchAutoSave.median(),
          slack, "ms"},
+        {"open <= 0.25 x xmllint --output (A)", f.open.median(), f.xmllintOutputMs.median(), 0.25, "ms"},
+        {"open in order <= 0.25 x xmllint --output (A)", f.openOrdered.median(), f.xmllintOutputMs.median(), 0.25,
+         "ms"},
+        {"reopen <= 0.2 x xmllint --output (A)", f.reopen.median(), f.xmllintOutputMs.median(), 0.2, "ms"},
+        {"click on an ordered room <= 0.02 x xmllint --output", f.clickOrdered.median(), f.xmllintOutputMs.median(),
+         0.02, "ms"},
+        {"app peak <= 0.6 x xmllint --output peak (A)", mib(f.appPeakKiB), mib(f.xmllintOutputPeakKiB), 0.6, "MiB"},
+    };
+    const bool met = printTargets(targets);
+    return large ? reportLarge(f, *large) && met : met;
+}
+
+// Database L against xmllint on L, and each command against the same on A scaled by the work it has to do: the
+// file's size where the command writes or scans everything, nothing where it touches one room.
+bool reportLarge(const Figures& a, const LargeFigures& l)
+{
+    const Figures& f = l.commands;
+    const double sizeRatio = static_cast<double>(l.bytes) / static_cast<double>(a.mainBytes);
+    std::printf("\nDatabase L: %d rooms x %d items, %.1f MiB (%.2f x A)\n", l.rooms, l.items,
+                l.bytes / (1024.0 * 1024.0), sizeRatio);
+    printTimes("open (load, order rooms, autosave, list)", f.open);
+    printTimes("open in order (no write)", l.openOrdered);
+    printTimes("reopen (no write)", l.reopen);
+    printTimes("room click (order its items, autosave, item list)", f.roomClick);
+    printTimes("room click, items in order (no write)", l.clickOrdered);
+    printTimes("save", f.save);
+    printTimes("automatic save alone", f.autoSave);
+    printTimes("item add", f.itemAdd);
+    printTimes("item apply", f.itemApply);
+    printTimes("item delete", f.itemDelete);
+    printTimes("room delete", f.roomDelete);
+    printTimes("search, few hits", f.searchFew);
+    printTimes("search, every item", f.searchEvery);
+    printTimes("apply from results", f.searchApply);
+    printTimes("move all items of a room", f.moveRoom);
+    printTimes("move one item", f.moveItem);
+    printTimes("L: load the file alone", f.aLoad);
+    printTimes("xmllint --output (parse + write), database L", l.xmllintOutputMs);
+    std::printf("  %-58s %9.1f MiB\n", "xmllint --output, database L", mib(l.xmllintOutputPeakKiB));
+    std::printf("  %-58s %9.1f MiB  (whole process %.0f ms)\n", "application: open + room click + save, database L",
+                mib(l.appPeakKiB), l.appScenarioMs.median());
+
+    const double linear = 1.5; // slack over the work ratio
+    const auto scaled = [&](const char* label, const Samples& large, const Samples& small, double work) {
+        return Target{label, large.median(), small.median() * work, linear, "ms"};
+    };
+    const std::vector<Target> targets = {
+        {"L: open <= 0.3 x xmllint --output (L)", f.open.median(), l.xmllintOutputMs.median(), 0.3, "ms"},
+        {"L: app peak <= 0.6 x xmllint --output peak (L)", mib(l.appPeakKiB), mib(l.xmllintOutputPeakKiB), 0.6, "MiB"},
+        scaled("L: room click <= 1.5 x A's, size-scaled", f.roomClick, a.roomClick, sizeRatio),
+        scaled("L: click, items in order <= 1.5 x A's", l.clickOrdered, a.clickOrdered, 1.0),
+        scaled("L: few-hit search <= 1.5 x A's, size-scaled", f.searchFew, a.searchFew, sizeRatio),
+        scaled("L: every-item search <= 1.5 x A's, size-scaled", f.searchEvery, a.searchEvery, sizeRatio),
+        scaled("L: move all items <= 1.5 x A's, size-scaled", f.moveRoom, a.moveRoom, sizeRatio),
+        scaled("L: move one item <= 1.5 x A's, size-scaled", f.moveItem, a.moveItem, sizeRatio),
+        scaled("L: item apply <= 1.5 x A's, size-scaled", f.itemApply, a.itemApply, sizeRatio),
+        scaled("L: apply from results <= 1.5 x A's, size-scaled", f.searchApply, a.searchApply, sizeRatio),
+        scaled("L: item delete <= 1.5 x A's, size-scaled", f.itemDelete, a.itemDelete, sizeRatio),
+        scaled("L: room delete <= 1.5 x A's, size-scaled", f.roomDelete, a.roomDelete, sizeRatio),
     };
     return printTargets(targets);
 }
@@ -913,9 +1119,11 @@ Options parseOptions(int argc, char** argv)
             options.orderRooms = intArgument(argc, argv, i);
         else if (argument == "--check")
             options.check = true;
+        else if (argument == "--large")
+            options.large = true;
         else
             throw BenchError("unknown argument " + argument
-                             + "\nusage: vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--check]");
+                             + "\nusage: vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]");
     }
     return options;
 }
@@ -963,6 +1171,23 @@ int runBenchmark(int argc, char** argv)
     std::fprintf(stderr, "measuring xmllint and the application's peak ...\n");
     measureProcesses(launcher, paths, figures);
 
+    std::unique_ptr<LargeFigures> large;
+    Options largeOptions = options;
+    Paths largePaths = paths;
+    if (options.large) {
+        large = std::make_unique<LargeFigures>();
+        largeOptions.rooms = options.rooms * 10;
+        large->rooms = largeOptions.rooms;
+        large->items = options.items;
+        largePaths.mainPristine = paths.folder / "database-l.xml";
+        largePaths.mainWork = paths.folder / "open-l.xml";
+        std::fprintf(stderr, "generating database L ...\n");
+        large->bytes
+            = vorsel::bench::writeDatabaseFile(largePaths.mainPristine.string(), largeOptions.rooms, options.items, 3);
+        std::fprintf(stderr, "measuring xmllint and the application's peak on database L ...\n");
+        measureLargeProcesses(launcher, largePaths, *large);
+    }
+
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
@@ -975,8 +1200,20 @@ int runBenchmark(int argc, char** argv)
     measureSearchAndMove(application, options, paths, figures);
     std::fprintf(stderr, "measuring room ordering on database B ...\n");
     measureRoomOrdering(application, options, paths, figures);
+    std::fprintf(stderr, "measuring commands that change nothing on database A ...\n");
+    measureUnchangedCommands(application, options, paths.mainPristine, paths.mainWork, figures.openOrdered,
+                             figures.reopen, figures.clickOrdered);
+    if (large) {
+        std::fprintf(stderr, "measuring the main window on database L ...\n");
+        measureMainDatabase(application, largeOptions, largePaths, large->commands);
+        std::fprintf(stderr, "measuring the search and move windows on database L ...\n");
+        measureSearchAndMove(application, largeOptions, largePaths, large->commands);
+        std::fprintf(stderr, "measuring commands that change nothing on database L ...\n");
+        measureUnchangedCommands(application, largeOptions, largePaths.mainPristine, largePaths.mainWork,
+                                 large->openOrdered, large->reopen, large->clickOrdered);
+    }
 
-    const bool met = report(options, figures);
+    const bool met = report(options, figures, large.get());
     std::fflush(stdout);
     return options.check && !met ? 1 : 0;
 }

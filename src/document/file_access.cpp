@@ -56,6 +56,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
     // Closes now so that the caller sees the error, which on some file systems is the first report of a full disk.
     int close()
     {
@@ -221,7 +222,7 @@ char* ParseBuffer::release()
     return std::exchange(m_data, nullptr);
 }
 
-ParseBuffer readWholeFile(const std::string& path)
+ParseBuffer readWholeFile(const std::string& path, int* descriptor)
 {
     // Without O_NONBLOCK opening a FIFO would wait for a writer; the type is checked before anything is read.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -259,6 +260,8 @@ ParseBuffer readWholeFile(const std::string& path)
         filled += static_cast<std::size_t>(count);
     }
     buffer.shrink(filled);
+    if (descriptor)
+        *descriptor = file.release();
     return buffer;
 }
 

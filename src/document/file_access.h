@@ -35,8 +35,9 @@ private:
 };
 
 // The whole of a regular file. Anything else (a folder, a FIFO, a device) is refused at once, without waiting or
-// reading. Throws DatabaseError (Load) naming the path and the system's reason.
-ParseBuffer readWholeFile(const std::string& path);
+// reading. Throws DatabaseError (Load) naming the path and the system's reason. With `descriptor` given, the file
+// stays open for reading it again and the caller closes *descriptor.
+ParseBuffer readWholeFile(const std::string& path, int* descriptor = nullptr);
 
 // Replaces the file at `path` by what `produce` writes, so that the old contents stay on disk until the new ones are
 // complete and flushed: the text goes to a temporary file in the same folder (see temporary_files.h), which then is

@@ -5,6 +5,7 @@
 #include "document/text_encoding.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -208,18 +209,30 @@ std::unique_ptr<pugi::xml_document> parseDocument(detail::ParseBuffer buffer, co
 void InventoryDatabase::load(const std::string& path)
 {
     unload();
-    m_document = parseDocument(detail::readWholeFile(path), path);
+    int descriptor = -1;
+    detail::ParseBuffer buffer = detail::readWholeFile(path, &descriptor);
+    const std::unique_ptr<int, void (*)(int*)> closer(&descriptor, [](int* fd) { ::close(*fd); });
+    if (detail::detectEncoding(buffer.data(), buffer.size()).name.empty())
+        m_document = detail::parseFileStrictly(std::move(buffer), descriptor, path);
+    else
+        m_document = parseDocument(std::move(buffer), path);
+    changed();
+    markSaved();
 }
 
 void InventoryDatabase::loadFromBuffer(const std::string& contents, const std::string& pathForErrors)
 {
     unload();
     m_document = parseDocument(detail::ParseBuffer(contents.data(), contents.size()), pathForErrors);
+    changed();
+    markSaved();
 }
 
 void InventoryDatabase::unload()
 {
     m_index->parents.clear();
+    if (m_document)
+        changed();
     m_document.reset();
 }
 
@@ -228,7 +241,13 @@ bool InventoryDatabase::isLoaded() const
     return m_document != nullptr;
 }
 
-void InventoryDatabase::save(const std::string& path) const
+void InventoryDatabase::save(const std::string& path)
+{
+    saveCopy(path);
+    markSaved();
+}
+
+void InventoryDatabase::saveCopy(const std::string& path) const
 {
     if (!m_document) {
         throw DatabaseError(DatabaseError::Operation::Save, path, "no database is open", 0,
@@ -246,6 +265,16 @@ std::string InventoryDatabase::serialize() const
         writeTree(*m_document, writer);
     }
     return text;
+}
+
+std::uint64_t InventoryDatabase::changeCount() const
+{
+    return m_changeCount;
+}
+
+bool InventoryDatabase::hasUnsavedChanges() const
+{
+    return m_document && m_changeCount != m_savedChangeCount;
 }
 
 Element InventoryDatabase::root() const
@@ -305,9 +334,12 @@ void InventoryDatabase::setAttribute(Element element, Attribute attribute, const
 {
     const char* name = attributeName(attribute);
     pugi::xml_attribute target = element.attribute(name);
+    if (target && text.compare(target.value()) == 0)
+        return;
     if (!target)
         target = element.append_attribute(name);
     target.set_value(text.c_str(), text.size());
+    changed();
 }
 
 void InventoryDatabase::copyFourAttributes(Element to, Element from)
@@ -331,8 +363,10 @@ Element InventoryDatabase::appendChild(Element parent, const std::string& name)
     if (name.empty())
         throw DatabaseError("cannot add an element without a name");
     const Element node = parent.append_child(name.c_str());
-    if (node)
+    if (node) {
         m_index->added(parent, node);
+        changed();
+    }
     return node;
 }
 
@@ -344,6 +378,7 @@ void InventoryDatabase::removeChild(Element parent, const std::string& name)
     m_index->leaving(parent, node);
     m_index->forgetSubtree(node);
     parent.remove_child(node);
+    changed();
 }
 
 namespace {
@@ -429,6 +464,7 @@ void InventoryDatabase::reduceToFourAttributes(Element element)
 {
     if (hasFourAttributesOnly(element))
         return;
+    changed();
     std::string values[4];
     for (int a = 0; a < 4; ++a)
         values[a] = attribute(element, kAllAttributes[a]);
@@ -447,6 +483,8 @@ void InventoryDatabase::moveChildToEnd(Element newParent, Element node)
     const Element oldParent = node.parent();
     if (!oldParent || !newParent)
         throw DatabaseError(std::string("cannot move element ") + node.name());
+    if (newParent.last_child() == node)
+        return;
 
     // The old parent's entry must be settled while the node still stands there, but only once the move is known to
     // succeed; pugixml refuses moves into the node's own subtree.
@@ -461,6 +499,7 @@ void InventoryDatabase::moveChildToEnd(Element newParent, Element node)
         throw DatabaseError(std::string("cannot move element ") + node.name());
     }
     m_index->added(newParent, node);
+    changed();
 }
 
 } // namespace vorsel

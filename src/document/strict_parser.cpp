@@ -5,11 +5,18 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 namespace vorsel::detail {
 
@@ -41,6 +48,9 @@ struct ParseState
     const char* data = nullptr;
     int depth = 0;
     bool sawDoctype = false;
+    // Set when the text comes in pieces that are gone once parsed: declarations need the whole text at hand (see
+    // startElement), so such a pass stops at the document type declaration and leaves the rest to one that has it.
+    bool stopAtDoctype = false;
     // Expat passes over references to undeclared entities when declarations may stand in an external DTD or a
     // parameter entity it does not read: silently inside attribute values. Such documents get a look of our own.
     bool undeclaredEntitiesPassed = false;
@@ -206,6 +216,10 @@ void XMLCALL startDoctype(void* userData, const XML_Char*, const XML_Char* syste
 {
     ParseState& state = stateOf(userData);
     state.sawDoctype = true;
+    if (state.stopAtDoctype) {
+        XML_StopParser(state.parser, XML_FALSE);
+        return;
+    }
     if (systemId)
         state.undeclaredEntitiesPassed = true;
 }
@@ -259,13 +273,16 @@ private:
     XML_Parser m_parser;
 };
 
-// One pass of expat over the whole text; throws at the first fault. With `document` set, the tree is built into it.
-void runExpat(ParseState& state, const char* data, std::size_t size, const std::string& path)
+// The text's bytes [offset, offset + length); the pointer stays good until the next call.
+using PieceReader = std::function<const char*(std::size_t offset, std::size_t length)>;
+
+// One pass of expat over the whole text, `size` bytes read piece by piece; throws at the first fault. With `document`
+// set, the tree is built into it.
+void runExpat(ParseState& state, std::size_t size, const PieceReader& read, const std::string& path)
 {
     ExpatParser parser;
     XML_Parser p = parser.get();
     state.parser = p;
-    state.data = data;
     XML_SetUserData(p, &state);
     XML_SetElementHandler(p, startElement, endElement);
     XML_SetStartDoctypeDeclHandler(p, startDoctype);
@@ -289,7 +306,7 @@ void runExpat(ParseState& state, const char* data, std::size_t size, const std::
         if (piece > std::size_t(INT_MAX) / 2)
             throw DatabaseError(DatabaseError::Operation::Load, path, "a single token is too long");
         const bool last = offset + piece == size;
-        status = XML_Parse(p, data + offset, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE);
+        status = XML_Parse(p, read(offset, piece), static_cast<int>(piece), last ? XML_TRUE : XML_FALSE);
         offset += piece;
         // After a piece, the parser stands at the start of what it could not finish yet.
         const XML_Index parsed = XML_GetCurrentByteIndex(p);
@@ -299,10 +316,134 @@ void runExpat(ParseState& state, const char* data, std::size_t size, const std::
     if (state.failure)
         throw DatabaseError(DatabaseError::Operation::Load, path, state.failure->reason, state.failure->line,
                             state.failure->cause);
+    if (state.stopAtDoctype && state.sawDoctype)
+        return;
     if (status != XML_STATUS_OK) {
         throw DatabaseError(DatabaseError::Operation::Load, path, XML_ErrorString(XML_GetErrorCode(p)),
                             static_cast<long>(XML_GetCurrentLineNumber(p)));
     }
+}
+
+void runExpat(ParseState& state, const char* data, std::size_t size, const std::string& path)
+{
+    state.data = data;
+    runExpat(
+        state, size, [data](std::size_t offset, std::size_t) { return data + offset; }, path);
+}
+
+// Tells whether two reads of a file gave the same bytes, however each was cut into pieces.
+class ContentHash
+{
+public:
+    void add(const char* data, std::size_t size)
+    {
+        m_length += size;
+        while (size > 0 && m_pending > 0) {
+            m_bytes[m_pending++] = *data++;
+            --size;
+            if (m_pending == sizeof m_bytes)
+                mixPending();
+        }
+        for (; size >= sizeof m_bytes; data += sizeof m_bytes, size -= sizeof m_bytes) {
+            std::uint64_t word;
+            std::memcpy(&word, data, sizeof word);
+            mix(word);
+        }
+        while (size > 0) {
+            m_bytes[m_pending++] = *data++;
+            --size;
+        }
+    }
+
+    std::uint64_t value() const
+    {
+        ContentHash last = *this;
+        if (last.m_pending > 0) {
+            std::memset(last.m_bytes + last.m_pending, 0, sizeof m_bytes - last.m_pending);
+            last.mixPending();
+        }
+        last.mix(m_length);
+        return last.m_hash;
+    }
+
+private:
+    void mix(std::uint64_t word)
+    {
+        m_hash = (m_hash ^ word) * 0x9E3779B97F4A7C15u;
+        m_hash ^= m_hash >> 29;
+    }
+    void mixPending()
+    {
+        std::uint64_t word;
+        std::memcpy(&word, m_bytes, sizeof word);
+        mix(word);
+        m_pending = 0;
+    }
+
+    std::uint64_t m_hash = 0xCBF29CE484222325u;
+    std::uint64_t m_length = 0;
+    char m_bytes[8] = {};
+    std::size_t m_pending = 0;
+};
+
+// The file read again piece by piece, for a pass that needs only one piece at a time.
+class FilePieces
+{
+public:
+    FilePieces(int descriptor, const std::string& path)
+        : m_descriptor(descriptor)
+        , m_path(path)
+    {
+    }
+
+    const char* read(std::size_t offset, std::size_t length)
+    {
+        m_piece.resize(length);
+        std::size_t filled = 0;
+        while (filled < length) {
+            const ssize_t count
+                = ::pread(m_descriptor, m_piece.data() + filled, length - filled, static_cast<off_t>(offset + filled));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                throw systemError(DatabaseError::Operation::Load, m_path, errno);
+            if (count == 0) {
+                // Shorter than the first read found it.
+                m_changed = true;
+                std::fill(m_piece.begin() + static_cast<std::ptrdiff_t>(filled), m_piece.end(), ' ');
+                break;
+            }
+            filled += static_cast<std::size_t>(count);
+        }
+        m_hash.add(m_piece.data(), filled);
+        return m_piece.data();
+    }
+
+    // Whether the file has more than `size` bytes now.
+    bool grewBeyond(std::size_t size) const
+    {
+        char byte;
+        ssize_t count;
+        do {
+            count = ::pread(m_descriptor, &byte, 1, static_cast<off_t>(size));
+        } while (count < 0 && errno == EINTR);
+        return count != 0;
+    }
+
+    bool changed() const { return m_changed; }
+    std::uint64_t hash() const { return m_hash.value(); }
+
+private:
+    int m_descriptor;
+    const std::string& m_path;
+    std::vector<char> m_piece;
+    ContentHash m_hash;
+    bool m_changed = false;
+};
+
+DatabaseError changedWhileRead(const std::string& path)
+{
+    return DatabaseError(DatabaseError::Operation::Load, path, "the file changed while it was being read");
 }
 
 // Character references can make text whitespace only once expanded, which pugixml does not look at; such text is
@@ -327,6 +468,19 @@ void dropWhitespaceText(pugi::xml_node top)
     }
 }
 
+// Without declarations pugixml reads the same text as expat, and much faster, parsing in place.
+std::unique_ptr<pugi::xml_document> buildWithPugixml(ParseBuffer buffer, const std::string& path)
+{
+    auto document = std::make_unique<pugi::xml_document>();
+    const std::size_t size = buffer.size();
+    const pugi::xml_parse_result result
+        = document->load_buffer_inplace_own(buffer.release(), size, kParseOptions, pugi::encoding_utf8);
+    if (!result)
+        throw DatabaseError(DatabaseError::Operation::Load, path, result.description());
+    dropWhitespaceText(*document);
+    return document;
+}
+
 } // namespace
 
 std::unique_ptr<pugi::xml_document> parseStrictly(ParseBuffer buffer, const std::string& path)
@@ -345,13 +499,79 @@ std::unique_ptr<pugi::xml_document> parseStrictly(ParseBuffer buffer, const std:
         return document;
     }
 
-    // Without declarations pugixml reads the same text as expat, and much faster, parsing in place.
+    return buildWithPugixml(std::move(buffer), path);
+}
+
+std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, int descriptor, const std::string& path)
+{
     const std::size_t size = buffer.size();
-    const pugi::xml_parse_result result
-        = document->load_buffer_inplace_own(buffer.release(), size, kParseOptions, pugi::encoding_utf8);
-    if (!result)
-        throw DatabaseError(DatabaseError::Operation::Load, path, result.description());
-    dropWhitespaceText(*document);
+    ContentHash hash;
+    hash.add(buffer.data(), size);
+
+    // pugixml parses the buffer in place, changing it as it goes, so expat reads its own copy of the file, piece by
+    // piece; the two reads are compared afterwards, since the file may change in between.
+    struct Check
+    {
+        bool sawDoctype = false;
+        bool changed = false;
+        std::uint64_t hash = 0;
+        std::exception_ptr error;
+    } check;
+    const auto runCheck = [&check, descriptor, size, &path] {
+        try {
+            FilePieces pieces(descriptor, path);
+            ParseState state;
+            state.stopAtDoctype = true;
+            runExpat(
+                state, size, [&pieces](std::size_t offset, std::size_t length) { return pieces.read(offset, length); },
+                path);
+            check.sawDoctype = state.sawDoctype;
+            check.changed = pieces.changed() || (!state.sawDoctype && pieces.grewBeyond(size));
+            check.hash = pieces.hash();
+        } catch (...) {
+            check.error = std::current_exception();
+        }
+    };
+    std::thread checker;
+    try {
+        checker = std::thread(runCheck);
+    } catch (const std::system_error&) {
+        // No thread to be had: the check runs first, as it would on one core anyway.
+        runCheck();
+    }
+
+    std::unique_ptr<pugi::xml_document> document;
+    std::exception_ptr buildError;
+    try {
+        document = buildWithPugixml(std::move(buffer), path);
+    } catch (...) {
+        buildError = std::current_exception();
+    }
+    if (checker.joinable())
+        checker.join();
+
+    // Nothing is kept unless expat found the whole text well-formed.
+    if (check.error)
+        std::rethrow_exception(check.error);
+    if (check.sawDoctype) {
+        // Declarations need expat's tree; build it from the file, in one pass that checks as it builds.
+        document.reset();
+        ParseBuffer text(size);
+        FilePieces pieces(descriptor, path);
+        if (size > 0)
+            std::memcpy(text.data(), pieces.read(0, size), size);
+        if (pieces.changed() || pieces.grewBeyond(size) || pieces.hash() != hash.value())
+            throw changedWhileRead(path);
+        auto built = std::make_unique<pugi::xml_document>();
+        ParseState build;
+        build.document = built.get();
+        runExpat(build, text.data(), size, path);
+        return built;
+    }
+    if (check.changed || check.hash != hash.value())
+        throw changedWhileRead(path);
+    if (buildError)
+        std::rethrow_exception(buildError);
     return document;
 }
 

@@ -16,4 +16,9 @@ namespace vorsel::detail {
 // Throws DatabaseError (Load) with the parser's reason and line, naming `path`.
 std::unique_ptr<pugi::xml_document> parseStrictly(ParseBuffer buffer, const std::string& path);
 
+// The same for a UTF-8 buffer just read whole from the open file `descriptor`: while pugixml builds the tree from the
+// buffer, expat checks the file, read again, on a second thread; nothing is returned before both are done. A file
+// whose two reads differ is refused.
+std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, int descriptor, const std::string& path);
+
 } // namespace vorsel::detail

@@ -57,10 +57,10 @@ QString attributeText(Element element, Attribute attribute)
     return QString::fromStdString(InventoryDatabase::attribute(element, attribute));
 }
 
-void setAll(Element element, const QStringList& values)
+void setAll(InventoryDatabase& database, Element element, const QStringList& values)
 {
     for (int i = 0; i < 4; ++i)
-        InventoryDatabase::setAttribute(element, kAllAttributes[i], str(values.at(i)));
+        database.setAttribute(element, kAllAttributes[i], str(values.at(i)));
 }
 
 // The lookup rule written out plainly, as the reference for the index.
@@ -126,6 +126,7 @@ private slots:
     void encodings();
     void externalEntitiesAreNeverRead_data();
     void externalEntitiesAreNeverRead();
+    void internalEntitiesAreExpanded_data();
     void internalEntitiesAreExpanded();
     void bothBuildersMakeTheSameTree_data();
     void bothBuildersMakeTheSameTree();
@@ -170,10 +171,10 @@ void InventoryDatabaseTest::roundTrip()
 
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
-    setAll(database.appendRoom(1), values);
-    setAll(database.appendItem(1, 1), {"x", "y", "z", "w"});
-    setAll(database.appendRoom(2), {"2", "room", "", ""});
-    setAll(database.appendItem(2, 1), values);
+    setAll(database, database.appendRoom(1), values);
+    setAll(database, database.appendItem(1, 1), {"x", "y", "z", "w"});
+    setAll(database, database.appendRoom(2), {"2", "room", "", ""});
+    setAll(database, database.appendItem(2, 1), values);
     const QString file = path("db.xml");
     database.save(str(file));
 
@@ -495,16 +496,30 @@ void InventoryDatabaseTest::externalEntitiesAreNeverRead()
     QVERIFY(!QString::fromStdString(database.serialize()).contains("OTHER"));
 }
 
+void InventoryDatabaseTest::internalEntitiesAreExpanded_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("text in memory") << false;
+    QTest::newRow("file") << true;
+}
+
 void InventoryDatabaseTest::internalEntitiesAreExpanded()
 {
+    QFETCH(bool, fromFile);
+    const std::string text = "<!DOCTYPE baza [\n"
+                             "<!ENTITY school \"Школа &#8470;5 &amp; лицей\">\n"
+                             "<!ENTITY who \"&school; - Иванов\">\n"
+                             "<!ENTITY lab \"<room2 number='2' name='Лаборатория'/>\">\n"
+                             "]>\n"
+                             "<baza>\n  <room1 number=\"1\" name=\"&school;\" person=\"&who;\">text &who;</room1>\n"
+                             "  &lab;\n</baza>\n";
     InventoryDatabase database;
-    database.loadFromBuffer("<!DOCTYPE baza [\n"
-                            "<!ENTITY school \"Школа &#8470;5 &amp; лицей\">\n"
-                            "<!ENTITY who \"&school; - Иванов\">\n"
-                            "<!ENTITY lab \"<room2 number='2' name='Лаборатория'/>\">\n"
-                            "]>\n"
-                            "<baza>\n  <room1 number=\"1\" name=\"&school;\" person=\"&who;\">text &who;</room1>\n"
-                            "  &lab;\n</baza>\n");
+    if (fromFile) {
+        writeBytes(path("entities.xml"), QByteArray::fromStdString(text));
+        database.load(str(path("entities.xml")));
+    } else {
+        database.loadFromBuffer(text);
+    }
     QCOMPARE(database.roomCount(), 2);
     QCOMPARE(attributeText(database.room(1), Attribute::Name), QString("Школа №5 & лицей"));
     QCOMPARE(attributeText(database.room(1), Attribute::Person), QString("Школа №5 & лицей - Иванов"));
@@ -540,6 +555,16 @@ void InventoryDatabaseTest::bothBuildersMakeTheSameTree()
     withDoctype.insert(root, "<!DOCTYPE baza []>");
     declared.loadFromBuffer(withDoctype.toStdString());
     QCOMPARE(QString::fromStdString(declared.serialize()), QString::fromStdString(fast.serialize()));
+
+    // A file is checked on a second thread while the tree is built, and one with declarations is built by expat
+    // from the file read again: both give the same tree as the text in memory.
+    for (const QByteArray& text : {xml, withDoctype}) {
+        const QString file = path("same.xml");
+        writeBytes(file, text);
+        InventoryDatabase loaded;
+        loaded.load(str(file));
+        QCOMPARE(QString::fromStdString(loaded.serialize()), QString::fromStdString(fast.serialize()));
+    }
 }
 
 void InventoryDatabaseTest::failedSave_data()
@@ -575,7 +600,7 @@ void InventoryDatabaseTest::failedSave()
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
     for (int k = 1; k <= 300; ++k)
-        setAll(database.appendRoom(k), {QString::number(k), "Кабинет информатики", "второй этаж", "Петров"});
+        setAll(database, database.appendRoom(k), {QString::number(k), "Кабинет информатики", "второй этаж", "Петров"});
     const std::string tree = database.serialize();
 
     QString folder = m_folder->path();
@@ -690,7 +715,7 @@ void InventoryDatabaseTest::saveThroughLink()
 
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
-    setAll(database.appendRoom(1), {"1", "через ссылку", "", ""});
+    setAll(database, database.appendRoom(1), {"1", "через ссылку", "", ""});
     database.save(str(path("link.xml")));
 
     QCOMPARE(readBytes(path(realFile)), QByteArray::fromStdString(database.serialize()));

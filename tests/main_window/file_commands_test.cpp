@@ -146,7 +146,7 @@ void FileCommandsTest::reopenDiscardsEdits()
     f->N9Click(); // manual saving, so the edit stays in memory only
     const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
     f.openDatabase(path);
-    InventoryDatabase::setAttribute(f->XMLDocument1.room(1), Attribute::Name, "changed");
+    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "changed");
     f->RefillRoomList();
     QVERIFY(f.roomLines().first().contains(QStringLiteral("changed")));
     f.clickRoom(0);
@@ -162,7 +162,7 @@ void FileCommandsTest::saveWritesTheTree()
     f->N9Click();
     const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
     f.openDatabase(path);
-    InventoryDatabase::setAttribute(f->XMLDocument1.room(1), Attribute::Name, "A & <B>");
+    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "A & <B>");
     QVERIFY(!f.readFile(path).contains("A &amp; &lt;B"));
     f->N10->trigger();
     QVERIFY(f.readFile(path).contains("A &amp; &lt;B"));
@@ -178,7 +178,7 @@ void FileCommandsTest::saveAsSwitchesTheFile()
     const QByteArray oldContents = f.readFile(oldPath);
     f.clickRoom(1);
     const QStringList fields = f.roomFields();
-    InventoryDatabase::setAttribute(f->XMLDocument1.room(1), Attribute::Name, "renamed");
+    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "renamed");
     const QString newPath = f.path(QStringLiteral("copy.xml"));
     DialogScript::queueFileName(newPath);
     f->N16->trigger();
@@ -193,7 +193,7 @@ void FileCommandsTest::saveAsSwitchesTheFile()
     QCOMPARE(f.roomFields(), fields);
     QVERIFY(f->XMLDocument1.isLoaded());
     // From now on saving goes to the new file.
-    InventoryDatabase::setAttribute(f->XMLDocument1.room(2), Attribute::Name, "later");
+    f->XMLDocument1.setAttribute(f->XMLDocument1.room(2), Attribute::Name, "later");
     f->N10Click();
     QVERIFY(f.readFile(newPath).contains("later"));
     QCOMPARE(f.readFile(oldPath), oldContents);
@@ -309,6 +309,9 @@ void FileCommandsTest::failedLoadReturnsToNoDatabase_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("reason");
     QTest::newRow("malformed") << QByteArray("<baza>\n<room1 number=\"1\">\n</baza>") << ru("Строка: 3");
+    // A tree could be built from this; only the strict check refuses it.
+    QTest::newRow("duplicate attribute") << QByteArray("<baza>\n<room1 name='a' name='b'/></baza>")
+                                         << QStringLiteral("duplicate attribute");
     QTest::newRow("missing file") << QByteArray() << QStringLiteral("absent.xml");
 }
 
@@ -317,8 +320,11 @@ void FileCommandsTest::failedLoadReturnsToNoDatabase()
     QFETCH(QByteArray, contents);
     QFETCH(QString, reason);
     MainWindowFixture f;
+    f->N20Click();
+    Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
     f.openDatabase(f.writeFile(QStringLiteral("good.xml"), twoRooms()));
     f.clickRoom(0);
+    Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 8, 0)));
     const QString bad
         = contents.isEmpty() ? f.path(QStringLiteral("absent.xml")) : f.writeFile(QStringLiteral("bad.xml"), contents);
     const QString before = f.panel(0);
@@ -336,6 +342,9 @@ void FileCommandsTest::failedLoadReturnsToNoDatabase()
     QCOMPARE(f.roomFields(), QStringList(4));
     QCOMPARE(f.itemFields(), QStringList(4));
     QCOMPARE(f.panel(0), before);
+    // The good file's copy is the only one: nothing is copied after a failure.
+    QCOMPARE(QDir(f.path(QStringLiteral("backup"))).entryList(QDir::Files),
+             QStringList(QStringLiteral("05-03-2011 09-07-02.xml")));
     // The program goes on from the no-database state.
     DialogScript::queueAnswer(ResultOk);
     f->N10Click();
