@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a plain build, then one under AddressSanitizer and
-# UndefinedBehaviorSanitizer so that a memory error fails the run; then fuzzes the loader for a minute.
+# UndefinedBehaviorSanitizer so that a memory error fails the run; checks the install rule and the Debian package;
+# then fuzzes the loader for a minute.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -11,6 +12,9 @@ export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8
 cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build/test" -j "$jobs"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+# The install rule and the Debian package of the program just tested: validation, --version, and the unpacked
+# package opening a database from its command line.
+"$root/scripts/check-package.sh" "$root/build/test"
 
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORSEL_SANITIZE=ON -DVORSEL_BUILD_BENCH=OFF
 cmake --build "$root/build/sanitize" -j "$jobs"

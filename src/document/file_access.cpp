@@ -2,6 +2,7 @@
 
 #include "document/database_error.h"
 #include "document/temporary_files.h"
+#include "document/write_permission.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -288,7 +289,7 @@ void replaceFileAtomically(const std::string& path, Operation operation,
     if (replacesFile) {
         // Renaming over a file needs only the folder's permission. A file without any write permission is one the
         // user has protected, also from the superuser, whom access() lets write anything.
-        if ((targetStatus.st_mode & 0222) == 0)
+        if (isWriteProtected(targetStatus.st_mode))
             throw DatabaseError(operation, path, std::strerror(EACCES), 0, DatabaseError::Cause::WriteProtected);
         if (::access(target.c_str(), W_OK) != 0)
             throw systemError(operation, path, errno);

@@ -80,13 +80,22 @@ bool isTemporaryName(const std::string& entry, const std::string& key)
 void removeStaleTemporaries(const std::string& folder, const std::string& name)
 {
     const std::string key = temporaryKey(name, longestNameIn(folder));
+    removeStaleTemporariesWhere(folder, [&key](const std::string& candidate) { return candidate == key; });
+}
+
+void removeStaleTemporariesWhere(const std::string& folder, const std::function<bool(const std::string&)>& keyMatches)
+{
     DIR* directory = ::opendir(folder.c_str());
     if (!directory)
         return;
     std::vector<std::string> candidates;
     while (const dirent* entry = ::readdir(directory)) {
-        if (isTemporaryName(entry->d_name, key))
-            candidates.emplace_back(entry->d_name);
+        const std::string name = entry->d_name;
+        if (name.size() <= kFixedLength)
+            continue;
+        const std::string key = name.substr(1, name.size() - kFixedLength);
+        if (isTemporaryName(name, key) && keyMatches(key))
+            candidates.push_back(name);
     }
     ::closedir(directory);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace vorsel::detail {
@@ -32,5 +33,10 @@ bool isTemporaryName(const std::string& entry, const std::string& key);
 // temporary file while it writes), such as those a killed save left behind. Failures are ignored: what stays is
 // removed by a later save.
 void removeStaleTemporaries(const std::string& folder, const std::string& name);
+
+// The same for the temporary files in `folder` of every target whose key `keyMatches` accepts, for folders where
+// targets come and go under new names: a copy killed half-written leaves a temporary file that no later save of the
+// same name would ever meet.
+void removeStaleTemporariesWhere(const std::string& folder, const std::function<bool(const std::string&)>& keyMatches);
 
 } // namespace vorsel::detail

@@ -81,6 +81,8 @@ MessageTexts makeEnglishMessages()
     m.languageSwitched = "The program has been switched on enlish language";
     m.welcomeQuestion = "Are you sure these settings will suit you?";
     m.settingsNotWritten = "Could not save the settings to the file %1:\n%2";
+    m.settingsTooLarge = "The settings file %1 is larger than 1 MiB: it was not read and will not be overwritten; the "
+                         "settings are the defaults";
 
     m.fillSearchField = "Fill in the search field";
     m.selectSearchRoom = "Choose a classroom for search";

@@ -87,6 +87,7 @@ struct MessageTexts
     const char* languageSwitched;
     const char* welcomeQuestion;
     const char* settingsNotWritten; // %1 the file, %2 the system's reason
+    const char* settingsTooLarge; // %1 the file
 
     // Search window and editing from its results, move window
     const char* fillSearchField;

@@ -81,6 +81,8 @@ MessageTexts makeRussianMessages()
     m.languageSwitched = "Программа переключена на русский язык";
     m.welcomeQuestion = "Вы уверены, что данные настройки будут вам удобны?";
     m.settingsNotWritten = "Не удалось сохранить настройки в файл %1:\n%2";
+    m.settingsTooLarge
+        = "Файл настроек %1 больше 1 МиБ: он не прочитан и не будет перезаписан, настройки взяты по умолчанию";
 
     m.fillSearchField = "Заполните поле для поиска";
     m.selectSearchRoom = "Выберете кабинет для поиска";

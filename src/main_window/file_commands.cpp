@@ -1,11 +1,13 @@
 #include "main_window/tform1.h"
 
-#include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
+#include "user_files/backup_leftovers.h"
+#include "user_files/user_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -40,6 +42,17 @@ void TForm1::N3Click()
 {
     if (!OpenDialog1->execute(this))
         return;
+    openChosenFile();
+}
+
+void TForm1::openFile(const QString& path)
+{
+    OpenDialog1->setFileName(QFileInfo(path).absoluteFilePath());
+    openChosenFile();
+}
+
+void TForm1::openChosenFile()
+{
     XMLDocument1.unload();
     loadCurrentFile();
     RefillRoomList();
@@ -173,13 +186,15 @@ void TForm1::resetToNoDatabase()
 
 void TForm1::makeBackupCopy()
 {
-    const QString folder = AppFolder::filePath(QStringLiteral("backup"));
+    const QString folder = UserFiles::backupFolder();
+    UserFiles::makeParentFolders(folder);
     if (::mkdir(local(folder).c_str(), 0777) != 0) {
         const int error = errno;
         struct stat status;
         if (error != EEXIST || ::stat(local(folder).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
             throw systemError(DatabaseError::Operation::CreateFolder, local(folder), error);
     }
+    removeBackupLeftovers(folder);
     const QString name = Clock::now().toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QStringLiteral(".xml");
     XMLDocument1.saveCopy(local(folder + QLatin1Char('/') + name));
 }

@@ -88,6 +88,9 @@ public:
     void N10Click();
     void N16Click();
     void N17Click();
+    // The open command's steps after its dialog, for `path` (made absolute, as the dialog gives it): used for the
+    // database named on the command line.
+    void openFile(const QString& path);
     void AutoSave();
     // AutoSave for a command that has just changed the tree. When the save fails, the tree keeps the change (a later
     // save can still write it), and before the error goes on to be reported the room list with RoomCount, or the
@@ -238,6 +241,7 @@ private:
     void clearAllFields();
     // Loads CurrentFileName; when that fails, returns to the no-database state before the error is reported.
     void loadCurrentFile();
+    void openChosenFile();
     void resetToNoDatabase();
     void makeBackupCopy();
     void toggleRoomFlag(QAction* item, Message turnedOff, Message turnedOn);

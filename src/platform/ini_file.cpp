@@ -1,12 +1,15 @@
 #include "platform/ini_file.h"
 
+#include "document/file_access.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorsel {
 
@@ -81,19 +84,44 @@ IniFileError::IniFileError(const QString& path, const QString& reason)
 IniFile::IniFile(const QString& path)
     : m_path(path)
 {
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_readError = file.errorString();
-        return;
-    }
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_readError = file.errorString();
+    // Without O_NONBLOCK opening a FIFO would wait for a writer; the type is checked before anything is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            m_readError = QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
-    if (data.isEmpty())
+    QByteArray data;
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        m_readError = QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!S_ISREG(status.st_mode)) {
+        m_readError = QStringLiteral("not a regular file");
+    } else if (status.st_size > kMaxSize) {
+        m_tooLarge = true;
+    } else {
+        // One byte past the limit tells a file that grew since fstat() from one that did not.
+        data.resize(kMaxSize + 1);
+        qint64 filled = 0;
+        while (filled < data.size()) {
+            const ssize_t count = ::read(fd, data.data() + filled, static_cast<size_t>(data.size() - filled));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0) {
+                m_readError = QString::fromLocal8Bit(std::strerror(errno));
+                break;
+            }
+            if (count == 0)
+                break;
+            filled += count;
+        }
+        data.truncate(int(filled));
+        m_tooLarge = filled > kMaxSize;
+    }
+    ::close(fd);
+    if (m_tooLarge)
+        m_readError = QStringLiteral("larger than 1 MiB");
+    if (!m_readError.isEmpty() || data.isEmpty())
         return;
     if (data.endsWith('\n'))
         data.chop(1);
@@ -188,25 +216,18 @@ void IniFile::updateFile() const
 {
     if (!m_readError.isEmpty())
         throw IniFileError(m_path, m_readError);
-    // Renaming over a file needs only the folder's permission; a file the user made read-only stays as it is.
-    const QFileInfo existing(m_path);
-    if (existing.isFile() && !existing.isWritable())
-        throw IniFileError(m_path, QString::fromLocal8Bit(std::strerror(EACCES)));
 
     QByteArray contents = m_lines.join('\n');
     if (!m_lines.isEmpty())
         contents += '\n';
-
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IniFileError(m_path, file.errorString());
-    if (file.write(contents) != contents.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw IniFileError(m_path, reason);
+    try {
+        detail::replaceFileAtomically(QFile::encodeName(m_path).toStdString(), DatabaseError::Operation::Save,
+                                      [&contents](pugi::xml_writer& writer) {
+                                          writer.write(contents.constData(), static_cast<size_t>(contents.size()));
+                                      });
+    } catch (const DatabaseError& error) {
+        throw IniFileError(m_path, QString::fromLocal8Bit(error.reason().c_str()));
     }
-    if (!file.commit())
-        throw IniFileError(m_path, file.errorString());
 }
 
 } // namespace vorsel

@@ -31,13 +31,18 @@ private:
 // - booleans are written "1" or "0" and read as a decimal or "0x" hexadecimal integer: any non-zero number is true,
 //   anything that is not a number gives the default;
 // - texts are written in UTF-8. Lines keep the file's own line ends.
-// The file is read once, when the object is made; updateFile() writes all changes at once.
+// The file is read once, when the object is made; updateFile() writes all changes at once. Only a regular file is
+// read (a FIFO would hold the start, a device would never end) and only up to kMaxSize: a larger file is not read at
+// all, and the caller learns it from tooLarge().
 class IniFile
 {
 public:
+    static constexpr qint64 kMaxSize = 1024 * 1024;
+
     explicit IniFile(const QString& path);
 
     QString path() const { return m_path; }
+    bool tooLarge() const { return m_tooLarge; }
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
@@ -45,9 +50,11 @@ public:
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeBool(const QString& section, const QString& key, bool value);
 
-    // Replaces the file by the changed text: a temporary file in the same folder is written, flushed and renamed over
-    // it, so that the file on disk is always either the old or the new one. Throws IniFileError when the file cannot
-    // be written, and also when it exists but could not be read: writing then would lose whatever it holds.
+    // Replaces the file by the changed text the way a database is saved: a temporary file in the same folder is
+    // written, flushed and renamed over it, so that the file on disk is always either the old or the new one; a
+    // symbolic link stays and its target is written; the file keeps its permissions. Throws IniFileError when the
+    // file cannot be written (also when it is not a regular file, or has no write bit at all, whoever runs the
+    // program), and when it exists but could not be read: writing then would lose whatever it holds.
     void updateFile() const;
 
 private:
@@ -65,6 +72,7 @@ private:
     QString m_path;
     QList<QByteArray> m_lines; // without their '\n'; a '\r' before it stays part of the line
     QString m_readError; // why an existing file could not be read; empty when it was read or does not exist
+    bool m_tooLarge = false;
 };
 
 } // namespace vorsel

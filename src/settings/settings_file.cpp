@@ -1,9 +1,9 @@
 #include "settings/settings_file.h"
 
 #include "main_window/tform1.h"
-#include "platform/app_folder.h"
 #include "platform/ini_file.h"
 #include "settings/tform5.h"
+#include "user_files/user_files.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,7 +39,7 @@ const ListFlag kItemFlags[] = {{"Number", true, &TForm1::N28, &TForm1::N28Click}
 
 QString settingsPath()
 {
-    return AppFolder::filePath(QStringLiteral("settings.ini"));
+    return UserFiles::settingsFile();
 }
 
 // The toggles flip their option, so one runs only where the saved value differs from the designed state.
@@ -68,12 +68,17 @@ void applyLanguage(TForm1& form, const IniFile& ini)
 
 } // namespace
 
-void applySavedSettings(TForm1& form)
+void applySavedSettings(TForm1& form, WelcomeWindow welcomeWindow)
 {
     const IniFile ini(settingsPath());
+    if (ini.tooLarge()) {
+        // Reported once, here: the exit leaves such a file alone rather than replace what it was never read.
+        MessageBox::error(&form, form.text(&MessageTexts::settingsTooLarge).arg(ini.path()), form.language());
+    }
     const bool start = ini.readBool(kOther, QStringLiteral("Start"), true);
+    const bool welcome = start && welcomeWindow == WelcomeWindow::AsSaved;
     applyLanguage(form, ini);
-    if (start) {
+    if (welcome) {
         // The welcome window applies these two from its check boxes when it closes.
         if (ini.readBool(kOther, QStringLiteral("Autosave"), true))
             form.Form5->CheckBox2->setChecked(true);
@@ -87,10 +92,12 @@ void applySavedSettings(TForm1& form)
     }
     applyListFlags(form, ini, kRoomList, kRoomFlags);
     applyListFlags(form, ini, kItemList, kItemFlags);
-    if (start) {
+    if (welcome) {
         form.Form5->showModally();
     } else {
-        form.N21Click();
+        // Skipped for a database named on the command line, the welcome window still comes at the next start.
+        if (!start)
+            form.N21Click();
         // The toggles' reports are no news to the user.
         form.setStatusText(0, QString());
     }
@@ -99,6 +106,8 @@ void applySavedSettings(TForm1& form)
 void writeSettingsFile(TForm1& form)
 {
     IniFile ini(settingsPath());
+    if (ini.tooLarge())
+        return;
     QString language;
     if (form.N12->isChecked())
         language = QString::fromUtf8(kRussian);
@@ -111,6 +120,7 @@ void writeSettingsFile(TForm1& form)
     writeListFlags(form, ini, kRoomList, kRoomFlags);
     writeListFlags(form, ini, kItemList, kItemFlags);
     try {
+        UserFiles::makeParentFolders(ini.path());
         ini.updateFile();
     } catch (const IniFileError& error) {
         MessageBox::error(&form, form.text(&MessageTexts::settingsNotWritten).arg(error.path(), error.reason()),

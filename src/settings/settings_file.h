@@ -4,14 +4,21 @@ namespace vorsel {
 
 class TForm1;
 
-// The start-up of the main window's FormShow: reads settings.ini beside the executable, applies the language and the
-// list show-flags, and then either shows the welcome window or applies the remaining options at once. A missing or
-// unreadable file, key or value gives the designed option, silently.
-void applySavedSettings(TForm1& form);
+enum class WelcomeWindow {
+    AsSaved, // shown when the settings say so
+    NotShown, // a database is opened at once instead; the start option keeps its saved value
+};
 
-// Writes every option to settings.ini beside the executable when the application exits; the file's other sections,
-// keys and comments stay. A file that cannot be written is reported in an error box naming it and the reason, and
-// the exit goes on: options that are not saved are better than a program that cannot be quit.
+// The start-up of the main window's FormShow: reads settings.ini (see user_files.h for where it is), applies the
+// language and the list show-flags, and then either shows the welcome window or applies the remaining options at
+// once. A missing or unreadable file, key or value gives the designed option, silently; a file larger than
+// IniFile::kMaxSize is not read, and is reported once, in an error box.
+void applySavedSettings(TForm1& form, WelcomeWindow welcomeWindow = WelcomeWindow::AsSaved);
+
+// Writes every option to settings.ini when the application exits, making its folder when missing; the file's other
+// sections, keys and comments stay. A file that cannot be written is reported in an error box naming it and the
+// reason, and the exit goes on: options that are not saved are better than a program that cannot be quit. A file
+// too large to have been read is left as it is.
 void writeSettingsFile(TForm1& form);
 
 } // namespace vorsel

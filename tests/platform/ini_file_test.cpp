@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using namespace vorsel;
 
 class IniFileTest : public QObject
@@ -24,6 +28,12 @@ private slots:
     void writeFailureNamesFileAndReason_data();
     void writeFailureNamesFileAndReason();
     void writeLeavesNoTemporaryFile();
+    void onlyARegularFileIsReadOrWritten_data();
+    void onlyARegularFileIsReadOrWritten();
+    void fileLargerThanTheLimitIsNotRead_data();
+    void fileLargerThanTheLimitIsNotRead();
+    void fileWithoutWriteBitsIsKept();
+    void linkIsKeptAndItsTargetWritten();
 
 private:
     QString writeIni(const QByteArray& contents);
@@ -206,6 +216,111 @@ void IniFileTest::writeLeavesNoTemporaryFile()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
     QCOMPARE(QFile::permissions(path) & 0x7077,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+}
+
+void IniFileTest::onlyARegularFileIsReadOrWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a FIFO") << "link to fifo";
+    // A device node of the test's own, like /dev/zero, which would be read until memory runs out.
+    QTest::newRow("link to a device") << "link to device";
+}
+
+void IniFileTest::onlyARegularFileIsReadOrWritten()
+{
+    QFETCH(QString, kind);
+    const QByteArray path = QFile::encodeName(m_dir->filePath("settings.ini"));
+    const QByteArray special = QFile::encodeName(m_dir->filePath("special"));
+    if (kind == "link to device") {
+        if (::mknod(special.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+            QSKIP("making a device node needs the superuser");
+    } else {
+        QCOMPARE(::mkfifo(special.constData(), 0666), 0);
+    }
+    QVERIFY(kind == "fifo" ? ::rename(special.constData(), path.constData()) == 0
+                           : ::symlink(special.constData(), path.constData()) == 0);
+
+    // A FIFO would hold the reading until something writes into it; the test's time-out catches that.
+    IniFile ini(QString::fromLocal8Bit(path));
+    QCOMPARE(ini.readBool("Other", "Start", true), true);
+    QCOMPARE(ini.readString("Other", "Language", "x"), QStringLiteral("x"));
+    ini.writeBool("Other", "Start", false);
+    QVERIFY_THROWS_EXCEPTION(IniFileError, ini.updateFile());
+    struct stat status;
+    QCOMPARE(::stat(path.constData(), &status), 0);
+    QVERIFY(kind == "link to device" ? S_ISCHR(status.st_mode) : S_ISFIFO(status.st_mode));
+}
+
+void IniFileTest::fileLargerThanTheLimitIsNotRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("tooLarge");
+    QTest::newRow("at the limit") << IniFile::kMaxSize << false;
+    QTest::newRow("one byte past it") << IniFile::kMaxSize + 1 << true;
+}
+
+void IniFileTest::fileLargerThanTheLimitIsNotRead()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, tooLarge);
+    QByteArray contents = "[Other]\nStart=0\n;";
+    contents += QByteArray(size - contents.size() - 1, 'x') + '\n';
+    QCOMPARE(qint64(contents.size()), size);
+    const QString path = writeIni(contents);
+
+    IniFile ini(path);
+    QCOMPARE(ini.tooLarge(), tooLarge);
+    QCOMPARE(ini.readBool("Other", "Start", true), tooLarge);
+    ini.writeBool("Other", "Autosave", false);
+    if (tooLarge) {
+        // Writing would replace a file that was never read.
+        QVERIFY_THROWS_EXCEPTION(IniFileError, ini.updateFile());
+        QCOMPARE(readIni(), contents);
+    } else {
+        ini.updateFile();
+        QVERIFY(readIni().startsWith("[Other]\nStart=0\n;xxx"));
+        QVERIFY(readIni().endsWith("x\nAutosave=0\n"));
+    }
+}
+
+void IniFileTest::fileWithoutWriteBitsIsKept()
+{
+    // Also for the superuser, whom the system lets write anything.
+    const QString path = writeIni("[Other]\nStart=1\n");
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(path, readOnly));
+    IniFile ini(path);
+    ini.writeBool("Other", "Start", false);
+    try {
+        ini.updateFile();
+        QFAIL("a write-protected file was replaced");
+    } catch (const IniFileError& error) {
+        QCOMPARE(error.path(), path);
+    }
+    QCOMPARE(readIni(), QByteArray("[Other]\nStart=1\n"));
+    QCOMPARE(QFile::permissions(path) & 0x7077, readOnly);
+}
+
+void IniFileTest::linkIsKeptAndItsTargetWritten()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("real"));
+    const QString target = m_dir->filePath("real/options.ini");
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Other]\nStart=1\n");
+    file.close();
+    const QString link = m_dir->filePath("settings.ini");
+    QVERIFY(QFile::link("real/options.ini", link));
+
+    IniFile ini(link);
+    QCOMPARE(ini.readBool("Other", "Start", false), true);
+    ini.writeBool("Other", "Start", false);
+    ini.updateFile();
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(readIni(), QByteArray("[Other]\nStart=0\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"real", "settings.ini"}));
 }
 
 QTEST_GUILESS_MAIN(IniFileTest)

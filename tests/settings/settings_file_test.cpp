@@ -69,6 +69,7 @@ private slots:
     void noToTheExitQuestionLeavesTheFile();
     void unwritableFileIsReportedAndTheProgramCloses_data();
     void unwritableFileIsReportedAndTheProgramCloses();
+    void oversizedFileIsReportedOnceAndKept();
 };
 
 void SettingsFileTest::missingFileGivesTheWelcomeWindowInRussian()
@@ -300,6 +301,26 @@ void SettingsFileTest::unwritableFileIsReportedAndTheProgramCloses()
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
     QVERIFY(QFileInfo(f.path(QStringLiteral("settings.ini/kept"))).isDir());
     QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void SettingsFileTest::oversizedFileIsReportedOnceAndKept()
+{
+    // Read, this would turn the welcome window off; the limit itself is the INI file's own test.
+    QByteArray oversized = "[Other]\nStart=0\n;";
+    oversized += QByteArray(1024 * 1024, 'x') + '\n';
+    // The report comes while the window starts, before a script could answer it: the fixture's guard closes it.
+    MainWindowFixture f{RealStartUp{oversized}};
+    QCOMPARE(f.takeBoxTexts(),
+             QStringList{ru("Файл настроек %1 больше 1 МиБ: он не прочитан и не будет перезаписан, "
+                            "настройки взяты по умолчанию")
+                             .arg(f.path("settings.ini"))});
+    QVERIFY(f->Form5->isVisible());
+    applyWelcomeWindow(f);
+    f.takeBoxTexts();
+    f->N24->trigger();
+    QVERIFY(f->close());
+    QCOMPARE(f.takeBoxTexts(), QStringList());
+    QCOMPARE(f.readFile(f.path("settings.ini")), oversized);
 }
 
 QTEST_MAIN(SettingsFileTest)

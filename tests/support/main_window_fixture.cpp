@@ -68,7 +68,9 @@ MainWindowFixture::MainWindowFixture(const std::optional<RealStartUp>& startUp)
     if (startUp) {
         if (startUp->settingsIni)
             writeFile(QStringLiteral("settings.ini"), *startUp->settingsIni);
-        showMainWindow(*m_form);
+        if (startUp->databaseFile)
+            writeFile(startUp->database, *startUp->databaseFile);
+        showMainWindow(*m_form, startUp->database.isEmpty() ? QString() : path(startUp->database));
     } else {
         m_form->show();
     }

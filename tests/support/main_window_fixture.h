@@ -36,6 +36,9 @@ void doubleClickThroughWindow(QWidget* widget);
 struct RealStartUp
 {
     std::optional<QByteArray> settingsIni;
+    // A name in the fixture's folder given as the command line's FILE, holding `databaseFile` unless that is empty.
+    QString database = {};
+    std::optional<QByteArray> databaseFile = {};
 };
 
 // Types into a field key by key, with each character as the key's text, replacing what it held.

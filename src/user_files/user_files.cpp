@@ -1,0 +1,45 @@
+#include "user_files/user_files.h"
+
+#include "document/write_permission.h"
+#include "platform/app_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace vorsel::UserFiles {
+
+namespace {
+
+const QString kOwnFolder = QStringLiteral("/vorsel/");
+
+} // namespace
+
+bool besideExecutable()
+{
+    return detail::mayWrite(QFile::encodeName(AppFolder::path()).toStdString());
+}
+
+QString settingsFile()
+{
+    if (besideExecutable())
+        return AppFolder::filePath(QStringLiteral("settings.ini"));
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + kOwnFolder
+        + QStringLiteral("settings.ini");
+}
+
+QString backupFolder()
+{
+    if (besideExecutable())
+        return AppFolder::filePath(QStringLiteral("backup"));
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + kOwnFolder
+        + QStringLiteral("backup");
+}
+
+void makeParentFolders(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+}
+
+} // namespace vorsel::UserFiles
