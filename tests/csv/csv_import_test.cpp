@@ -56,18 +56,19 @@ void CsvImportTest::rowsGoIntoTheDatabase_data()
     QTest::newRow("English header, commas, LF, no byte order mark")
         << none << kEnglishHeader + "101,Class,,Ivanov,7,Desk,\"oak, old\",Smith\n"
         << ru("101,Class,,Ivanov:7,Desk,oak, old,Smith") << QStringList();
-    QTest::newRow("tabs")
-        << none << QByteArray("Room number\tRoom name\tInventory number\tName\r\n101\tClass\t7\tDesk;big\r\n")
-        << ru("101,Class,,:7,Desk;big,,") << QStringList();
+    QTest::newRow("tabs") << none
+                          << QByteArray("Room number\tRoom name\tInventory number\tName\r\n101\tClass\t7\tDesk;big\r\n")
+                          << ru("101,Class,,:7,Desk;big,,") << QStringList();
     QTest::newRow("Windows-1251")
         << none
-        << QByteArray("\xcd\xee\xec\xe5\xf0 \xea\xe0\xe1\xe8\xed\xe5\xf2\xe0;\xc8\xed\xe2\xe5\xed\xf2\xe0\xf0\xed\xfb\xe9"
-                      " \xed\xee\xec\xe5\xf0;\xcd\xe0\xe7\xe2\xe0\xed\xe8\xe5\r\n"
-                      "12\xe0;7;\xd1\xf2\xee\xeb \xb9" "5\r\n")
+        << QByteArray(
+               "\xcd\xee\xec\xe5\xf0 \xea\xe0\xe1\xe8\xed\xe5\xf2\xe0;\xc8\xed\xe2\xe5\xed\xf2\xe0\xf0\xed\xfb\xe9"
+               " \xed\xee\xec\xe5\xf0;\xcd\xe0\xe7\xe2\xe0\xed\xe8\xe5\r\n"
+               "12\xe0;7;\xd1\xf2\xee\xeb \xb9"
+               "5\r\n")
         << ru("12а,,,:7,Стол №5,,") << QStringList();
     QTest::newRow("columns in any order, unknown ones ignored, blanks and case in names")
-        << none
-        << QByteArray("Name;Notes; room NUMBER ;Inventory number;Название кабинета\r\nDesk;x;101;7;Класс\r\n")
+        << none << QByteArray("Name;Notes; room NUMBER ;Inventory number;Название кабинета\r\nDesk;x;101;7;Класс\r\n")
         << ru("101,Класс,,:7,Desk,,") << QStringList();
     QTest::newRow("room found by number keeps its attributes")
         << ru("101,Старое,есть,Иванов:1,Шкаф,,")
@@ -88,15 +89,14 @@ void CsvImportTest::rowsGoIntoTheDatabase_data()
         << none << kRussianHeader + "1;A;;;7;;;\r\n1;A;;;7;Стул;;\r\n"
         << ru("1,A,,:7,Стул,,") << QStringList{QStringLiteral("2:7:no name")};
     QTest::newRow("no name, no number") << none << kRussianHeader + "1;A;;;7;;дуб;\r\n1;A;;;;Стол;;\r\n"
-                                        << QString() << QStringList{QStringLiteral("2:7:no name"),
-                                                                    QStringLiteral("3::no number")};
+                                        << QString()
+                                        << QStringList{QStringLiteral("2:7:no name"), QStringLiteral("3::no number")};
     QTest::newRow("wrong number of fields")
         << none << kRussianHeader + "1;A;;;7;Стол;;;\r\n1;A;;;8;Стул\r\n1;A;;;9;Парта;;\r\n"
-        << ru("1,A,,:9,Парта,,")
-        << QStringList{QStringLiteral("2:7:fields"), QStringLiteral("3:8:fields")};
-    QTest::newRow("control character")
-        << none << kRussianHeader + QByteArray("1;A;;;7;Ст\x01ол;;\r\n1;A;;;8;Стул;;\r\n")
-        << ru("1,A,,:8,Стул,,") << QStringList{QStringLiteral("2:7:character")};
+        << ru("1,A,,:9,Парта,,") << QStringList{QStringLiteral("2:7:fields"), QStringLiteral("3:8:fields")};
+    QTest::newRow("control character") << none
+                                       << kRussianHeader + QByteArray("1;A;;;7;Ст\x01ол;;\r\n1;A;;;8;Стул;;\r\n")
+                                       << ru("1,A,,:8,Стул,,") << QStringList{QStringLiteral("2:7:character")};
     QTest::newRow("lines counted through quoted line breaks")
         << none << kRussianHeader + "1;\"A\r\nB\";;;7;Стол;\"x\ny\";\r\n1;\"A\r\nB\";;;7;Стул;;\r\n"
         << ru("1,A\r\nB,,:7,Стол,x\ny,") << QStringList{QStringLiteral("5:7:repeated")};
@@ -125,15 +125,13 @@ void CsvImportTest::unreadableFilesChangeNothing_data()
     QTest::newRow("blank lines alone") << QByteArray("\r\n\r\n") << int(CsvError::Reason::Empty) << 1L;
     QTest::newRow("unterminated quote") << kRussianHeader + "1;A;;;7;Стол;;\r\n1;\"A;;;8;Стул;;\r\n2;B;;;9;x;;\r\n"
                                         << int(CsvError::Reason::UnterminatedQuote) << 3L;
-    QTest::newRow("text after a closing quote")
-        << kRussianHeader + "1;A;;;7;Стол;;\r\n1;\"A\"B;;;8;Стул;;\r\n" << int(CsvError::Reason::TextAfterQuote)
-        << 3L;
-    QTest::newRow("header names no room number") << QByteArray("Name;Inventory number\r\nСтол;7\r\n")
-                                                 << int(CsvError::Reason::UnknownHeader) << 1L;
-    QTest::newRow("no header at all") << QByteArray("1;A;;;7;Стол;;\r\n") << int(CsvError::Reason::UnknownHeader)
-                                      << 1L;
-    QTest::newRow("neither UTF-8 nor Windows-1251") << QByteArray("Room number;Name\r\n1;\xc0\x98\r\n")
-                                                    << int(CsvError::Reason::NotWindows1251) << 2L;
+    QTest::newRow("text after a closing quote") << kRussianHeader + "1;A;;;7;Стол;;\r\n1;\"A\"B;;;8;Стул;;\r\n"
+                                                << int(CsvError::Reason::TextAfterQuote) << 3L;
+    QTest::newRow("header names no room number")
+        << QByteArray("Name;Inventory number\r\nСтол;7\r\n") << int(CsvError::Reason::UnknownHeader) << 1L;
+    QTest::newRow("no header at all") << QByteArray("1;A;;;7;Стол;;\r\n") << int(CsvError::Reason::UnknownHeader) << 1L;
+    QTest::newRow("neither UTF-8 nor Windows-1251")
+        << QByteArray("Room number;Name\r\n1;\xc0\x98\r\n") << int(CsvError::Reason::NotWindows1251) << 2L;
 }
 
 void CsvImportTest::unreadableFilesChangeNothing()
@@ -186,8 +184,8 @@ void CsvImportTest::reportNamesTwentyRowsAndCountsTheRest()
     const int listed = std::min(skippedRows, kReportedSkippedRows);
     QCOMPARE(lines.size(), 1 + (skippedRows > 0 ? 1 + listed : 0) + (skippedRows > kReportedSkippedRows ? 1 : 0));
     if (skippedRows > 0) {
-        QCOMPARE(lines.at(1), (english ? QStringLiteral("Rows skipped: %1.") : ru("Пропущено строк: %1."))
-                                  .arg(skippedRows));
+        QCOMPARE(lines.at(1),
+                 (english ? QStringLiteral("Rows skipped: %1.") : ru("Пропущено строк: %1.")).arg(skippedRows));
         QVERIFY(lines.at(1 + listed).startsWith(ru("Строка %1,").arg(2 + listed)) || english);
     }
     if (skippedRows > kReportedSkippedRows)
