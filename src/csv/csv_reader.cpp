@@ -80,12 +80,12 @@ CsvError::CsvError(Reason reason, long line)
 
 std::string csvTextAsUtf8(const std::string& bytes)
 {
-    if (bytes.compare(0, 3, kByteOrderMark) == 0)
-        return bytes.substr(3);
+    // Text that is not UTF-8 would reach the database file as it is and make it unreadable, byte order mark or not.
+    const std::size_t skip = bytes.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
     if (isValidUtf8(bytes))
-        return bytes;
+        return bytes.substr(skip);
     try {
-        return detail::convertToUtf8(bytes.data(), bytes.size(), "WINDOWS-1251", "");
+        return detail::convertToUtf8(bytes.data() + skip, bytes.size() - skip, "WINDOWS-1251", "");
     } catch (const DatabaseError& error) {
         throw CsvError(CsvError::Reason::NotWindows1251, std::max(error.line(), 1L));
     }

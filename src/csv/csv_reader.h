@@ -41,7 +41,7 @@ struct CsvTable
 };
 
 // The bytes as UTF-8 text without a byte order mark: UTF-8 stays as it is (its mark removed); anything that is not
-// valid UTF-8 is read as Windows-1251.
+// valid UTF-8, with a mark or without, is read as Windows-1251.
 std::string csvTextAsUtf8(const std::string& bytes);
 
 // Splits the text into records by RFC 4180: the delimiter is the first line's most frequent one of `;`, `,` and tab

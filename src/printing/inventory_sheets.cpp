@@ -1,5 +1,7 @@
 #include "printing/inventory_sheets.h"
 
+#include "printing/glyph_cache.h"
+
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -36,11 +38,6 @@ QString printable(QString text)
     return text;
 }
 
-bool fitsOneLine(const QString& text, const QFontMetricsF& metrics, qreal width)
-{
-    return !text.contains(QChar::LineSeparator) && metrics.horizontalAdvance(text) <= width;
-}
-
 QString attributeText(Element element, Attribute attribute)
 {
     return printable(QString::fromUtf8(element ? element.attribute(attributeName(attribute)).value() : ""));
@@ -48,24 +45,45 @@ QString attributeText(Element element, Attribute attribute)
 
 } // namespace
 
+// A font on the sheets' device, with its metrics and glyphs at hand.
+struct InventorySheets::Face
+{
+    Face(const QFont& font, QPaintDevice* device)
+        : font(font)
+        , metrics(font, device)
+        , glyphs(font, device)
+    {
+    }
+    QFont font;
+    QFontMetricsF metrics;
+    GlyphCache glyphs;
+};
+
 struct InventorySheets::Geometry
 {
+    explicit Geometry(QPaintDevice* device)
+        : heading(sheetFont(13, true), device)
+        , text(sheetFont(10), device)
+        , table(sheetFont(9), device)
+        , tableHead(sheetFont(9, true), device)
+        , margin(sheetFont(8), device)
+    {
+    }
+    Face heading;
+    Face text;
+    Face table;
+    Face tableHead;
+    Face margin;
     qreal mm = 1;
     qreal width = 0;
     qreal bodyTop = 0;
     qreal bodyBottom = 0;
     qreal footerTop = 0;
     qreal pad = 0;
-    QFont headingFont = sheetFont(13, true);
-    QFont textFont = sheetFont(10);
-    QFont tableFont = sheetFont(9);
-    QFont tableHeadFont = sheetFont(9, true);
-    QFont marginFont = sheetFont(8);
     std::array<qreal, 6> columnX{};
     int cellMaxLines = 1;
     int paragraphMaxLines = 1;
     qreal headHeight = 0;
-    qreal closingHeight = 0;
 };
 
 InventorySheets::InventorySheets(const InventoryDatabase& database, SheetWords words, SheetHeader header)
@@ -77,12 +95,10 @@ InventorySheets::InventorySheets(const InventoryDatabase& database, SheetWords w
 
 InventorySheets::~InventorySheets() = default;
 
-qreal InventorySheets::textHeight(const QString& text, const QFont& font, qreal width, int maxLines) const
+namespace {
+
+void layOutLines(QTextLayout& layout, qreal width, int maxLines, qreal lineSpacing)
 {
-    const QFontMetricsF metrics(font, m_device);
-    if (fitsOneLine(text, metrics, width))
-        return metrics.lineSpacing();
-    QTextLayout layout(text, font, m_device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -93,36 +109,36 @@ qreal InventorySheets::textHeight(const QString& text, const QFont& font, qreal 
         if (!line.isValid())
             break;
         line.setLineWidth(width);
+        line.setPosition(QPointF(0, lines * lineSpacing));
         ++lines;
     }
     layout.endLayout();
-    return std::max(lines, 1) * metrics.lineSpacing();
 }
 
-void InventorySheets::drawText(QPainter& painter, const QString& text, const QFont& font, qreal x, qreal y, qreal width,
+} // namespace
+
+// Text the glyph cache can set is set by it; the rest (characters DejaVu lacks, right-to-left or combining ones) by
+// Qt's own layout, which shapes and falls back to other fonts.
+qreal InventorySheets::textHeight(const QString& text, Face& face, qreal width, int maxLines) const
+{
+    if (face.glyphs.wrap(text, width, maxLines, m_lines))
+        return std::max<qreal>(1, m_lines.size()) * face.metrics.lineSpacing();
+    QTextLayout layout(text, face.font, m_device);
+    layOutLines(layout, width, maxLines, face.metrics.lineSpacing());
+    return std::max(layout.lineCount(), 1) * face.metrics.lineSpacing();
+}
+
+void InventorySheets::drawText(QPainter& painter, const QString& text, Face& face, qreal x, qreal y, qreal width,
                                int maxLines) const
 {
-    const QFontMetricsF metrics(font, m_device);
-    if (fitsOneLine(text, metrics, width)) {
-        painter.setFont(font);
-        painter.drawText(QPointF(x, y + metrics.ascent()), text);
+    if (face.glyphs.wrap(text, width, maxLines, m_lines)) {
+        for (std::size_t i = 0; i < m_lines.size(); ++i)
+            face.glyphs.draw(painter, text, m_lines[i],
+                             QPointF(x, y + i * face.metrics.lineSpacing() + face.metrics.ascent()));
         return;
     }
-    QTextLayout layout(text, font, m_device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    int lines = 0;
-    layout.beginLayout();
-    while (lines < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, lines * metrics.lineSpacing()));
-        ++lines;
-    }
-    layout.endLayout();
+    QTextLayout layout(text, face.font, m_device);
+    layOutLines(layout, width, maxLines, face.metrics.lineSpacing());
     layout.draw(&painter, QPointF(x, y));
 }
 
@@ -142,11 +158,11 @@ QString InventorySheets::cellText(const Room& room, int row, int column) const
 bool InventorySheets::print(QPagedPaintDevice* device, const SheetProgress& progress)
 {
     m_device = device;
-    m_geometry = std::make_unique<Geometry>();
+    m_geometry = std::make_unique<Geometry>(device);
     Geometry& g = *m_geometry;
     g.mm = device->logicalDpiX() / 25.4;
     g.width = device->width();
-    const qreal marginLine = QFontMetricsF(g.marginFont, device).lineSpacing();
+    const qreal marginLine = g.margin.metrics.lineSpacing();
     g.bodyTop = marginLine + 4 * g.mm;
     g.footerTop = device->height() - marginLine;
     g.bodyBottom = g.footerTop - 4 * g.mm;
@@ -159,13 +175,13 @@ bool InventorySheets::print(QPagedPaintDevice* device, const SheetProgress& prog
     g.columnX[5] = g.width;
     const qreal bodyHeight = g.bodyBottom - g.bodyTop;
     // No row or paragraph may outgrow a page: a cell shows as many lines as a third of the page holds.
-    g.cellMaxLines = std::max(1, int(bodyHeight / 3 / QFontMetricsF(g.tableFont, device).lineSpacing()));
-    g.paragraphMaxLines = std::max(1, int(bodyHeight / 8 / QFontMetricsF(g.textFont, device).lineSpacing()));
+    g.cellMaxLines = std::max(1, int(bodyHeight / 3 / g.table.metrics.lineSpacing()));
+    g.paragraphMaxLines = std::max(1, int(bodyHeight / 8 / g.text.metrics.lineSpacing()));
     qreal head = 0;
     for (int c = 0; c < 5; ++c)
-        head = std::max(head,
-                        textHeight(m_words.columns[c], g.tableHeadFont, g.columnX[c + 1] - g.columnX[c] - 2 * g.pad,
-                                   g.cellMaxLines));
+        head = std::max(
+            head,
+            textHeight(m_words.columns[c], g.tableHead, g.columnX[c + 1] - g.columnX[c] - 2 * g.pad, g.cellMaxLines));
     g.headHeight = head + 2 * g.pad;
 
     m_rooms.clear();
@@ -200,7 +216,7 @@ bool InventorySheets::print(QPagedPaintDevice* device, const SheetProgress& prog
 
 bool InventorySheets::layOut(const SheetProgress& progress, int total)
 {
-    const Geometry& g = *m_geometry;
+    Geometry& g = *m_geometry;
     m_pages.clear();
     if (m_rooms.empty()) {
         m_pages.push_back({{{Block::Kind::NoRooms, -1, 0, 0, g.bodyTop}}});
@@ -208,21 +224,21 @@ bool InventorySheets::layOut(const SheetProgress& progress, int total)
     }
     const qreal closingGap = 4 * g.mm;
     const qreal signatureGap = 10 * g.mm;
-    const qreal textLine = QFontMetricsF(g.textFont, m_device).lineSpacing();
+    const qreal textLine = g.text.metrics.lineSpacing();
 
     for (int r = 0; r < static_cast<int>(m_rooms.size()); ++r) {
         Room& room = m_rooms[r];
-        room.headingHeight = textHeight(headingText(room), g.headingFont, g.width, g.paragraphMaxLines)
-            + textHeight(m_words.description.arg(attributeText(room.element, Attribute::Description)), g.textFont,
-                         g.width, g.paragraphMaxLines)
-            + textHeight(m_words.person.arg(attributeText(room.element, Attribute::Person)), g.textFont, g.width,
+        room.headingHeight = textHeight(headingText(room), g.heading, g.width, g.paragraphMaxLines)
+            + textHeight(m_words.description.arg(attributeText(room.element, Attribute::Description)), g.text, g.width,
+                         g.paragraphMaxLines)
+            + textHeight(m_words.person.arg(attributeText(room.element, Attribute::Person)), g.text, g.width,
                          g.paragraphMaxLines)
             + 3 * g.mm;
-        room.continuedHeight = textHeight(headingText(room) + QLatin1Char(' ') + m_words.continued, g.textFont, g.width,
-                                          g.paragraphMaxLines)
+        room.continuedHeight
+            = textHeight(headingText(room) + QLatin1Char(' ') + m_words.continued, g.text, g.width, g.paragraphMaxLines)
             + 2 * g.mm;
         const qreal signature = textHeight(m_words.signature.arg(attributeText(room.element, Attribute::Person)),
-                                           g.textFont, g.width, g.paragraphMaxLines);
+                                           g.text, g.width, g.paragraphMaxLines);
         const qreal closing = closingGap + textLine + signatureGap + signature;
 
         room.rowHeights.resize(room.items.size());
@@ -230,7 +246,7 @@ bool InventorySheets::layOut(const SheetProgress& progress, int total)
             qreal height = 0;
             for (int c = 0; c < 5; ++c)
                 height = std::max(height,
-                                  textHeight(cellText(room, int(i), c), g.tableFont,
+                                  textHeight(cellText(room, int(i), c), g.table,
                                              g.columnX[c + 1] - g.columnX[c] - 2 * g.pad, g.cellMaxLines));
             room.rowHeights[i] = height + 2 * g.pad;
         }
@@ -271,10 +287,10 @@ bool InventorySheets::layOut(const SheetProgress& progress, int total)
 
 void InventorySheets::paintPage(QPainter& painter, int index) const
 {
-    const Geometry& g = *m_geometry;
-    const QFontMetricsF margin(g.marginFont, m_device);
+    Geometry& g = *m_geometry;
+    const QFontMetricsF& margin = g.margin.metrics;
     painter.setPen(QPen(Qt::black, 0.25 * g.mm));
-    painter.setFont(g.marginFont);
+    painter.setFont(g.margin.font);
     painter.drawText(QRectF(0, 0, g.width * 0.65, margin.lineSpacing()), Qt::AlignLeft | Qt::AlignTop,
                      margin.elidedText(m_header.fileName, Qt::ElideMiddle, g.width * 0.65));
     painter.drawText(QRectF(g.width * 0.65, 0, g.width * 0.35, margin.lineSpacing()), Qt::AlignRight | Qt::AlignTop,
@@ -288,10 +304,10 @@ void InventorySheets::paintPage(QPainter& painter, int index) const
 
 void InventorySheets::paintBlock(QPainter& painter, const Block& block) const
 {
-    const Geometry& g = *m_geometry;
-    const qreal textLine = QFontMetricsF(g.textFont, m_device).lineSpacing();
+    Geometry& g = *m_geometry;
+    const qreal textLine = g.text.metrics.lineSpacing();
     if (block.kind == Block::Kind::NoRooms) {
-        drawText(painter, m_words.noRooms, g.textFont, 0, block.top, g.width, g.paragraphMaxLines);
+        drawText(painter, m_words.noRooms, g.text, 0, block.top, g.width, g.paragraphMaxLines);
         return;
     }
     const Room& room = m_rooms[block.room];
@@ -301,17 +317,17 @@ void InventorySheets::paintBlock(QPainter& painter, const Block& block) const
     case Block::Kind::Heading: {
         qreal y = block.top;
         const QString heading = headingText(room);
-        drawText(painter, heading, g.headingFont, 0, y, g.width, g.paragraphMaxLines);
-        y += textHeight(heading, g.headingFont, g.width, g.paragraphMaxLines);
+        drawText(painter, heading, g.heading, 0, y, g.width, g.paragraphMaxLines);
+        y += textHeight(heading, g.heading, g.width, g.paragraphMaxLines);
         const QString description = m_words.description.arg(attributeText(room.element, Attribute::Description));
-        drawText(painter, description, g.textFont, 0, y, g.width, g.paragraphMaxLines);
-        y += textHeight(description, g.textFont, g.width, g.paragraphMaxLines);
-        drawText(painter, m_words.person.arg(attributeText(room.element, Attribute::Person)), g.textFont, 0, y, g.width,
+        drawText(painter, description, g.text, 0, y, g.width, g.paragraphMaxLines);
+        y += textHeight(description, g.text, g.width, g.paragraphMaxLines);
+        drawText(painter, m_words.person.arg(attributeText(room.element, Attribute::Person)), g.text, 0, y, g.width,
                  g.paragraphMaxLines);
         break;
     }
     case Block::Kind::ContinuedHeading:
-        drawText(painter, headingText(room) + QLatin1Char(' ') + m_words.continued, g.textFont, 0, block.top, g.width,
+        drawText(painter, headingText(room) + QLatin1Char(' ') + m_words.continued, g.text, 0, block.top, g.width,
                  g.paragraphMaxLines);
         break;
     case Block::Kind::TableHead: {
@@ -321,7 +337,7 @@ void InventorySheets::paintBlock(QPainter& painter, const Block& block) const
         for (int c = 0; c < 5; ++c) {
             if (c > 0)
                 painter.drawLine(QPointF(g.columnX[c], band.top()), QPointF(g.columnX[c], band.bottom()));
-            drawText(painter, m_words.columns[c], g.tableHeadFont, g.columnX[c] + g.pad, block.top + g.pad,
+            drawText(painter, m_words.columns[c], g.tableHead, g.columnX[c] + g.pad, block.top + g.pad,
                      g.columnX[c + 1] - g.columnX[c] - 2 * g.pad, g.cellMaxLines);
         }
         break;
@@ -338,10 +354,10 @@ void InventorySheets::paintBlock(QPainter& painter, const Block& block) const
     }
     case Block::Kind::Closing: {
         qreal y = block.top;
-        drawText(painter, m_words.itemCount.arg(room.items.size()), g.textFont, 0, y, g.width, 1);
+        drawText(painter, m_words.itemCount.arg(room.items.size()), g.text, 0, y, g.width, 1);
         y += textLine + 10 * g.mm;
-        drawText(painter, m_words.signature.arg(attributeText(room.element, Attribute::Person)), g.textFont, 0, y,
-                 g.width, g.paragraphMaxLines);
+        drawText(painter, m_words.signature.arg(attributeText(room.element, Attribute::Person)), g.text, 0, y, g.width,
+                 g.paragraphMaxLines);
         break;
     }
     }
@@ -349,9 +365,9 @@ void InventorySheets::paintBlock(QPainter& painter, const Block& block) const
 
 void InventorySheets::paintRow(QPainter& painter, const Room& room, int row, qreal top) const
 {
-    const Geometry& g = *m_geometry;
+    Geometry& g = *m_geometry;
     for (int c = 0; c < 5; ++c)
-        drawText(painter, cellText(room, row, c), g.tableFont, g.columnX[c] + g.pad, top + g.pad,
+        drawText(painter, cellText(room, row, c), g.table, g.columnX[c] + g.pad, top + g.pad,
                  g.columnX[c + 1] - g.columnX[c] - 2 * g.pad, g.cellMaxLines);
     const qreal bottom = top + room.rowHeights[row];
     painter.drawLine(QPointF(0, bottom), QPointF(g.width, bottom));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/inventory_database.h"
+#include "printing/glyph_cache.h"
 #include "printing/sheet_words.h"
 
 #include <QFont>
@@ -62,6 +63,7 @@ private:
         qreal headingHeight = 0;
         qreal continuedHeight = 0;
     };
+    struct Face;
     struct Geometry;
 
     bool layOut(const SheetProgress& progress, int total);
@@ -69,10 +71,10 @@ private:
     void paintBlock(QPainter& painter, const Block& block) const;
     void paintRow(QPainter& painter, const Room& room, int row, qreal top) const;
 
-    // The height of `text` set in `font` and wrapped to `width`, at most `maxLines` lines.
-    qreal textHeight(const QString& text, const QFont& font, qreal width, int maxLines) const;
+    // The height of `text` set in `face` and wrapped to `width`, at most `maxLines` lines.
+    qreal textHeight(const QString& text, Face& face, qreal width, int maxLines) const;
     // Draws the text as textHeight() measured it, with its top left corner at (x, y).
-    void drawText(QPainter& painter, const QString& text, const QFont& font, qreal x, qreal y, qreal width,
+    void drawText(QPainter& painter, const QString& text, Face& face, qreal x, qreal y, qreal width,
                   int maxLines) const;
 
     QString headingText(const Room& room) const;
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<Geometry> m_geometry;
     std::vector<Room> m_rooms;
     std::vector<Page> m_pages;
+    mutable std::vector<GlyphCache::Line> m_lines; // the lines of the text being measured or drawn
 };
 
 } // namespace vorsel

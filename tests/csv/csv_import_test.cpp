@@ -67,6 +67,9 @@ void CsvImportTest::rowsGoIntoTheDatabase_data()
                "12\xe0;7;\xd1\xf2\xee\xeb \xb9"
                "5\r\n")
         << ru("12а,,,:7,Стол №5,,") << QStringList();
+    QTest::newRow("byte order mark before Windows-1251")
+        << none << kBom + QByteArray("Room number;Name;Inventory number\r\n1;\xd1\xf2\xee\xeb;7\r\n")
+        << ru("1,,,:7,Стол,,") << QStringList();
     QTest::newRow("columns in any order, unknown ones ignored, blanks and case in names")
         << none << QByteArray("Name;Notes; room NUMBER ;Inventory number;Название кабинета\r\nDesk;x;101;7;Класс\r\n")
         << ru("101,Класс,,:7,Desk,,") << QStringList();
