@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <time.h>
+
 namespace vorsel::bench {
 
 namespace {
@@ -28,12 +30,30 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-template<typename Work>
-double timeMs(Work work)
+double cpuNowMs()
 {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct Timings
+{
+    std::vector<double> wall, cpu;
+};
+
+template<typename Work>
+double timeMs(Work work, Timings* timings = nullptr)
+{
+    const double cpu = cpuNowMs();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (timings) {
+        timings->wall.push_back(ms);
+        timings->cpu.push_back(cpuNowMs() - cpu);
+    }
+    return ms;
 }
 
 } // namespace
@@ -43,27 +63,30 @@ void measureCsv(const std::string& database, const std::string& folder, ExportFi
     InventoryDatabase source;
     source.load(database);
     const std::string csv = folder + "/export-a.csv";
-    std::vector<double> exports;
+    Timings exports;
     for (int i = 0; i < 5; ++i)
-        exports.push_back(timeMs([&] { exportCsv(source, csv, CsvLanguage::Russian); }));
-    figures.csvExportMs = median(exports);
+        timeMs([&] { exportCsv(source, csv, CsvLanguage::Russian); }, &exports);
+    figures.csvExportMs = median(exports.wall);
+    figures.csvExportCpuMs = median(exports.cpu);
 
     const std::string target = folder + "/imported-a.xml";
-    std::vector<double> imports, saves;
+    Timings imports, saves;
     for (int i = 0; i < 3; ++i) {
         InventoryDatabase empty;
         InventoryDatabase::writeEmptyFile(target);
         empty.load(target);
         CsvImportReport report;
-        imports.push_back(timeMs([&] { report = importCsvFile(empty, csv); }));
-        saves.push_back(timeMs([&] { empty.save(target); }));
+        timeMs([&] { report = importCsvFile(empty, csv); }, &imports);
+        timeMs([&] { empty.save(target); }, &saves);
         if (!report.skipped.empty())
             throw std::runtime_error("the import skipped rows");
         if (empty.serialize() != source.serialize())
             throw std::runtime_error("the imported database differs from the exported one");
     }
-    figures.csvImportMs = median(imports);
-    figures.csvImportSaveMs = median(saves);
+    figures.csvImportMs = median(imports.wall);
+    figures.csvImportCpuMs = median(imports.cpu);
+    figures.csvImportSaveMs = median(saves.wall);
+    figures.csvImportSaveCpuMs = median(saves.cpu);
 }
 
 void measurePdf(ProcessLauncher& launcher, const std::string& self, const std::string& database,
@@ -71,12 +94,13 @@ void measurePdf(ProcessLauncher& launcher, const std::string& self, const std::s
 {
     const std::string pdf = folder + "/database-a.pdf";
     const std::string times = folder + "/pdf-times.txt";
-    std::vector<double> wall, own;
+    std::vector<double> wall, cpu, own;
     for (int i = 0; i < 3; ++i) {
         const ProcessRun run = launcher.run({self, kPdfChildFlag, database, pdf, times});
         if (run.exitCode != 0)
             throw std::runtime_error("the PDF child failed (exit code " + std::to_string(run.exitCode) + ")");
         wall.push_back(run.wallMs);
+        cpu.push_back(run.cpuMs);
         figures.pdfPeakKiB = std::max(figures.pdfPeakKiB, run.peakKiB);
         double ms = 0;
         if (FILE* file = std::fopen(times.c_str(), "r")) {
@@ -88,6 +112,7 @@ void measurePdf(ProcessLauncher& launcher, const std::string& self, const std::s
     }
     figures.pdfMs = median(own);
     figures.pdfProcessMs = median(wall);
+    figures.pdfProcessCpuMs = median(cpu);
     figures.pdfMiB = static_cast<double>(std::filesystem::file_size(pdf)) / (1024.0 * 1024.0);
 }
 
@@ -125,12 +150,15 @@ int runPdfChild(int argc, char** argv)
 
 bool reportExports(const ExportFigures& f)
 {
-    std::printf("\nCSV and PDF on database A:\n");
-    std::printf("  %-58s %9.1f ms\n", "CSV export (text, atomic write), median of 5", f.csvExportMs);
-    std::printf("  %-58s %9.1f ms\n", "CSV import into an empty database (read, parse, add), n=3", f.csvImportMs);
-    std::printf("  %-58s %9.1f ms\n", "  its one save, n=3", f.csvImportSaveMs);
-    std::printf("  %-58s %9.1f ms  (process %.0f ms)\n", "PDF (lay out, paint, atomic write), median of 3", f.pdfMs,
-                f.pdfProcessMs);
+    std::printf("\nCSV and PDF on database A (medians; CPU time of the same runs beside them):\n");
+    std::printf("  %-58s %9.1f ms  cpu %7.1f ms\n", "CSV export (text, atomic write), n=5", f.csvExportMs,
+                f.csvExportCpuMs);
+    std::printf("  %-58s %9.1f ms  cpu %7.1f ms\n", "CSV import into an empty database (read, parse, add), n=3",
+                f.csvImportMs, f.csvImportCpuMs);
+    std::printf("  %-58s %9.1f ms  cpu %7.1f ms\n", "  its one save, n=3", f.csvImportSaveMs, f.csvImportSaveCpuMs);
+    std::printf("  %-58s %9.1f ms\n", "PDF (lay out, paint, atomic write), n=3", f.pdfMs);
+    std::printf("  %-58s %9.1f ms  cpu %7.1f ms\n", "  its whole process (load the database, PDF)", f.pdfProcessMs,
+                f.pdfProcessCpuMs);
     std::printf("  %-58s %9.1f MiB\n", "PDF process peak memory (ru_maxrss)", f.pdfPeakKiB / 1024.0);
     std::printf("  %-58s %9.1f MiB\n", "PDF file size", f.pdfMiB);
 

@@ -10,11 +10,13 @@ namespace vorsel::bench {
 // one save, and the whole database as a PDF, whose time and peak memory come from a separate process.
 struct ExportFigures
 {
-    double csvExportMs = 0; // median
-    double csvImportMs = 0; // median: read, parse and add everything to an empty database
-    double csvImportSaveMs = 0; // median: the one save after it
-    double pdfMs = 0; // median of the child processes' own timing of the PDF
-    double pdfProcessMs = 0; // median wall time of the whole child process
+    // Medians of wall time, with the CPU time of the same runs beside them: on a busy machine the CPU time shows
+    // what the work itself costs.
+    double csvExportMs = 0, csvExportCpuMs = 0;
+    double csvImportMs = 0, csvImportCpuMs = 0; // read, parse and add everything to an empty database
+    double csvImportSaveMs = 0, csvImportSaveCpuMs = 0; // the one save after it
+    double pdfMs = 0; // the child processes' own timing of the PDF
+    double pdfProcessMs = 0, pdfProcessCpuMs = 0; // the whole child process
     long pdfPeakKiB = 0;
     double pdfMiB = 0;
 };

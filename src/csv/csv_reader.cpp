@@ -100,10 +100,12 @@ CsvTable parseCsv(const std::string& bytes)
 
     long line = 1;
     std::size_t i = 0;
+    std::size_t fieldsPerRecord = 8;
     const std::size_t size = text.size();
     while (i < size) {
         CsvRecord record;
         record.line = line;
+        record.fields.reserve(fieldsPerRecord);
         std::string field;
         bool quotedSeen = false;
         bool recordEnded = false;
@@ -156,6 +158,7 @@ CsvTable parseCsv(const std::string& bytes)
         }
         if (record.fields.size() == 1 && record.fields[0].empty() && !quotedSeen)
             continue;
+        fieldsPerRecord = record.fields.size();
         table.records.push_back(std::move(record));
     }
     if (table.records.empty())
