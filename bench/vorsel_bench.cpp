@@ -7,6 +7,7 @@
 // With --check the exit code is 1 when a target is missed (2 on an error).
 
 #include "database_generator.h"
+#include "export_bench.h"
 #include "process_launcher.h"
 
 #include "document/inventory_database.h"
@@ -1170,6 +1171,10 @@ int runBenchmark(int argc, char** argv)
 
     std::fprintf(stderr, "measuring xmllint and the application's peak ...\n");
     measureProcesses(launcher, paths, figures);
+    vorsel::bench::ExportFigures exportFigures;
+    std::fprintf(stderr, "measuring the PDF of database A ...\n");
+    vorsel::bench::measurePdf(launcher, executablePath(), paths.mainPristine.string(), paths.folder.string(),
+                              exportFigures);
 
     std::unique_ptr<LargeFigures> large;
     Options largeOptions = options;
@@ -1213,7 +1218,10 @@ int runBenchmark(int argc, char** argv)
                                  large->openOrdered, large->reopen, large->clickOrdered);
     }
 
-    const bool met = report(options, figures, large.get());
+    std::fprintf(stderr, "measuring CSV export and import on database A ...\n");
+    vorsel::bench::measureCsv(paths.mainPristine.string(), paths.folder.string(), exportFigures);
+
+    const bool met = report(options, figures, large.get()) & vorsel::bench::reportExports(exportFigures);
     std::fflush(stdout);
     return options.check && !met ? 1 : 0;
 }
@@ -1224,6 +1232,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], kChildFlag) == 0)
         return runAppPeakChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kPdfChildFlag) == 0)
+        return vorsel::bench::runPdfChild(argc, argv);
     try {
         return runBenchmark(argc, argv);
     } catch (const std::exception& error) {

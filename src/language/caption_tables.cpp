@@ -33,6 +33,10 @@ const CaptionRow kCaptionRows[] = {
     {"Form1", "N4", "Переоткрыть", "Reopen"},
     {"Form1", "N10", "Сохранить", "Save"},
     {"Form1", "N16", "Сохранить как", "Save as"},
+    {"Form1", "N32", "Печать…", "Print…"},
+    {"Form1", "N33", "Сохранить в PDF…", "Save as PDF…"},
+    {"Form1", "N34", "Экспорт в CSV…", "Export to CSV…"},
+    {"Form1", "N35", "Импорт из CSV…", "Import from CSV…"},
     {"Form1", "N17", "Закрыть", "Close"},
     {"Form1", "N5", "Поиск инвентаря", "Stock searching"},
     {"Form1", "N6", "По номеру", "By number"},
@@ -52,6 +56,9 @@ const CaptionRow kCaptionRows[] = {
     {"Form1", "OpenDialog1", "Открытие базы данных xml", "Open data base xml"},
     {"Form1", "SaveDialog1", "Создание новой базы данных xml", "Create new data base xml"},
     {"Form1", "SaveDialog2", "Сохранение базы данных xml", "Save data base xml"},
+    {"Form1", "SaveDialog3", "Сохранение в PDF", "Save as PDF"},
+    {"Form1", "SaveDialog4", "Экспорт в CSV", "Export to CSV"},
+    {"Form1", "OpenDialog2", "Импорт из CSV", "Import from CSV"},
 
     // About window
     {"Form2", "", "О программе", "About"},

@@ -28,7 +28,8 @@ QWidget* windowNamed(TForm1& form, const QString& name)
 
 FileDialog* dialogNamed(TForm1& form, const QString& name)
 {
-    for (FileDialog* dialog : {form.OpenDialog1.get(), form.SaveDialog1.get(), form.SaveDialog2.get()}) {
+    for (FileDialog* dialog : {form.OpenDialog1.get(), form.SaveDialog1.get(), form.SaveDialog2.get(),
+                               form.SaveDialog3.get(), form.SaveDialog4.get(), form.OpenDialog2.get()}) {
         if (dialog && dialog->objectName() == name)
             return dialog;
     }

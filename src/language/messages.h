@@ -96,6 +96,41 @@ struct MessageTexts
     const char* enterFoundItem;
     const char* moveDone;
 
+    // Printed sheets and PDF (the words on the sheets, %1 and %2 as noted), CSV export and import
+    const char* sheetRoomHeading; // %1 room number, %2 room name
+    const char* sheetContinued;
+    const char* sheetDescription; // %1
+    const char* sheetPerson; // %1
+    const char* sheetColumnPosition;
+    const char* sheetColumnNumber;
+    const char* sheetColumnName;
+    const char* sheetColumnDescription;
+    const char* sheetColumnPerson;
+    const char* sheetItemCount; // %1
+    const char* sheetSignature; // %1 the responsible person
+    const char* sheetPage; // %1 of %2
+    const char* sheetNoRooms;
+    const char* printProgress;
+    const char* pdfSaved;
+    const char* csvExported;
+    const char* csvImported;
+    const char* csvImportAdded; // %1 rooms, %2 items
+    const char* csvImportSkipped; // %1 rows
+    const char* csvSkippedRow; // %1 line, %2 inventory number, %3 why
+    const char* csvSkippedMore; // %1 rows
+    const char* csvWrongFieldCount;
+    const char* csvForbiddenCharacter;
+    const char* csvNoNumber;
+    const char* csvNoName;
+    const char* csvNumberInDatabase;
+    const char* csvNumberRepeated;
+    const char* csvUnreadable; // %1 the file
+    const char* csvEmpty;
+    const char* csvUnterminatedQuote;
+    const char* csvTextAfterQuote;
+    const char* csvNotWindows1251;
+    const char* csvUnknownHeader;
+
     // Errors of the XML and file layers, framed around the library's own reason: what failed and on which file
     // (%1 is the path), the reason, and the line where the parser stopped
     const char* loadFailed;

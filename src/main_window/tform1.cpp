@@ -77,7 +77,16 @@ TForm1::TForm1(QWidget* parent)
                                                QString::fromUtf8("Создание новой базы данных xml")))
     , SaveDialog2(std::make_unique<FileDialog>(FileDialog::Kind::Save, QStringLiteral("SaveDialog2"),
                                                QString::fromUtf8("Сохранение базы данных xml")))
+    , SaveDialog3(std::make_unique<FileDialog>(FileDialog::Kind::Save, QStringLiteral("SaveDialog3"),
+                                               QString::fromUtf8("Сохранение в PDF")))
+    , SaveDialog4(std::make_unique<FileDialog>(FileDialog::Kind::Save, QStringLiteral("SaveDialog4"),
+                                               QString::fromUtf8("Экспорт в CSV")))
+    , OpenDialog2(std::make_unique<FileDialog>(FileDialog::Kind::Open, QStringLiteral("OpenDialog2"),
+                                               QString::fromUtf8("Импорт из CSV")))
 {
+    SaveDialog3->setFilter(QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"));
+    SaveDialog4->setFilter(QStringLiteral("CSV|*.csv"), QStringLiteral("csv"));
+    OpenDialog2->setFilter(QStringLiteral("CSV|*.csv"), QStringLiteral("csv"));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8("Программа для работы с базой данных инвентаря by Torvin"));
     setWindowFlags(fixedWindowFlags());
@@ -178,6 +187,12 @@ void TForm1::createMenu()
     N4 = makeAction(N1, "N4", "Переоткрыть");
     N10 = makeAction(N1, "N10", "Сохранить");
     N16 = makeAction(N1, "N16", "Сохранить как");
+    N1->addSeparator();
+    N32 = makeAction(N1, "N32", "Печать…");
+    N33 = makeAction(N1, "N33", "Сохранить в PDF…");
+    N34 = makeAction(N1, "N34", "Экспорт в CSV…");
+    N35 = makeAction(N1, "N35", "Импорт из CSV…");
+    N1->addSeparator();
     N17 = makeAction(N1, "N17", "Закрыть");
     N2->setIcon(style->standardIcon(QStyle::SP_FileIcon));
     N3->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
@@ -189,6 +204,11 @@ void TForm1::createMenu()
     N3->setShortcut(QKeySequence::Open);
     N10->setShortcut(QKeySequence::Save);
     N16->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    N32->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    N33->setIcon(style->standardIcon(QStyle::SP_FileDialogInfoView));
+    N34->setIcon(style->standardIcon(QStyle::SP_ArrowRight));
+    N35->setIcon(style->standardIcon(QStyle::SP_ArrowLeft));
+    N32->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     bar->addMenu(N1);
 
     N5 = makeMenu(bar, "N5", "Поиск инвентаря");
@@ -286,6 +306,10 @@ void TForm1::connectEvents()
     connectHandler(N10, &QAction::triggered, this, [this] { N10Click(); });
     connectHandler(N16, &QAction::triggered, this, [this] { N16Click(); });
     connectHandler(N17, &QAction::triggered, this, [this] { N17Click(); });
+    connectHandler(N32, &QAction::triggered, this, [this] { N32Click(); });
+    connectHandler(N33, &QAction::triggered, this, [this] { N33Click(); });
+    connectHandler(N34, &QAction::triggered, this, [this] { N34Click(); });
+    connectHandler(N35, &QAction::triggered, this, [this] { N35Click(); });
     connectHandler(N14, &QAction::triggered, this, [this] { N14Click(); });
     connectHandler(N18, &QAction::triggered, this, [this] { N18Click(); });
     connectHandler(N6, &QAction::triggered, this, [this] { N6Click(); });

@@ -146,6 +146,12 @@ public:
     void ListBox1DblClick();
     void ListBox2DblClick();
 
+    // ---- Printed sheets and PDF (printing/), CSV export and import (csv/) ----
+    void N32Click();
+    void N33Click();
+    void N34Click();
+    void N35Click();
+
     // ---- Controls ----
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -192,6 +198,10 @@ public:
     QAction* N10 = nullptr;
     QAction* N16 = nullptr;
     QAction* N17 = nullptr;
+    QAction* N32 = nullptr;
+    QAction* N33 = nullptr;
+    QAction* N34 = nullptr;
+    QAction* N35 = nullptr;
     QAction* N6 = nullptr;
     QAction* N7 = nullptr;
     QAction* N15 = nullptr;
@@ -215,6 +225,9 @@ public:
     std::unique_ptr<FileDialog> OpenDialog1;
     std::unique_ptr<FileDialog> SaveDialog1;
     std::unique_ptr<FileDialog> SaveDialog2;
+    std::unique_ptr<FileDialog> SaveDialog3; // PDF
+    std::unique_ptr<FileDialog> SaveDialog4; // CSV export
+    std::unique_ptr<FileDialog> OpenDialog2; // CSV import
 
     // The other windows, set once at start-up. They are top-level windows of their own, so that disabling the
     // window that opened one of them leaves it usable; the main window deletes them when it goes.

@@ -24,6 +24,12 @@ public:
     void setTitle(const QString& title) { m_title = title; }
     QString filter() const { return m_filter; }
     QString defaultExtension() const { return m_defaultExtension; }
+    // The database dialogs keep the designed "Базы данных XML|*.xml" and "xml"; dialogs for other files set theirs.
+    void setFilter(const QString& filter, const QString& defaultExtension)
+    {
+        m_filter = filter;
+        m_defaultExtension = defaultExtension;
+    }
     QString fileName() const { return m_fileName; }
     void setFileName(const QString& fileName) { m_fileName = fileName; }
 

@@ -93,6 +93,8 @@ QMessageBox::Icon qtIcon(BoxIcon icon)
         return QMessageBox::Question;
     case BoxIcon::Error:
         return QMessageBox::Critical;
+    case BoxIcon::Information:
+        return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
 }

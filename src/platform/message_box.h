@@ -19,7 +19,7 @@ enum DialogResult {
     ResultAll = 8,
 };
 
-enum class BoxIcon { Warning, Confirmation, Error };
+enum class BoxIcon { Warning, Confirmation, Error, Information };
 enum class BoxButtons { Ok, YesNo, YesCancel, YesCancelAll };
 
 // Modal message boxes on QMessageBox with standard buttons ("All" is YesToAll) whose button texts speak the

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "csv/csv_columns.h"
+#include "document/inventory_database.h"
+
+#include <string>
+
+namespace vorsel {
+
+// Appends one field as RFC 4180 wants it: quoted, with its quotes doubled, when it holds the delimiter `;`, a quote, a
+// line break, or a blank at either end (which spreadsheets would otherwise drop); as it is otherwise.
+void appendCsvField(std::string& out, const std::string& value);
+
+// The whole database as a spreadsheet: a byte order mark, the header row in `language`, then one row per item with
+// its room's four attributes first, rooms and items in their positional order; a room without items gives one row
+// whose item fields are empty. UTF-8, fields separated by `;`, every row ending in CR LF. Only reads the tree.
+std::string csvText(const InventoryDatabase& database, CsvLanguage language);
+
+// Writes csvText() to `path`, replacing the file atomically as a database save does. Throws DatabaseError.
+void exportCsv(const InventoryDatabase& database, const std::string& path, CsvLanguage language);
+
+} // namespace vorsel

@@ -1,0 +1,69 @@
+#include "printing/pdf_output.h"
+
+#include "document/file_access.h"
+
+#include <QIODevice>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+namespace vorsel {
+
+namespace {
+
+// Hands what the PDF writer produces on to the temporary file of an atomic replacement.
+class ForwardingDevice : public QIODevice
+{
+public:
+    explicit ForwardingDevice(pugi::xml_writer& writer)
+        : m_writer(writer)
+    {
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        m_writer.write(data, static_cast<size_t>(size));
+        return size;
+    }
+
+private:
+    pugi::xml_writer& m_writer;
+};
+
+struct Cancelled
+{
+};
+
+} // namespace
+
+void useSheetPage(QPagedPaintDevice& device)
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                     QPageLayout::Millimeter));
+}
+
+bool writeInventoryPdf(const InventoryDatabase& database, const std::string& path, const SheetWords& words,
+                       const SheetHeader& header, const SheetProgress& progress)
+{
+    try {
+        detail::replaceFileAtomically(path, DatabaseError::Operation::Save, [&](pugi::xml_writer& writer) {
+            ForwardingDevice device(writer);
+            device.open(QIODevice::WriteOnly);
+            QPdfWriter pdf(&device);
+            pdf.setResolution(600);
+            pdf.setTitle(header.fileName);
+            pdf.setCreator(QString::fromUtf8("Ворсель"));
+            useSheetPage(pdf);
+            InventorySheets sheets(database, words, header);
+            if (!sheets.print(&pdf, progress))
+                throw Cancelled();
+        });
+    } catch (const Cancelled&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace vorsel

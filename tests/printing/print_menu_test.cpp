@@ -1,0 +1,210 @@
+#include "platform/clock.h"
+#include "platform/file_dialog.h"
+#include "support/main_window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QTest>
+
+using namespace vorsel;
+using namespace vorsel::test;
+
+namespace {
+
+QByteArray twoRooms()
+{
+    return databaseText(ru("20,Кабинет химии,второй этаж,Петров:5,Колба,стекло,Иванов|10,Библиотека,,Сидорова"));
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class PrintMenuTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void itemsStandBetweenSaveAsAndClose();
+    void itemsNeedAnOpenDatabase_data();
+    void itemsNeedAnOpenDatabase();
+    void cancelledDialogsDoNothing_data();
+    void cancelledDialogsDoNothing();
+    void pdfIsWrittenWhereTheUserChose_data();
+    void pdfIsWrittenWhereTheUserChose();
+    void printShowsThePreview();
+};
+
+void PrintMenuTest::itemsStandBetweenSaveAsAndClose()
+{
+    MainWindowFixture f;
+    QStringList entries;
+    for (QAction* action : f->N1->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    QCOMPARE(entries, QStringList({"N2", "N3", "N4", "N10", "N16", "-", "N32", "N33", "N34", "N35", "-", "N17"}));
+    QCOMPARE(f->N32->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    const QStringList russian = {ru("Печать…"), ru("Сохранить в PDF…"), ru("Экспорт в CSV…"), ru("Импорт из CSV…")};
+    const QStringList english = {ru("Print…"), ru("Save as PDF…"), ru("Export to CSV…"), ru("Import from CSV…")};
+    const QList<QAction*> items = {f->N32, f->N33, f->N34, f->N35};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(items[i]->text(), russian[i]);
+    f->English1->trigger();
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(items[i]->text(), english[i]);
+    f->N12->trigger();
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(items[i]->text(), russian[i]);
+
+    // Ctrl+P reaches the print command, which first wants a database.
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form()));
+    DialogScript::queueAnswer(ResultOk);
+    QTest::keyClick(&f.form(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(f.takeBoxTexts(), QStringList(ru("Сначала откройте фаил")));
+}
+
+void PrintMenuTest::itemsNeedAnOpenDatabase_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("english");
+    for (const char* item : {"N32", "N33", "N34", "N35"}) {
+        QTest::newRow(item) << QString::fromLatin1(item) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 english").arg(QLatin1String(item))))
+            << QString::fromLatin1(item) << true;
+    }
+}
+
+void PrintMenuTest::itemsNeedAnOpenDatabase()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, english);
+    MainWindowFixture f;
+    if (english)
+        f.switchToEnglish();
+    f->setStatusText(0, QStringLiteral("before"));
+    // The search's guard, word for word.
+    DialogScript::queueAnswer(ResultOk);
+    f->N6->trigger();
+    const QStringList searchGuard = f.takeBoxTexts();
+    QCOMPARE(searchGuard.size(), 1);
+    DialogScript::queueAnswer(ResultOk);
+    f->findChild<QAction*>(item)->trigger();
+    QCOMPARE(f.takeBoxTexts(), searchGuard);
+    QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Warning);
+    QVERIFY(DialogScript::shownFileDialogs().isEmpty());
+    QCOMPARE(f.panel(0), QStringLiteral("before"));
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void PrintMenuTest::cancelledDialogsDoNothing_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("PDF") << QStringLiteral("N33") << QStringLiteral("SaveDialog3") << ru("Сохранение в PDF");
+    QTest::newRow("CSV export") << QStringLiteral("N34") << QStringLiteral("SaveDialog4") << ru("Экспорт в CSV");
+    QTest::newRow("CSV import") << QStringLiteral("N35") << QStringLiteral("OpenDialog2") << ru("Импорт из CSV");
+}
+
+void PrintMenuTest::cancelledDialogsDoNothing()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, dialog);
+    QFETCH(QString, title);
+    MainWindowFixture f;
+    const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
+    f.openDatabase(path);
+    const QByteArray file = f.readFile(path);
+    const QString tree = databaseDescription(f->XMLDocument1);
+    const QStringList rooms = f.roomLines();
+    const QString message = f.panel(0);
+    const QStringList before = QDir(f.folder()).entryList(QDir::Files | QDir::Hidden);
+    DialogScript::queueFileCancel();
+    f->findChild<QAction*>(item)->trigger();
+    const DialogScript::ShownFileDialog shown = DialogScript::shownFileDialogs().last();
+    QCOMPARE(shown.objectName, dialog);
+    QCOMPARE(shown.title, title);
+    QCOMPARE(shown.result, QString());
+    QVERIFY(f.takeBoxTexts().isEmpty());
+    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(f.readFile(path), file);
+    QCOMPARE(databaseDescription(f->XMLDocument1), tree);
+    QCOMPARE(f.roomLines(), rooms);
+    QCOMPARE(f.panel(0), message);
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void PrintMenuTest::pdfIsWrittenWhereTheUserChose_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("Russian") << false;
+    QTest::newRow("English") << true;
+}
+
+void PrintMenuTest::pdfIsWrittenWhereTheUserChose()
+{
+    QFETCH(bool, english);
+    MainWindowFixture f;
+    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2)));
+    const QString path = f.writeFile(ru("инвентарь.xml"), twoRooms());
+    f.openDatabase(path);
+    if (english)
+        f->English1->trigger();
+    const QString pdf = f.path(QStringLiteral("sheets"));
+    DialogScript::queueFileName(pdf);
+    f->N33->trigger();
+    Clock::setFixed(QDateTime());
+    const DialogScript::ShownFileDialog shown = DialogScript::shownFileDialogs().last();
+    // The first PDF is offered under the database's name; the chosen name gets its extension.
+    QCOMPARE(shown.initialFileName, f.path(ru("инвентарь.pdf")));
+    QCOMPARE(shown.title, english ? QStringLiteral("Save as PDF") : ru("Сохранение в PDF"));
+    QCOMPARE(f->SaveDialog3->filter(), QStringLiteral("PDF|*.pdf"));
+    QCOMPARE(f.panel(0), english ? QStringLiteral("PDF document is saved") : ru("Документ PDF сохранён"));
+    const QString text = pdfText(pdf + QStringLiteral(".pdf"));
+    QVERIFY2(text.contains(ru("инвентарь.xml")) && text.contains(QStringLiteral("05.03.2026")), qPrintable(text));
+    // The rooms in the order the file holds them, which the open's ordering by number has made 10 before 20.
+    const QString first = english ? ru("Room 10: Библиотека") : ru("Кабинет 10: Библиотека");
+    const QString second = english ? ru("Room 20: Кабинет химии") : ru("Кабинет 20: Кабинет химии");
+    QVERIFY2(text.indexOf(first) >= 0 && text.indexOf(first) < text.indexOf(second), qPrintable(text));
+    QVERIFY(text.contains(english ? QStringLiteral("Page 2 of 2") : ru("Страница 2 из 2")));
+    QVERIFY(f.takeBoxTexts().isEmpty());
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void PrintMenuTest::printShowsThePreview()
+{
+    MainWindowFixture f;
+    f.openDatabase(f.writeFile(QStringLiteral("db.xml"), twoRooms()));
+    int pages = -1;
+    bool seen = false;
+    // The preview is modal; it is read and closed from the event loop it runs.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(widget);
+            if (!preview || !preview->isVisible())
+                continue;
+            seen = true;
+            if (auto* view = preview->findChild<QPrintPreviewWidget*>())
+                pages = view->pageCount();
+            preview->reject();
+        }
+    });
+    f->N32->trigger();
+    QVERIFY(seen);
+    QCOMPARE(pages, 2);
+    QVERIFY(f.takeBoxTexts().isEmpty());
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+QTEST_MAIN(PrintMenuTest)
+#include "print_menu_test.moc"
