@@ -94,7 +94,7 @@ public:
             room.itemCount = InventoryDatabase::childCount(room.element);
         const Element item = m_database.appendChild(room.element, "object" + std::to_string(++room.itemCount));
         for (int a = 0; a < 4; ++a)
-            InventoryDatabase::setAttribute(item, kAllAttributes[a], *values[4 + a]);
+            m_database.setAttribute(item, kAllAttributes[a], *values[4 + a]);
         ++report.itemsAdded;
     }
 
@@ -106,7 +106,7 @@ private:
             return found->second;
         const Element room = m_database.appendRoom(++m_roomCount);
         for (int a = 0; a < 4; ++a)
-            InventoryDatabase::setAttribute(room, kAllAttributes[a], *values[a]);
+            m_database.setAttribute(room, kAllAttributes[a], *values[a]);
         ++report.roomsAdded;
         return m_rooms.emplace(*values[0], RoomSlot{room, 0}).first->second;
     }

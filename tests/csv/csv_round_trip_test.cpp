@@ -28,11 +28,11 @@ void fill(InventoryDatabase& database, const Rooms& rooms)
     for (std::size_t r = 0; r < rooms.size(); ++r) {
         const Element room = database.appendRoom(int(r) + 1);
         for (int a = 0; a < 4; ++a)
-            InventoryDatabase::setAttribute(room, kAllAttributes[a], rooms[r].room[a]);
+            database.setAttribute(room, kAllAttributes[a], rooms[r].room[a]);
         for (std::size_t i = 0; i < rooms[r].items.size(); ++i) {
             const Element item = database.appendItem(int(r) + 1, int(i) + 1);
             for (int a = 0; a < 4; ++a)
-                InventoryDatabase::setAttribute(item, kAllAttributes[a], rooms[r].items[i][a]);
+                database.setAttribute(item, kAllAttributes[a], rooms[r].items[i][a]);
         }
     }
 }
