@@ -649,8 +649,8 @@ void measureRoomOrdering(QApplication& application, const Options& options, cons
 
 // ---- The search and move windows on the R x I database ----
 
-// The inventory numbers run from 1000000 up, one per item; the last ten of them share this prefix and nothing else
-// holds it, so a search for it has a handful of hits.
+// The inventory numbers run from 1000000 up, one per item; the last ten of them share this prefix and few others
+// hold it (on a million items 1199999 does), so a search for it has a handful of hits.
 std::string fewHitQuery(int rooms, int items)
 {
     return std::to_string((1000000LL + static_cast<long long>(rooms) * items - 1) / 10);
@@ -713,7 +713,7 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
         [&](int) {
             window.expectQuiet("few-hit search");
             figures.fewHits = search.LastResultIndex + 1;
-            window.expect(figures.fewHits >= 1 && figures.fewHits <= 10 && search.ListBox1->count() == figures.fewHits,
+            window.expect(figures.fewHits >= 1 && figures.fewHits <= 20 && search.ListBox1->count() == figures.fewHits,
                           "few-hit search", "not a handful of hit lines");
         });
 
