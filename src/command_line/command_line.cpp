@@ -39,7 +39,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         line.error = p.parser.errorText();
         return line;
     }
-    line.help = p.parser.isSet(p.help);
+    // --help-all, which QCommandLineParser adds with --help, lists Qt's own options too; here it is --help.
+    line.help = p.parser.isSet(p.help) || p.parser.isSet(QStringLiteral("help-all"));
     line.version = p.parser.isSet(p.version);
     const QStringList files = p.parser.positionalArguments();
     if (files.size() > 1)

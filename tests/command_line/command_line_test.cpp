@@ -49,6 +49,7 @@ void CommandLineTest::readsTheArguments_data()
     QTest::newRow("file named like an option")
         << QStringList{"vorsel", "--", "-v"} << here + "/-v" << false << false << false;
     QTest::newRow("help") << QStringList{"vorsel", "--help"} << "" << true << false << false;
+    QTest::newRow("help with Qt's options") << QStringList{"vorsel", "--help-all"} << "" << true << false << false;
     QTest::newRow("short version") << QStringList{"vorsel", "-v"} << "" << false << true << false;
     QTest::newRow("two files") << QStringList{"vorsel", "a.xml", "b.xml"} << "" << false << false << true;
     QTest::newRow("unknown option") << QStringList{"vorsel", "--frobnicate"} << "" << false << false << true;
