@@ -517,9 +517,11 @@ QString RandomUser::checkSearchWindow(MainWindowFixture& f)
         return QString();
     TForm1& main = f.form();
     InventoryDatabase& database = main.XMLDocument1;
+    // A window opened anew shows no hits, whatever the last search found.
     const int hits = w.ListBox1->count();
-    if (hits != w.LastResultIndex + 1 || int(w.ResultRooms.size()) != hits || int(w.ResultItems.size()) != hits)
-        return QStringLiteral("%1 hit lines for %2 hits").arg(hits).arg(w.LastResultIndex + 1);
+    const int found = w.LastResultIndex + 1;
+    if ((hits != 0 && hits != found) || int(w.ResultRooms.size()) != found || int(w.ResultItems.size()) != found)
+        return QStringLiteral("%1 hit lines for %2 hits").arg(hits).arg(found);
     const int selected = w.ListBox1->itemIndex();
     for (int i = 0; i < hits; ++i) {
         const Element room = database.findChild(database.root(), "room" + std::to_string(w.ResultRooms[i]));
