@@ -5,9 +5,9 @@
 
 #include "about/tform2.h"
 #include "move/tform3.h"
+#include "platform/link_label.h"
 #include "platform/list_box.h"
 #include "search/tform4.h"
-#include "platform/link_label.h"
 #include "settings/tform5.h"
 
 #include <QAction>

@@ -49,13 +49,18 @@ const QByteArray kStartDatabase = "<baza><!-- inventory -->"
 // Few values, so that lines often look alike and a stale line is still caught by its position.
 const char* const kValues[] = {"", "1", "2", "10", "101", "Стол", "Стул", "Ст", " a ", "a&<\"b", "x]]>", "Зал"};
 // Pasted text can hold what no key types: characters that an XML file cannot hold among ones it keeps.
-const QString kPasted[] = {QStringLiteral("a\u000Bb"), QString(QChar(0)) + QStringLiteral("nul"), QStringLiteral("\u0001"),
-                           QString(QChar(0xD800)) + QStringLiteral("half"), QStringLiteral("tab\there"),
-                           QStringLiteral("\uFFFF end"), QStringLiteral("Стол")};
+const QString kPasted[] = {QStringLiteral("a\u000Bb"),  QString(QChar(0)) + QStringLiteral("nul"),
+                           QStringLiteral("\u0001"),    QString(QChar(0xD800)) + QStringLiteral("half"),
+                           QStringLiteral("tab\there"), QStringLiteral("\uFFFF end"),
+                           QStringLiteral("Стол")};
 const char* const kQueries[] = {"1", "Ст", "Стол", "a", "0"};
 const int kAnswers[] = {ResultYes, ResultYes, ResultCancel, ResultNo, ResultAll, ResultOk};
 
-constexpr int kDefaultSteps = 2500;
+// Near a minute in CI; the build under the sanitizers, several times slower per step, sets a smaller count.
+#ifndef VORSEL_RANDOM_USER_DEFAULT_STEPS
+#define VORSEL_RANDOM_USER_DEFAULT_STEPS 4000
+#endif
+constexpr int kDefaultSteps = VORSEL_RANDOM_USER_DEFAULT_STEPS;
 constexpr int kStepsPerEpisode = 120;
 
 int stepsToRun()
@@ -256,7 +261,8 @@ void RandomUser::typeInto(QLineEdit* edit)
 void RandomUser::pasteInto(QLineEdit* edit)
 {
     const QString value = kPasted[below(int(std::size(kPasted)))];
-    note(QStringLiteral("paste \"%1\" into %2.%3").arg(value.toHtmlEscaped(), edit->window()->objectName(), edit->objectName()));
+    note(QStringLiteral("paste \"%1\" into %2.%3")
+             .arg(value.toHtmlEscaped(), edit->window()->objectName(), edit->objectName()));
     QApplication::clipboard()->setText(value);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
@@ -264,7 +270,8 @@ void RandomUser::pasteInto(QLineEdit* edit)
 
 void RandomUser::press(QPushButton* button)
 {
-    note(QStringLiteral("press %1.%2 \"%3\"").arg(button->window()->objectName(), button->objectName(), button->text()));
+    note(
+        QStringLiteral("press %1.%2 \"%3\"").arg(button->window()->objectName(), button->objectName(), button->text()));
     clickThroughWindow(button);
 }
 
@@ -527,13 +534,17 @@ QString RandomUser::checkSearchWindow(MainWindowFixture& f)
         const Element room = database.findChild(database.root(), "room" + std::to_string(w.ResultRooms[i]));
         const Element item = database.findChild(room, "object" + std::to_string(w.ResultItems[i]));
         if (!item)
-            return QStringLiteral("hit line %1 addresses no item (%2.%3)").arg(i).arg(w.ResultRooms[i]).arg(w.ResultItems[i]);
+            return QStringLiteral("hit line %1 addresses no item (%2.%3)")
+                .arg(i)
+                .arg(w.ResultRooms[i])
+                .arg(w.ResultItems[i]);
         const QString line = q(listLine(main.itemLineOptions(), item));
         if (w.ListBox1->item(i)->text() != line)
             return QStringLiteral("hit line %1 \"%2\" addresses \"%3\"").arg(i).arg(w.ListBox1->item(i)->text(), line);
         if (i == selected && !m_foundFieldsTyped) {
-            const QStringList expected = QStringList{attributesOf(room).value(0) + QLatin1Char(' ') + attributesOf(room).value(1)}
-                                         + attributesOf(item);
+            const QStringList expected
+                = QStringList{attributesOf(room).value(0) + QLatin1Char(' ') + attributesOf(room).value(1)}
+                + attributesOf(item);
             if (foundFields(w) != expected)
                 return QStringLiteral("hit line %1 selected, its fields show %2").arg(i).arg(describe(foundFields(w)));
         }
@@ -574,10 +585,11 @@ void RandomUserTest::keepsLinesFieldsAndFileInStep()
     timer.start();
     const QString failure = RandomUser(seed, steps).run();
     if (!failure.isEmpty()) {
-        QFAIL(qPrintable(QStringLiteral("seed %1 (repeat with VORSEL_RANDOM_USER_SEED=%1 VORSEL_RANDOM_USER_STEPS=%2), %3")
-                             .arg(seed)
-                             .arg(steps)
-                             .arg(failure)));
+        QFAIL(qPrintable(
+            QStringLiteral("seed %1 (repeat with VORSEL_RANDOM_USER_SEED=%1 VORSEL_RANDOM_USER_STEPS=%2), %3")
+                .arg(seed)
+                .arg(steps)
+                .arg(failure)));
     }
     qInfo("%d steps with seed %llu in %lld ms", steps, static_cast<unsigned long long>(seed), timer.elapsed());
 }
