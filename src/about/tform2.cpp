@@ -3,9 +3,11 @@
 #include "main_window/named_controls.h"
 #include "main_window/tform1.h"
 #include "main_window/window_look.h"
+#include "move/tform3.h"
 #include "platform/event_handlers.h"
 #include "platform/link_label.h"
 #include "platform/link_opener.h"
+#include "search/tform4.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -73,7 +75,12 @@ void TForm2::Button1Click()
 
 void TForm2::FormCloseQuery()
 {
-    m_mainWindow->setEnabled(true);
+    // Opened from the welcome window, this window stays open beside the main window, which may meanwhile have opened
+    // the search or move window; those hold the main window disabled until they close themselves.
+    TForm1& main = *m_mainWindow;
+    if (main.Form4->isVisible() || main.Form3->isVisible())
+        return;
+    main.setEnabled(true);
 }
 
 void TForm2::Label2Click()

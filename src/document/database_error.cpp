@@ -36,13 +36,15 @@ std::string englishText(DatabaseError::Operation operation, const std::string& p
 
 } // namespace
 
-DatabaseError::DatabaseError(Operation operation, std::string path, std::string reason, long line, Cause cause)
+DatabaseError::DatabaseError(Operation operation, std::string path, std::string reason, long line, Cause cause,
+                             std::string subject)
     : std::runtime_error(englishText(operation, path, reason, line))
     , m_operation(operation)
     , m_path(std::move(path))
     , m_reason(std::move(reason))
     , m_line(line)
     , m_cause(cause)
+    , m_subject(std::move(subject))
 {
 }
 

@@ -28,10 +28,13 @@ public:
         NestedTooDeep,
         WriteProtected,
         NoDatabase,
+        CharacterXmlCannotHold, // subject: the character, as "U+000B"
+        MisplacedElement, // subject: the element's name
+        ElementHoldsText, // subject: the element's name
     };
 
     DatabaseError(Operation operation, std::string path, std::string reason, long line = 0,
-                  Cause cause = Cause::Library);
+                  Cause cause = Cause::Library, std::string subject = {});
     // A failure described by one text, with no file.
     explicit DatabaseError(const std::string& reason);
 
@@ -42,6 +45,8 @@ public:
     // The 1-based line of the file where the parser stopped; 0 when the failure has no line.
     long line() const { return m_line; }
     Cause cause() const { return m_cause; }
+    // What a refusal is about, for the interface to name in its own wording; empty for the others.
+    const std::string& subject() const { return m_subject; }
 
 private:
     Operation m_operation;
@@ -49,6 +54,7 @@ private:
     std::string m_reason;
     long m_line;
     Cause m_cause;
+    std::string m_subject;
 };
 
 // A failure of a system call, with the system's text for `error` (an errno value) as its reason.

@@ -2,7 +2,9 @@
 
 #include "document/file_access.h"
 #include "document/strict_parser.h"
+#include "document/structure_check.h"
 #include "document/text_encoding.h"
+#include "document/xml_characters.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -112,7 +114,8 @@ struct InventoryDatabase::Index
         Children& children = parents[parent.internal_object()];
         children.reserve(static_cast<std::size_t>(childCount(parent)));
         for (Element node = parent.first_child(); node; node = node.next_sibling()) {
-            if (*node.name() == '\0')
+            // Comments and processing instructions are never rooms or items, whatever they are called.
+            if (node.type() != pugi::node_element)
                 continue;
             Entry& entry = children.try_emplace(node.name(), Entry{node.internal_object(), 0}).first->second;
             ++entry.count;
@@ -129,7 +132,7 @@ struct InventoryDatabase::Index
     void added(Element parent, Element node)
     {
         Children* children = builtChildrenOf(parent);
-        if (!children || *node.name() == '\0')
+        if (!children || node.type() != pugi::node_element)
             return;
         Entry& entry = children->try_emplace(node.name(), Entry{node.internal_object(), 0}).first->second;
         ++entry.count;
@@ -139,7 +142,7 @@ struct InventoryDatabase::Index
     void leaving(Element parent, Element node)
     {
         Children* children = builtChildrenOf(parent);
-        if (!children || *node.name() == '\0')
+        if (!children || node.type() != pugi::node_element)
             return;
         const auto found = children->find(node.name());
         if (found == children->end())
@@ -204,6 +207,16 @@ std::unique_ptr<pugi::xml_document> parseDocument(detail::ParseBuffer buffer, co
     return detail::parseStrictly(std::move(buffer), path);
 }
 
+// The UTF-8 text a tree is parsed from, for finding the line of a refused element; the parse itself works on the
+// buffer in place.
+std::string utf8Text(const char* data, std::size_t size, const std::string& path)
+{
+    const detail::SourceEncoding encoding = detail::detectEncoding(data, size);
+    if (encoding.name.empty())
+        return std::string(data, size);
+    return detail::convertToUtf8(data + encoding.skipBytes, size - encoding.skipBytes, encoding.name, path);
+}
+
 } // namespace
 
 void InventoryDatabase::load(const std::string& path)
@@ -212,10 +225,17 @@ void InventoryDatabase::load(const std::string& path)
     int descriptor = -1;
     detail::ParseBuffer buffer = detail::readWholeFile(path, &descriptor);
     const std::unique_ptr<int, void (*)(int*)> closer(&descriptor, [](int* fd) { ::close(*fd); });
+    std::unique_ptr<pugi::xml_document> document;
     if (detail::detectEncoding(buffer.data(), buffer.size()).name.empty())
-        m_document = detail::parseFileStrictly(std::move(buffer), descriptor, path);
+        document = detail::parseFileStrictly(std::move(buffer), descriptor, path);
     else
-        m_document = parseDocument(std::move(buffer), path);
+        document = parseDocument(std::move(buffer), path);
+    // The file is read again only to name the line of a fault.
+    detail::checkStructure(*document, path, [&path] {
+        const detail::ParseBuffer again = detail::readWholeFile(path);
+        return utf8Text(again.data(), again.size(), path);
+    });
+    m_document = std::move(document);
     changed();
     markSaved();
 }
@@ -223,7 +243,11 @@ void InventoryDatabase::load(const std::string& path)
 void InventoryDatabase::loadFromBuffer(const std::string& contents, const std::string& pathForErrors)
 {
     unload();
-    m_document = parseDocument(detail::ParseBuffer(contents.data(), contents.size()), pathForErrors);
+    std::unique_ptr<pugi::xml_document> document
+        = parseDocument(detail::ParseBuffer(contents.data(), contents.size()), pathForErrors);
+    detail::checkStructure(*document, pathForErrors,
+                           [&] { return utf8Text(contents.data(), contents.size(), pathForErrors); });
+    m_document = std::move(document);
     changed();
     markSaved();
 }
@@ -320,8 +344,10 @@ Element InventoryDatabase::findChild(Element parent, const std::string& name) co
 int InventoryDatabase::childCount(Element parent)
 {
     int count = 0;
-    for (Element node = parent.first_child(); node; node = node.next_sibling())
-        ++count;
+    for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            ++count;
+    }
     return count;
 }
 
@@ -330,8 +356,21 @@ std::string InventoryDatabase::attribute(Element element, Attribute attribute)
     return element.attribute(attributeName(attribute)).value();
 }
 
+void InventoryDatabase::checkStorable(const std::string& text)
+{
+    // Written as a character reference it would still make the file one that no loader opens.
+    const std::size_t forbidden = firstCharacterXmlCannotHold(text);
+    if (forbidden != std::string::npos) {
+        const std::string character = describeCharacterAt(text, forbidden);
+        throw DatabaseError(DatabaseError::Operation::ChangeTree, std::string(),
+                            "the value holds " + character + ", which an XML file cannot hold", 0,
+                            DatabaseError::Cause::CharacterXmlCannotHold, character);
+    }
+}
+
 void InventoryDatabase::setAttribute(Element element, Attribute attribute, const std::string& text)
 {
+    checkStorable(text);
     const char* name = attributeName(attribute);
     pugi::xml_attribute target = element.attribute(name);
     if (target && text.compare(target.value()) == 0)
@@ -394,17 +433,20 @@ bool hasFourAttributesOnly(Element element)
     return !attribute && !element.first_child();
 }
 
-// The children of `parent` when they stand as prefix1, prefix2 ... in document order, every one an element;
-// otherwise an empty list.
+// The child elements of `parent` when they stand as prefix1, prefix2 ... in document order; otherwise an empty list.
+// Nodes of other kinds between them are passed over.
 std::vector<Element> childrenInPositionalOrder(Element parent, const char* prefix, int count)
 {
     std::vector<Element> children;
     children.reserve(static_cast<std::size_t>(count));
     int position = 1;
-    for (Element node = parent.first_child(); node; node = node.next_sibling(), ++position) {
-        if (node.type() != pugi::node_element || !InventoryDatabase::isPositionalName(node.name(), prefix, position))
+    for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        if (!InventoryDatabase::isPositionalName(node.name(), prefix, position))
             return {};
         children.push_back(node);
+        ++position;
     }
     return children;
 }
@@ -420,7 +462,7 @@ std::vector<Element> positionalChildrenBy(Element parent, const char* prefix, Lo
     std::vector<Element> children = childrenInPositionalOrder(parent, prefix, count);
     if (static_cast<int>(children.size()) == count)
         return children;
-    // Out of order, misnamed or not an element.
+    // Out of order or misnamed.
     children.clear();
     for (int k = 1; k <= count; ++k)
         children.push_back(lookup(positionalName(prefix, k)));

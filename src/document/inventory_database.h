@@ -29,9 +29,11 @@ using Element = pugi::xml_node;
 
 // The in-memory tree of one open inventory database.
 //
-// Rooms are the root's children "room1" ... "roomN", items a room's children "object1" ... "objectM". Lookups go by
-// these names and append a missing element, so a lookup never fails. Lookups by positional name cost O(1) amortised
-// through an index of each parent's children by name, built on first use and kept right by every append and removal.
+// Rooms are the root's child elements "room1" ... "roomN", items a room's child elements "object1" ... "objectM";
+// comments and processing instructions among them are kept and never counted. Loading refuses a file whose elements
+// do not stand so. Lookups go by these names and append a missing element, so a lookup never fails. Lookups by
+// positional name cost O(1) amortised through an index of each parent's children by name, built on first use and kept
+// right by every append and removal.
 class InventoryDatabase
 {
 public:
@@ -45,8 +47,9 @@ public:
     static void writeEmptyFile(const std::string& path);
 
     // Discards the current tree, then parses the whole file, which must be a regular file holding well-formed XML
-    // nested at most 1000 levels deep. On failure nothing is loaded and DatabaseError names the parser's reason and
-    // the line. Files that declare a legacy encoding are converted to UTF-8 first.
+    // nested at most 1000 levels deep, with rooms and items standing as described above and no element holding
+    // text. On failure nothing is loaded and DatabaseError names the reason and the line. Files that declare a
+    // legacy encoding are converted to UTF-8 first.
     void load(const std::string& path);
     // Parses a document held in memory (same rules as load); the path is only used in error texts.
     void loadFromBuffer(const std::string& contents, const std::string& pathForErrors = "<memory>");
@@ -72,16 +75,16 @@ public:
 
     Element root() const;
 
-    int roomCount() const; // child nodes of the root, of any kind
+    int roomCount() const; // child elements of the root
     Element room(int k); // "room" + k, appended when missing
-    int itemCount(int k); // child nodes of room k, of any kind
+    int itemCount(int k); // child elements of room k
     Element item(int k, int j); // "object" + j of room k, appended when missing
 
     // The parent's first child with exactly this name; appended when missing.
     Element child(Element parent, const std::string& name);
     // The parent's first child with this name, or a null element; never changes the tree.
     Element findChild(Element parent, const std::string& name) const;
-    static int childCount(Element parent);
+    static int childCount(Element parent); // child elements only
     // Whether `name` is `prefix` followed by `position` in decimal, as the element at that position is named.
     static bool isPositionalName(const char* name, const char* prefix, int position);
 
@@ -89,6 +92,9 @@ public:
     // Sets the attribute, appending it when absent (also for empty text); setting the value it already has is no
     // change.
     void setAttribute(Element element, Attribute attribute, const std::string& text);
+    // Throws the error setAttribute gives for a text holding a character that an XML file cannot hold (see
+    // xml_characters.h), so that a command can refuse before it changes anything.
+    static void checkStorable(const std::string& text);
     // Sets the four attributes of `to`, in their usual order, to those of `from`.
     void copyFourAttributes(Element to, Element from);
 

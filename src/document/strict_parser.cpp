@@ -22,7 +22,8 @@ namespace vorsel::detail {
 
 namespace {
 
-// Comments and processing instructions are kept because they count as children; whitespace-only text is dropped.
+// Comments and processing instructions are kept where they stand, so that a save writes them back; whitespace-only
+// text is dropped.
 // Documents reach pugixml only without a document type declaration, so there are no entities beyond the predefined
 // and numeric ones for it to leave unexpanded.
 constexpr unsigned int kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;

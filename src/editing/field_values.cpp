@@ -6,9 +6,16 @@
 
 namespace vorsel {
 
+void checkFieldsStorable(std::initializer_list<const QLineEdit*> fields)
+{
+    for (const QLineEdit* field : fields)
+        InventoryDatabase::checkStorable(field->text().toStdString());
+}
+
 void writeFields(InventoryDatabase& database, Element element, const QLineEdit* number, const QLineEdit* name,
                  const QLineEdit* description, const QLineEdit* person)
 {
+    checkFieldsStorable({number, name, description, person});
     database.setAttribute(element, Attribute::Number, number->text().toStdString());
     database.setAttribute(element, Attribute::Name, name->text().toStdString());
     database.setAttribute(element, Attribute::Description, description->text().toStdString());

@@ -2,14 +2,18 @@
 
 #include "document/inventory_database.h"
 
+#include <initializer_list>
 #include <string>
 
 class QLineEdit;
 
 namespace vorsel {
 
+// Refuses, with the document's error, fields whose texts the document would not store; nothing is changed.
+void checkFieldsStorable(std::initializer_list<const QLineEdit*> fields);
+
 // Sets `element`'s number, name, description and person, in this order, to the texts of the four fields exactly as
-// typed; an empty field writes an empty value.
+// typed; an empty field writes an empty value. When one text cannot be stored, none is written.
 void writeFields(InventoryDatabase& database, Element element, const QLineEdit* number, const QLineEdit* name,
                  const QLineEdit* description, const QLineEdit* person);
 

@@ -53,6 +53,8 @@ void TForm1::Button5Click()
         showWarning(&MessageTexts::duplicateInventoryNumber);
         return;
     }
+    // Refused before the item is appended, so that a refusal leaves no blank item behind.
+    checkFieldsStorable({Edit5, Edit6, Edit7, Edit8});
     const Element item = XMLDocument1.appendItem(k, count + 1);
     XMLDocument1.setAttribute(item, Attribute::Number, textOf(Edit5));
     XMLDocument1.setAttribute(item, Attribute::Name, textOf(Edit6));

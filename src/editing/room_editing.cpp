@@ -29,6 +29,8 @@ void TForm1::Button3Click()
         showWarning(&MessageTexts::enterAddedRoom);
         return;
     }
+    // Refused before the room is appended, so that a refusal leaves no blank room behind.
+    checkFieldsStorable({Edit1, Edit2, Edit3, Edit4});
     const Element room = XMLDocument1.appendRoom(RoomCount + 1);
     writeFields(XMLDocument1, room, Edit1, Edit2, Edit3, Edit4);
     finishRoomCommand(&MessageTexts::roomCreated);

@@ -135,6 +135,9 @@ MessageTexts makeEnglishMessages()
     m.nestedTooDeep = "elements are nested deeper than %1 levels";
     m.writeProtected = "the file is write-protected";
     m.noDatabaseOpen = "no database is open";
+    m.characterXmlCannotHold = "the value holds the character %1, which an XML file cannot hold";
+    m.misplacedElement = "unexpected element <%1>";
+    m.elementHoldsText = "the element <%1> holds text";
     m.unexpectedError = "An unexpected error occurred";
     return m;
 }

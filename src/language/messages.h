@@ -145,6 +145,9 @@ struct MessageTexts
     const char* nestedTooDeep; // %1 is the deepest nesting allowed
     const char* writeProtected;
     const char* noDatabaseOpen;
+    const char* characterXmlCannotHold; // %1 is the character, as U+000B
+    const char* misplacedElement; // %1 is the element's name
+    const char* elementHoldsText; // %1 is the element's name
     // A failure that brings no text of its own
     const char* unexpectedError;
 };

@@ -135,6 +135,9 @@ MessageTexts makeRussianMessages()
     m.nestedTooDeep = "элементы вложены глубже %1 уровней";
     m.writeProtected = "файл защищён от записи";
     m.noDatabaseOpen = "база данных не открыта";
+    m.characterXmlCannotHold = "значение содержит символ %1, который нельзя сохранить в файле XML";
+    m.misplacedElement = "неожиданный элемент <%1>";
+    m.elementHoldsText = "элемент <%1> содержит текст";
     m.unexpectedError = "Произошла непредвиденная ошибка";
     return m;
 }

@@ -1,5 +1,6 @@
 #include "main_window/named_controls.h"
 
+#include "field_filter/xml_character_filter.h"
 #include "main_window/window_look.h"
 #include "platform/list_box.h"
 
@@ -23,7 +24,9 @@ QLabel* makeHeading(QWidget* parent, const char* name, const char* caption, cons
 
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry)
 {
-    return placeControl(new QLineEdit(parent), name, geometry);
+    QLineEdit* edit = placeControl(new QLineEdit(parent), name, geometry);
+    filterXmlCharacters(edit);
+    return edit;
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const QRect& geometry)

@@ -65,6 +65,15 @@ QString databaseErrorText(const DatabaseError& error, const MessageTexts& texts)
     case DatabaseError::Cause::NoDatabase:
         reason = frame(texts.noDatabaseOpen);
         break;
+    case DatabaseError::Cause::CharacterXmlCannotHold:
+        reason = frame(texts.characterXmlCannotHold).arg(QString::fromStdString(error.subject()));
+        break;
+    case DatabaseError::Cause::MisplacedElement:
+        reason = frame(texts.misplacedElement).arg(QString::fromStdString(error.subject()));
+        break;
+    case DatabaseError::Cause::ElementHoldsText:
+        reason = frame(texts.elementHoldsText).arg(QString::fromStdString(error.subject()));
+        break;
     }
     text += QLatin1Char('\n') + frame(texts.errorReason).arg(reason);
     if (error.line() > 0)

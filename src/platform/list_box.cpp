@@ -49,6 +49,10 @@ void ListBox::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    // A press begins a click of its own. The release that would have ended an earlier double click may never have
+    // come: a double click that opens a window disables this list's window, and a disabled window gets no mouse
+    // events. Waiting for it would swallow this click's release.
+    m_releaseEndsDoubleClick = false;
     QListWidget::mousePressEvent(event);
 }
 

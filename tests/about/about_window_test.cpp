@@ -1,8 +1,13 @@
 #include "support/link_catcher.h"
 #include "support/main_window_fixture.h"
 
+#include "support/secondary_windows.h"
+
 #include "about/tform2.h"
+#include "move/tform3.h"
 #include "platform/link_label.h"
+#include "platform/list_box.h"
+#include "search/tform4.h"
 #include "settings/tform5.h"
 
 #include <QAction>
@@ -15,6 +20,9 @@
 
 using namespace vorsel;
 using vorsel::test::clickThroughWindow;
+using vorsel::test::closeByTitleBar;
+using vorsel::test::databaseText;
+using vorsel::test::doubleClickLine;
 using vorsel::test::LinkCatcher;
 using vorsel::test::MainWindowFixture;
 using vorsel::test::RealStartUp;
@@ -27,6 +35,8 @@ private slots:
     void showsTheCredits();
     void everyCloseEnablesTheMainWindow_data();
     void everyCloseEnablesTheMainWindow();
+    void closingLeavesTheMainWindowToTheWindowInFront_data();
+    void closingLeavesTheMainWindowToTheWindowInFront();
     void linksOpenWithTheDefaultHandler_data();
     void linksOpenWithTheDefaultHandler();
     void aLinkThatCannotOpenShowsNothing();
@@ -97,6 +107,63 @@ void AboutWindowTest::everyCloseEnablesTheMainWindow()
     QVERIFY(!about->isVisible());
     QVERIFY(f->isEnabled());
     QCOMPARE(f->Form5->isVisible(), fromWelcome);
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void AboutWindowTest::closingLeavesTheMainWindowToTheWindowInFront_data()
+{
+    QTest::addColumn<QString>("inFront");
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("search, Ok") << "search" << true;
+    QTest::newRow("search, title bar") << "search" << false;
+    QTest::newRow("move from the main window, Ok") << "move" << true;
+    QTest::newRow("move from the search window, title bar") << "search and move" << false;
+}
+
+void AboutWindowTest::closingLeavesTheMainWindowToTheWindowInFront()
+{
+    QFETCH(QString, inFront);
+    QFETCH(bool, byButton);
+
+    // The About window opened from the welcome window stays open after it, beside the main window.
+    MainWindowFixture f{RealStartUp{}};
+    TForm2* about = f->Form2;
+    clickThroughWindow(f->Form5->BitBtn4);
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    vorsel::DialogScript::queueAnswer(vorsel::ResultYes);
+    clickThroughWindow(f->Form5->Button1);
+    QVERIFY(!f->Form5->isVisible());
+    f.openDatabase(f.writeFile("db.xml", databaseText(ru("1,A,,:1,Стол,,;2,Стул,,|2,B,,"))));
+
+    TForm3* move = f->Form3;
+    TForm4* search = f->Form4;
+    if (inFront.startsWith("search")) {
+        vorsel::test::openSearch(f, f->N7);
+        vorsel::test::search(*search, ru("Ст"));
+    }
+    if (inFront == "move")
+        doubleClickLine(f->ListBox1, 0);
+    if (inFront == "search and move")
+        doubleClickLine(search->ListBox1, 1);
+    QVERIFY(!f->isEnabled());
+    QCOMPARE(move->isVisible(), inFront.endsWith("move"));
+
+    if (byButton)
+        clickThroughWindow(about->Button1);
+    else
+        closeByTitleBar(about);
+    QVERIFY(!about->isVisible());
+    QVERIFY(!f->isEnabled());
+
+    // The window in front still hands the main window back when it closes.
+    if (move->isVisible()) {
+        clickThroughWindow(move->Button2);
+        QCOMPARE(f->isEnabled(), !search->isVisible());
+        QVERIFY(search->isEnabled());
+    }
+    if (search->isVisible())
+        closeByTitleBar(search);
+    QVERIFY(f->isEnabled());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 

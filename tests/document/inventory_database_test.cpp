@@ -63,11 +63,11 @@ void setAll(InventoryDatabase& database, Element element, const QStringList& val
         database.setAttribute(element, kAllAttributes[i], str(values.at(i)));
 }
 
-// The lookup rule written out plainly, as the reference for the index.
+// The lookup rule written out plainly, as the reference for the index: the first child element of that name.
 Element firstChildNamed(Element parent, const std::string& name)
 {
     for (Element node = parent.first_child(); node; node = node.next_sibling()) {
-        if (name == node.name())
+        if (node.type() == pugi::node_element && name == node.name())
             return node;
     }
     return Element();
@@ -198,15 +198,16 @@ void InventoryDatabaseTest::roundTrip()
 
 void InventoryDatabaseTest::textKeepsCarriageReturns()
 {
-    // Files of other programs may hold text; a carriage return written as a reference must not come back as a
-    // line feed after a save.
+    // Files of other programs may hold text below an item; a carriage return written as a reference must not come
+    // back as a line feed after a save.
     InventoryDatabase database;
-    database.loadFromBuffer("<baza><room1 name='a&#13;b'>line&#13;&#10;end</room1></baza>");
+    database.loadFromBuffer(
+        "<baza><room1 name='a&#13;b'><object1><note>line&#13;&#10;end</note></object1></room1></baza>");
     const QString file = path("db.xml");
     database.save(str(file));
     InventoryDatabase loaded;
     loaded.load(str(file));
-    QCOMPARE(QString(loaded.room(1).first_child().value()), QString("line\r\nend"));
+    QCOMPARE(QString(loaded.item(1, 1).first_child().first_child().value()), QString("line\r\nend"));
     QCOMPARE(attributeText(loaded.room(1), Attribute::Name), QString("a\rb"));
     QCOMPARE(loaded.serialize(), database.serialize());
 }
@@ -238,24 +239,31 @@ void InventoryDatabaseTest::emptyDatabaseFile()
 void InventoryDatabaseTest::lookups()
 {
     InventoryDatabase database;
-    database.loadFromBuffer(R"(<baza><room10 number="10"/><room01 number="01"/><room1 number="1">)"
-                            R"(<object2 number="b"/><object1 number="a"/></room1></baza>)");
+    QByteArray rooms;
+    for (int k = 10; k >= 2; --k)
+        rooms += QString("<room%1 number='%1'/>").arg(k).toUtf8();
+    database.loadFromBuffer(("<baza>" + rooms
+                             + R"(<!-- the first --><?room1 an instruction of that name?>)"
+                               R"(<room1 number="1"><object2 number="b"/><object1 number="a"/></room1></baza>)")
+                                .toStdString());
+    // Names carry the position whatever their order; an element named room01 would not be room 1.
+    database.appendChild(database.root(), "room01");
     QCOMPARE(attributeText(database.room(1), Attribute::Number), QString("1"));
     QCOMPARE(attributeText(database.room(10), Attribute::Number), QString("10"));
     QCOMPARE(attributeText(database.item(1, 1), Attribute::Number), QString("a"));
     QCOMPARE(attributeText(database.item(1, 2), Attribute::Number), QString("b"));
-    QCOMPARE(database.roomCount(), 3);
-    QVERIFY(!database.findChild(database.root(), "room4"));
-    QCOMPARE(database.roomCount(), 3);
+    QCOMPARE(database.roomCount(), 11);
+    QVERIFY(!database.findChild(database.root(), "room12"));
+    QCOMPARE(database.roomCount(), 11);
 
     // A missing name is appended, empty, at the end, and found again afterwards.
-    const Element created = database.room(4);
-    QCOMPARE(database.roomCount(), 4);
-    QCOMPARE(QString(created.name()), QString("room4"));
+    const Element created = database.room(12);
+    QCOMPARE(database.roomCount(), 12);
+    QCOMPARE(QString(created.name()), QString("room12"));
     QVERIFY(created == database.root().last_child());
     QVERIFY(!created.first_attribute() && !created.first_child());
-    QVERIFY(database.room(4) == created);
-    QCOMPARE(database.roomCount(), 4);
+    QVERIFY(database.room(12) == created);
+    QCOMPARE(database.roomCount(), 12);
     QCOMPARE(attributeText(created, Attribute::Person), QString());
 
     const Element item = database.item(1, 3);
@@ -263,13 +271,16 @@ void InventoryDatabaseTest::lookups()
     QVERIFY(item.parent() == database.room(1));
 
     const std::string before = database.serialize();
-    database.removeChild(database.root(), "room7");
+    database.removeChild(database.root(), "room17");
     database.removeChild(database.room(1), "object9");
     QCOMPARE(database.serialize(), before);
 
+    // The comment and the instruction stay where they stand.
     database.removeChild(database.root(), "room1");
-    QCOMPARE(database.roomCount(), 3);
+    QCOMPARE(database.roomCount(), 11);
     QVERIFY(!database.findChild(database.root(), "room1"));
+    QVERIFY(QString::fromStdString(database.serialize())
+                .contains("<!-- the first --><?room1 an instruction of that name?><room01/>"));
 }
 
 void InventoryDatabaseTest::counting_data()
@@ -278,12 +289,13 @@ void InventoryDatabaseTest::counting_data()
     QTest::addColumn<int>("rooms");
     QTest::addColumn<int>("itemsOfRoom1");
 
-    QTest::newRow("comment and instruction, root not baza")
-        << "<inventory><!-- note --><room1><!--x--><object1/></room1><?tool data?></inventory>" << 3 << 2;
+    QTest::newRow("comments and instructions never count, root not baza")
+        << "<inventory><!-- note --><room1><!--x--><object1/><?room2?></room1><?tool data?></inventory>" << 1 << 1;
     QTest::newRow("whitespace between elements is dropped")
         << "<baza>\r\n  <room1>\r\n    <object1/>\r\n  </room1>\r\n</baza>\r\n"
         << 1 << 1;
-    QTest::newRow("text counts") << "<baza>text<room1>more</room1></baza>" << 2 << 1;
+    QTest::newRow("what lies below an item does not count")
+        << "<baza><room1><object1><object2>text</object2></object1></room1></baza>" << 1 << 1;
     QTest::newRow("room without children") << "<baza><room1/><room2/></baza>" << 2 << 0;
     QTest::newRow("nodes outside the root do not count") << "<!--a--><?p q?><baza/><!--b-->" << 0 << 0;
 }
@@ -370,13 +382,13 @@ void InventoryDatabaseTest::loadErrors()
 
 void InventoryDatabaseTest::nestingUpToTheLimitLoads()
 {
-    // The root and 999 levels below it: as deep as a file may go.
-    const QByteArray open = QByteArray("<a>").repeated(999);
-    const QByteArray close = QByteArray("</a>").repeated(999);
+    // The root, a room, an item and 997 levels below it: as deep as a file may go.
+    const QByteArray open = QByteArray("<a>").repeated(997);
+    const QByteArray close = QByteArray("</a>").repeated(997);
     InventoryDatabase database;
-    database.loadFromBuffer(("<baza>" + open + close + "</baza>").toStdString());
+    database.loadFromBuffer(("<baza><room1><object1>" + open + close + "</object1></room1></baza>").toStdString());
     QCOMPARE(database.roomCount(), 1);
-    database.removeChild(database.root(), "a");
+    database.removeChild(database.root(), "room1");
     QCOMPARE(database.roomCount(), 0);
 }
 
@@ -511,7 +523,8 @@ void InventoryDatabaseTest::internalEntitiesAreExpanded()
                              "<!ENTITY who \"&school; - Иванов\">\n"
                              "<!ENTITY lab \"<room2 number='2' name='Лаборатория'/>\">\n"
                              "]>\n"
-                             "<baza>\n  <room1 number=\"1\" name=\"&school;\" person=\"&who;\">text &who;</room1>\n"
+                             "<baza>\n  <room1 number=\"1\" name=\"&school;\" person=\"&who;\">"
+                             "<object1><note>text &who;</note></object1></room1>\n"
                              "  &lab;\n</baza>\n";
     InventoryDatabase database;
     if (fromFile) {
@@ -526,17 +539,19 @@ void InventoryDatabaseTest::internalEntitiesAreExpanded()
     QCOMPARE(attributeText(database.room(2), Attribute::Name), QString("Лаборатория"));
     QCOMPARE(QString::fromStdString(database.serialize()),
              QString("<baza><room1 number=\"1\" name=\"Школа №5 &amp; лицей\" person=\"Школа №5 &amp; лицей - Иванов\">"
-                     "text Школа №5 &amp; лицей - Иванов</room1><room2 number=\"2\" name=\"Лаборатория\"/></baza>"));
+                     "<object1><note>text Школа №5 &amp; лицей - Иванов</note></object1></room1>"
+                     "<room2 number=\"2\" name=\"Лаборатория\"/></baza>"));
 }
 
 void InventoryDatabaseTest::bothBuildersMakeTheSameTree_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::newRow("comments, instructions, text, CDATA and whitespace")
-        << QByteArray("<!--a--><?p q?>\r\n<baza>\r\n <!-- c --> <room1 n='1&#10;&#9;x\r\ny'>t&#32;u<![CDATA[ <x> ]]>"
-                      "<![CDATA[]]>&#32;<?pi?>\r\n<object1/>v\r\nw</room1> <room2/>&#x20;&#9;</baza>\n<!--b-->");
+        << QByteArray("<!--a--><?p q?>\r\n<baza>\r\n <!-- c --> <room1 n='1&#10;&#9;x\r\ny'><object2><t>t&#32;u"
+                      "<![CDATA[ <x> ]]><![CDATA[]]>&#32;<?pi?>\r\n<object1/>v\r\nw</t></object2>&#32;<object1/>"
+                      "</room1> <room2/>&#x20;&#9;</baza>\n<!--b-->");
     QTest::newRow("Cyrillic and escapes")
-        << QByteArray("<baza><room1 name='&lt;Кабинет&gt; &quot;1&quot;'>&amp;</room1>"
+        << QByteArray("<baza><room1 name='&lt;Кабинет&gt; &quot;1&quot;'><object1><t>&amp;</t></object1></room1>"
                       "<room2 a=\"'\" b='\"'/></baza>");
     for (unsigned seed = 1; seed <= 3; ++seed) {
         QTest::newRow(qPrintable(QString("random database %1").arg(seed)))
@@ -780,9 +795,13 @@ void InventoryDatabaseTest::indexMatchesLinearScan()
     const auto pick
         = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
 
+    // Trees no file may hold (names twice, rooms among items) are built in memory; the index must follow them too.
     InventoryDatabase database;
-    database.loadFromBuffer("<baza><room1><object1/><object1 n='2'/><?tool x?></room1><room2/><room1 n='2'/>"
-                            "<!--c--><room3><object2/><object3><object1/></object3></room3></baza>");
+    database.loadFromBuffer("<baza><room1><object1/><?tool x?></room1><room2/><!--c--><room3><object2/><object1/>"
+                            "</room3></baza>");
+    database.appendChild(database.room(1), "object1");
+    database.appendChild(database.root(), "room1");
+    database.appendChild(database.item(3, 1), "object1");
     for (int step = 0; step < 3000; ++step) {
         std::vector<Element> elements = elementsOf(database.root());
         const Element parent = elements[pick(elements.size())];
@@ -808,7 +827,8 @@ void InventoryDatabaseTest::indexMatchesLinearScan()
                 QVERIFY(node.parent() == parent && node == parent.last_child());
             }
         } else {
-            database.loadFromBuffer(database.serialize());
+            // A new tree, in memory that pugixml may hand on from the old one.
+            database.loadFromBuffer("<baza><room1><object1/></room1><room2/></baza>");
         }
 
         // Every element is searched for every name, so that every parent's index is built and kept from now on.

@@ -120,20 +120,27 @@ void ItemSearchTest::hitsComeInDocumentOrder()
 void ItemSearchTest::neverChangesTheTree_data()
 {
     QTest::addColumn<QString>("xml");
+    QTest::addColumn<bool>("gaps"); // room2 and room1's object2 are taken away after loading
     QTest::addColumn<int>("room");
-    QTest::newRow("room beyond the last") << QString::fromLatin1(databaseText("1,A,,:1,x,,")) << 5;
-    // room2 and object2 are missing, though the counts name them.
-    QTest::newRow("gaps in the names, all rooms")
-        << "<baza><room1><object1 number='1'/><object3 number='1'/></room1><room3/></baza>" << 0;
-    QTest::newRow("gaps in the names, missing room") << "<baza><room1/><room3/></baza>" << 2;
+    QTest::newRow("room beyond the last") << QString::fromLatin1(databaseText("1,A,,:1,x,,")) << false << 5;
+    // No file opens with gaps in the names; a tree in memory may still have them, though the counts name them.
+    const QString threeRooms
+        = "<baza><room1><object1 number='1'/><object2/><object3 number='1'/></room1><room2/><room3/></baza>";
+    QTest::newRow("gaps in the names, all rooms") << threeRooms << true << 0;
+    QTest::newRow("gaps in the names, missing room") << threeRooms << true << 2;
 }
 
 void ItemSearchTest::neverChangesTheTree()
 {
     QFETCH(QString, xml);
+    QFETCH(bool, gaps);
     QFETCH(int, room);
     InventoryDatabase database;
     database.loadFromBuffer(xml.toStdString());
+    if (gaps) {
+        database.removeChild(database.root(), "room2");
+        database.removeChild(database.room(1), "object2");
+    }
     const std::string before = database.serialize();
     findItems(database, "1", Attribute::Number, room);
     QCOMPARE(database.serialize(), before);

@@ -135,6 +135,13 @@ void doubleClickLine(ListBox* list, int row)
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
 }
 
+void clickLineThroughWindow(ListBox* list, int row)
+{
+    QWidget* window = list->window();
+    const QPoint centre = list->viewport()->mapTo(window, lineCentre(list, row));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
 void MainWindowFixture::clickRoom(int row)
 {
     clickLine(m_form->ListBox1, row);

@@ -47,6 +47,8 @@ void typeText(QLineEdit* edit, const QString& value);
 // list's window, which must be exposed.
 void clickLine(ListBox* list, int row);
 void doubleClickLine(ListBox* list, int row);
+// Clicks a line through the list's window, as the window system delivers a person's click (row must exist).
+void clickLineThroughWindow(ListBox* list, int row);
 
 // A real main window (with its four sibling windows) working in a temporary application folder. Message boxes and
 // file dialogs must be scripted through DialogScript; one that appears unscripted is closed at once and counted,

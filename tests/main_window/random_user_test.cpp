@@ -1,0 +1,598 @@
+// A random user drives the real windows through the window system on a small database with automatic saving on:
+// clicks and double clicks on lines, the three buttons of each side, the order choosers, the search and move windows,
+// "Отмена", closing windows, the About window and the language switch. After every step one rule must hold: the
+// selected line, the fields beside it and the element a command acts on are the same, and the file always opens.
+//
+// VORSEL_RANDOM_USER_STEPS sets the number of steps, VORSEL_RANDOM_USER_SEED the seed (by default a new one each
+// run); a failure names the seed and the last steps, so that the run can be repeated.
+
+#include "support/main_window_fixture.h"
+#include "support/secondary_windows.h"
+
+#include "about/tform2.h"
+#include "move/tform3.h"
+#include "platform/list_box.h"
+#include "search/tform4.h"
+#include "settings/tform5.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <deque>
+#include <random>
+
+using namespace vorsel;
+using namespace vorsel::test;
+
+namespace {
+
+// A comment and an instruction among the rooms and items: they stand in the file and are never rooms or items.
+const QByteArray kStartDatabase = "<baza><!-- inventory -->"
+                                  "<room1 number=\"101\" name=\"Класс\" description=\"big\" person=\"Ivanov\">"
+                                  "<object1 number=\"1\" name=\"Стол\" description=\"oak\" person=\"Ivanov\"/>"
+                                  "<?note kept?>"
+                                  "<object2 number=\"21\" name=\"Стол письменный\" description=\"\" person=\"\"/>"
+                                  "</room1>"
+                                  "<room2 number=\"102\" name=\"Склад\" description=\"\" person=\"Petrov\">"
+                                  "<object1 number=\"3\" name=\"Стул\" description=\"a&amp;b\" person=\"Petrov\"/>"
+                                  "</room2>"
+                                  "<room3 number=\"103\" name=\"Зал\" description=\"\" person=\"\"/>"
+                                  "</baza>\r\n";
+
+// Few values, so that lines often look alike and a stale line is still caught by its position.
+const char* const kValues[] = {"", "1", "2", "10", "101", "Стол", "Стул", "Ст", " a ", "a&<\"b", "x]]>", "Зал"};
+// Pasted text can hold what no key types: characters that an XML file cannot hold among ones it keeps.
+const QString kPasted[] = {QStringLiteral("a\u000Bb"),  QString(QChar(0)) + QStringLiteral("nul"),
+                           QStringLiteral("\u0001"),    QString(QChar(0xD800)) + QStringLiteral("half"),
+                           QStringLiteral("tab\there"), QStringLiteral("\uFFFF end"),
+                           QStringLiteral("Стол")};
+const char* const kQueries[] = {"1", "Ст", "Стол", "a", "0"};
+const int kAnswers[] = {ResultYes, ResultYes, ResultCancel, ResultNo, ResultAll, ResultOk};
+
+// Near a minute in CI; the build under the sanitizers, several times slower per step, sets a smaller count.
+#ifndef VORSEL_RANDOM_USER_DEFAULT_STEPS
+#define VORSEL_RANDOM_USER_DEFAULT_STEPS 4000
+#endif
+constexpr int kDefaultSteps = VORSEL_RANDOM_USER_DEFAULT_STEPS;
+constexpr int kStepsPerEpisode = 120;
+
+int stepsToRun()
+{
+    bool ok = false;
+    const int steps = qEnvironmentVariableIntValue("VORSEL_RANDOM_USER_STEPS", &ok);
+    return ok && steps > 0 ? steps : kDefaultSteps;
+}
+
+quint64 seedToUse()
+{
+    bool ok = false;
+    const quint64 seed = qEnvironmentVariable("VORSEL_RANDOM_USER_SEED").toULongLong(&ok);
+    return ok ? seed : std::random_device{}();
+}
+
+QStringList linesOf(const ListBox* list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// The root's or a room's child elements, in positional order; a missing position is an error of its own.
+QString positionalElements(Element parent, const char* prefix, std::vector<Element>* elements)
+{
+    int count = 0;
+    for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            ++count;
+    }
+    for (int k = 1; k <= count; ++k) {
+        const Element element = parent.child((prefix + std::to_string(k)).c_str());
+        if (!element)
+            return QStringLiteral("no element %1%2 among %3 elements").arg(QLatin1String(prefix)).arg(k).arg(count);
+        elements->push_back(element);
+    }
+    return QString();
+}
+
+QStringList attributesOf(Element element)
+{
+    QStringList values;
+    for (Attribute attribute : kAllAttributes)
+        values << q(InventoryDatabase::attribute(element, attribute));
+    return values;
+}
+
+QString describe(const QStringList& texts)
+{
+    return QLatin1Char('[') + texts.join(QLatin1String("|")) + QLatin1Char(']');
+}
+
+class RandomUser
+{
+public:
+    RandomUser(quint64 seed, int steps)
+        : m_random(seed)
+        , m_steps(steps)
+    {
+    }
+
+    // Empty when every step kept the rule; otherwise what broke and the steps that led there.
+    QString run();
+
+private:
+    int below(int bound) { return static_cast<int>(m_random() % static_cast<unsigned>(bound)); }
+    bool chance(int percent) { return below(100) < percent; }
+    void note(const QString& step);
+
+    QString startEpisode(MainWindowFixture& f);
+    void step(MainWindowFixture& f);
+    void mainWindowStep(MainWindowFixture& f);
+    void searchWindowStep(MainWindowFixture& f);
+    void moveWindowStep(MainWindowFixture& f);
+    void aboutWindowStep(MainWindowFixture& f);
+
+    void clickLineThroughWindow(ListBox* list, const QString& what);
+    void doubleClickLineThroughWindow(ListBox* list, const QString& what);
+    void typeInto(QLineEdit* edit);
+    void pasteInto(QLineEdit* edit);
+    void press(QPushButton* button);
+    void topUpAnswers();
+
+    QString check(MainWindowFixture& f);
+    QString checkMainWindow(MainWindowFixture& f);
+    QString checkSearchWindow(MainWindowFixture& f);
+    QString checkFile(MainWindowFixture& f);
+
+    std::mt19937_64 m_random;
+    int m_steps;
+    std::deque<QString> m_recent;
+    int m_boxesSeen = 0;
+    // Fields the user has typed into since the line beside them was last clicked show what was typed.
+    bool m_roomFieldsTyped = false;
+    bool m_itemFieldsTyped = false;
+    bool m_foundFieldsTyped = false;
+    QString m_file;
+};
+
+void RandomUser::note(const QString& step)
+{
+    m_recent.push_back(step);
+    if (m_recent.size() > 25)
+        m_recent.pop_front();
+}
+
+QString RandomUser::run()
+{
+    int done = 0;
+    while (done < m_steps) {
+        MainWindowFixture f{RealStartUp{}};
+        m_recent.clear();
+        m_boxesSeen = 0;
+        m_roomFieldsTyped = m_itemFieldsTyped = m_foundFieldsTyped = false;
+        QString failure = startEpisode(f);
+        const int episodeEnd = std::min(m_steps, done + kStepsPerEpisode);
+        for (; failure.isEmpty() && done < episodeEnd; ++done) {
+            step(f);
+            failure = check(f);
+        }
+        if (failure.isEmpty() && f.unexpectedDialogs() > 0)
+            failure = QStringLiteral("a dialog came up that no answer was queued for");
+        // The remaining answers belong to this episode's windows.
+        DialogScript::reset();
+        DialogScript::activate();
+        if (!failure.isEmpty()) {
+            QStringList steps(m_recent.begin(), m_recent.end());
+            return QStringLiteral("after step %1: %2\nlast steps:\n  %3").arg(done).arg(failure, steps.join("\n  "));
+        }
+    }
+    return QString();
+}
+
+QString RandomUser::startEpisode(MainWindowFixture& f)
+{
+    m_file = f.writeFile(QStringLiteral("random.xml"), kStartDatabase);
+    TForm5* welcome = f->Form5;
+    if (!QTest::qWaitForWindowExposed(welcome))
+        return QStringLiteral("the welcome window did not come up");
+    // The About window opened from the welcome window stays open beside the main window.
+    if (chance(50)) {
+        note(QStringLiteral("welcome: About"));
+        clickThroughWindow(welcome->BitBtn4);
+        if (!QTest::qWaitForWindowExposed(f->Form2))
+            return QStringLiteral("the About window did not come up");
+    }
+    note(QStringLiteral("welcome: apply, yes"));
+    DialogScript::queueAnswer(ResultYes);
+    clickThroughWindow(welcome->Button1);
+    if (welcome->isVisible() || !f->N9->isChecked())
+        return QStringLiteral("the welcome window did not close with automatic saving on");
+    note(QStringLiteral("open database"));
+    f.openDatabase(m_file);
+    return check(f);
+}
+
+void RandomUser::clickLineThroughWindow(ListBox* list, const QString& what)
+{
+    QWidget* window = list->window();
+    QPoint point;
+    if (list->count() == 0 || chance(5)) {
+        point = QPoint(list->viewport()->width() / 2, list->viewport()->height() - 3);
+        note(QStringLiteral("click %1 below the lines").arg(what));
+    } else {
+        const int row = below(list->count());
+        list->scrollToItem(list->item(row));
+        point = list->visualItemRect(list->item(row)).center();
+        note(QStringLiteral("click %1 line %2 \"%3\"").arg(what).arg(row).arg(list->item(row)->text()));
+    }
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, list->viewport()->mapTo(window, point));
+}
+
+void RandomUser::doubleClickLineThroughWindow(ListBox* list, const QString& what)
+{
+    if (list->count() == 0)
+        return;
+    const int row = below(list->count());
+    note(QStringLiteral("double-click %1 line %2 \"%3\"").arg(what).arg(row).arg(list->item(row)->text()));
+    doubleClickLine(list, row);
+}
+
+void RandomUser::typeInto(QLineEdit* edit)
+{
+    const QString value = QString::fromUtf8(kValues[below(int(std::size(kValues)))]);
+    note(QStringLiteral("type \"%1\" into %2.%3").arg(value, edit->window()->objectName(), edit->objectName()));
+    edit->clear();
+    for (const QChar character : value)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+void RandomUser::pasteInto(QLineEdit* edit)
+{
+    const QString value = kPasted[below(int(std::size(kPasted)))];
+    note(QStringLiteral("paste \"%1\" into %2.%3")
+             .arg(value.toHtmlEscaped(), edit->window()->objectName(), edit->objectName()));
+    QApplication::clipboard()->setText(value);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+void RandomUser::press(QPushButton* button)
+{
+    note(
+        QStringLiteral("press %1.%2 \"%3\"").arg(button->window()->objectName(), button->objectName(), button->text()));
+    clickThroughWindow(button);
+}
+
+void RandomUser::topUpAnswers()
+{
+    while (DialogScript::pendingAnswers() < 3)
+        DialogScript::queueAnswer(kAnswers[below(int(std::size(kAnswers)))]);
+}
+
+void RandomUser::step(MainWindowFixture& f)
+{
+    topUpAnswers();
+    // A person works in any window on screen; clicks on a disabled one come to nothing, as on the desktop.
+    QList<void (RandomUser::*)(MainWindowFixture&)> windows{&RandomUser::mainWindowStep};
+    if (f->Form4->isVisible())
+        windows << &RandomUser::searchWindowStep << &RandomUser::searchWindowStep;
+    if (f->Form3->isVisible())
+        windows << &RandomUser::moveWindowStep << &RandomUser::moveWindowStep;
+    if (f->Form2->isVisible())
+        windows << &RandomUser::aboutWindowStep;
+    (this->*windows[below(int(windows.size()))])(f);
+    QApplication::processEvents();
+}
+
+void RandomUser::mainWindowStep(MainWindowFixture& f)
+{
+    TForm1& w = f.form();
+    const bool enabled = w.isEnabled();
+    switch (below(14)) {
+    case 0:
+    case 1:
+    case 2:
+        clickLineThroughWindow(w.ListBox1, QStringLiteral("room"));
+        if (enabled)
+            m_roomFieldsTyped = m_itemFieldsTyped = false;
+        break;
+    case 3:
+    case 4:
+        clickLineThroughWindow(w.ListBox2, QStringLiteral("item"));
+        if (enabled)
+            m_itemFieldsTyped = false;
+        break;
+    case 5:
+        doubleClickLineThroughWindow(chance(50) ? w.ListBox1 : w.ListBox2, QStringLiteral("main list"));
+        break;
+    case 6:
+    case 7:
+        if (enabled) {
+            QLineEdit* const edits[] = {w.Edit1, w.Edit2, w.Edit3, w.Edit4, w.Edit5, w.Edit6, w.Edit7, w.Edit8};
+            const int field = below(8);
+            if (chance(20))
+                pasteInto(edits[field]);
+            else
+                typeInto(edits[field]);
+            (field < 4 ? m_roomFieldsTyped : m_itemFieldsTyped) = true;
+        }
+        break;
+    case 8:
+    case 9:
+    case 10: {
+        QPushButton* const buttons[] = {w.Button1, w.Button2, w.Button3, w.Button4, w.Button5, w.Button6};
+        press(buttons[below(6)]);
+        break;
+    }
+    case 11:
+        if (enabled) {
+            QAction* const entries[] = {w.N6, w.N7, w.N15, w.N19};
+            QAction* entry = entries[below(4)];
+            note(QStringLiteral("menu %1 (search)").arg(entry->objectName()));
+            entry->trigger();
+            m_foundFieldsTyped = false;
+        }
+        break;
+    case 12:
+        if (enabled) {
+            QAction* const entries[] = {w.N18, w.N12, w.English1};
+            QAction* entry = entries[below(3)];
+            note(QStringLiteral("menu %1").arg(entry->objectName()));
+            entry->trigger();
+        }
+        break;
+    case 13:
+        if (enabled) {
+            QComboBox* chooser = chance(50) ? w.ComboBox1 : w.ComboBox2;
+            const Qt::Key key = chance(50) ? Qt::Key_Down : Qt::Key_Up;
+            note(QStringLiteral("order chooser %1 %2").arg(chooser->objectName(), key == Qt::Key_Down ? "down" : "up"));
+            QTest::keyClick(chooser, key);
+        }
+        break;
+    }
+}
+
+void RandomUser::searchWindowStep(MainWindowFixture& f)
+{
+    TForm4& w = *f->Form4;
+    const bool enabled = w.isEnabled();
+    switch (below(10)) {
+    case 0:
+        if (enabled) {
+            const QString query = QString::fromUtf8(kQueries[below(int(std::size(kQueries)))]);
+            note(QStringLiteral("search for \"%1\"").arg(query));
+            w.Edit1->clear();
+            for (const QChar character : query)
+                QTest::sendKeyEvent(QTest::Click, w.Edit1, Qt::Key_unknown, QString(character), Qt::NoModifier);
+            clickThroughWindow(w.Button1);
+        }
+        break;
+    case 1:
+    case 2:
+        clickLineThroughWindow(w.ListBox1, QStringLiteral("hit"));
+        if (enabled)
+            m_foundFieldsTyped = false;
+        break;
+    case 3:
+        doubleClickLineThroughWindow(w.ListBox1, QStringLiteral("hit"));
+        break;
+    case 4:
+    case 5:
+        if (enabled) {
+            QLineEdit* const edits[] = {w.Edit5, w.Edit6, w.Edit7, w.Edit8};
+            QLineEdit* edit = edits[below(4)];
+            if (chance(20))
+                pasteInto(edit);
+            else
+                typeInto(edit);
+            m_foundFieldsTyped = true;
+        }
+        break;
+    case 6:
+    case 7:
+        press(chance(50) ? w.Button2 : w.Button4);
+        break;
+    case 8:
+        note(QStringLiteral("close the search window"));
+        closeByTitleBar(&w);
+        break;
+    case 9:
+        press(w.Button1);
+        break;
+    }
+}
+
+void RandomUser::moveWindowStep(MainWindowFixture& f)
+{
+    TForm3& w = *f->Form3;
+    switch (below(6)) {
+    case 0:
+    case 1:
+        clickLineThroughWindow(w.ListBox1, QStringLiteral("target room"));
+        break;
+    case 2:
+    case 3:
+        for (QPushButton* ok : {w.Button1, w.Button3, w.Button4}) {
+            if (!ok->isHidden())
+                press(ok);
+        }
+        break;
+    case 4:
+        press(w.Button2);
+        break;
+    case 5:
+        note(QStringLiteral("close the move window"));
+        closeByTitleBar(&w);
+        break;
+    }
+}
+
+void RandomUser::aboutWindowStep(MainWindowFixture& f)
+{
+    if (chance(50)) {
+        press(f->Form2->Button1);
+    } else {
+        note(QStringLiteral("close the About window"));
+        closeByTitleBar(f->Form2);
+    }
+}
+
+QString RandomUser::check(MainWindowFixture& f)
+{
+    const QList<DialogScript::ShownBox>& boxes = DialogScript::shownBoxes();
+    for (; m_boxesSeen < boxes.size(); ++m_boxesSeen) {
+        if (boxes[m_boxesSeen].icon == BoxIcon::Error)
+            return QStringLiteral("error box: ") + boxes[m_boxesSeen].text;
+    }
+
+    // The window in front holds the one that opened it disabled.
+    TForm1& w = f.form();
+    if (f->Form4->isVisible() && w.isEnabled())
+        return QStringLiteral("the main window is enabled while the search window is open");
+    if (f->Form3->isVisible() && w.OpenerWindow == 1 && w.isEnabled())
+        return QStringLiteral("the main window is enabled while the move window it opened is open");
+    if (f->Form3->isVisible() && w.OpenerWindow == 4 && f->Form4->isEnabled())
+        return QStringLiteral("the search window is enabled while the move window it opened is open");
+
+    QString failure = checkMainWindow(f);
+    if (failure.isEmpty())
+        failure = checkSearchWindow(f);
+    if (failure.isEmpty())
+        failure = checkFile(f);
+    return failure;
+}
+
+QString RandomUser::checkMainWindow(MainWindowFixture& f)
+{
+    TForm1& w = f.form();
+    InventoryDatabase& database = w.XMLDocument1;
+    std::vector<Element> rooms;
+    if (QString failure = positionalElements(database.root(), "room", &rooms); !failure.isEmpty())
+        return failure;
+    QStringList expected;
+    for (Element room : rooms)
+        expected << q(listLine(w.roomLineOptions(), room));
+    if (linesOf(w.ListBox1) != expected)
+        return QStringLiteral("room lines %1, rooms %2").arg(describe(linesOf(w.ListBox1)), describe(expected));
+    if (f->Form3->isVisible() && moveLines(*f->Form3) != expected)
+        return QStringLiteral("move lines %1, rooms %2").arg(describe(moveLines(*f->Form3)), describe(expected));
+
+    const int room = w.ListBox1->itemIndex();
+    const QStringList roomFields = f.roomFields();
+    if (room >= 0 && !m_roomFieldsTyped && roomFields != attributesOf(rooms[room]))
+        return QStringLiteral("room line %1 selected, its fields show %2").arg(room).arg(describe(roomFields));
+
+    if (room < 0) {
+        if (w.ListBox2->count() > 0)
+            return QStringLiteral("item lines %1 with no room selected").arg(describe(linesOf(w.ListBox2)));
+        return QString();
+    }
+    std::vector<Element> items;
+    if (QString failure = positionalElements(rooms[room], "object", &items); !failure.isEmpty())
+        return failure;
+    QStringList expectedItems;
+    for (Element item : items)
+        expectedItems << q(listLine(w.itemLineOptions(), item));
+    if (linesOf(w.ListBox2) != expectedItems) {
+        return QStringLiteral("room line %1 selected, item lines %2, its items %3")
+            .arg(room)
+            .arg(describe(linesOf(w.ListBox2)), describe(expectedItems));
+    }
+    const int item = w.ListBox2->itemIndex();
+    const QStringList itemFields = f.itemFields();
+    if (item >= 0 && !m_itemFieldsTyped && itemFields != attributesOf(items[item]))
+        return QStringLiteral("item line %1 selected, its fields show %2").arg(item).arg(describe(itemFields));
+    return QString();
+}
+
+QString RandomUser::checkSearchWindow(MainWindowFixture& f)
+{
+    TForm4& w = *f->Form4;
+    if (!w.isVisible())
+        return QString();
+    TForm1& main = f.form();
+    InventoryDatabase& database = main.XMLDocument1;
+    // A window opened anew shows no hits, whatever the last search found.
+    const int hits = w.ListBox1->count();
+    const int found = w.LastResultIndex + 1;
+    if ((hits != 0 && hits != found) || int(w.ResultRooms.size()) != found || int(w.ResultItems.size()) != found)
+        return QStringLiteral("%1 hit lines for %2 hits").arg(hits).arg(found);
+    const int selected = w.ListBox1->itemIndex();
+    for (int i = 0; i < hits; ++i) {
+        const Element room = database.findChild(database.root(), "room" + std::to_string(w.ResultRooms[i]));
+        const Element item = database.findChild(room, "object" + std::to_string(w.ResultItems[i]));
+        if (!item)
+            return QStringLiteral("hit line %1 addresses no item (%2.%3)")
+                .arg(i)
+                .arg(w.ResultRooms[i])
+                .arg(w.ResultItems[i]);
+        const QString line = q(listLine(main.itemLineOptions(), item));
+        if (w.ListBox1->item(i)->text() != line)
+            return QStringLiteral("hit line %1 \"%2\" addresses \"%3\"").arg(i).arg(w.ListBox1->item(i)->text(), line);
+        if (i == selected && !m_foundFieldsTyped) {
+            const QStringList expected
+                = QStringList{attributesOf(room).value(0) + QLatin1Char(' ') + attributesOf(room).value(1)}
+                + attributesOf(item);
+            if (foundFields(w) != expected)
+                return QStringLiteral("hit line %1 selected, its fields show %2").arg(i).arg(describe(foundFields(w)));
+        }
+    }
+    return QString();
+}
+
+QString RandomUser::checkFile(MainWindowFixture& f)
+{
+    InventoryDatabase onDisk;
+    try {
+        onDisk.load(m_file.toStdString());
+    } catch (const std::exception& error) {
+        return QStringLiteral("the file does not open: ") + QString::fromUtf8(error.what());
+    }
+    if (onDisk.serialize() != f->XMLDocument1.serialize()) {
+        return QStringLiteral("the file holds %1\nthe tree holds %2")
+            .arg(q(onDisk.serialize()), q(f->XMLDocument1.serialize()));
+    }
+    return QString();
+}
+
+} // namespace
+
+class RandomUserTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepsLinesFieldsAndFileInStep();
+};
+
+void RandomUserTest::keepsLinesFieldsAndFileInStep()
+{
+    const quint64 seed = seedToUse();
+    const int steps = stepsToRun();
+    QElapsedTimer timer;
+    timer.start();
+    const QString failure = RandomUser(seed, steps).run();
+    if (!failure.isEmpty()) {
+        QFAIL(qPrintable(
+            QStringLiteral("seed %1 (repeat with VORSEL_RANDOM_USER_SEED=%1 VORSEL_RANDOM_USER_STEPS=%2), %3")
+                .arg(seed)
+                .arg(steps)
+                .arg(failure)));
+    }
+    qInfo("%d steps with seed %llu in %lld ms", steps, static_cast<unsigned long long>(seed), timer.elapsed());
+}
+
+QTEST_MAIN(RandomUserTest)
+#include "random_user_test.moc"
