@@ -60,7 +60,7 @@ void checkRoundTrip(const InventoryDatabase& database, const char* stage)
 }
 
 // The input cut into four values at its 0xFE bytes (a byte UTF-8 never uses), each set on `element` in turn.
-void setValues(const std::string& input, vorsel::Element element)
+void setValues(InventoryDatabase& database, const std::string& input, vorsel::Element element)
 {
     std::size_t start = 0;
     for (Attribute attribute : vorsel::kAllAttributes) {
@@ -69,7 +69,7 @@ void setValues(const std::string& input, vorsel::Element element)
         start = end + 1;
         const std::string before = InventoryDatabase::attribute(element, attribute);
         try {
-            InventoryDatabase::setAttribute(element, attribute, value);
+            database.setAttribute(element, attribute, value);
         } catch (const DatabaseError&) {
             if (InventoryDatabase::attribute(element, attribute) != before)
                 fail("a refused value changed the tree", before, InventoryDatabase::attribute(element, attribute));
@@ -84,8 +84,8 @@ void checkValues(const std::string& input)
 {
     InventoryDatabase database;
     database.loadFromBuffer("<baza><room1 number=\"1\"><object1 number=\"2\"/></room1></baza>");
-    setValues(input, database.room(1));
-    setValues(input, database.item(1, 1));
+    setValues(database, input, database.room(1));
+    setValues(database, input, database.item(1, 1));
     checkRoundTrip(database, "after setting values");
 }
 

@@ -67,13 +67,14 @@ void AttributeValuesTest::storedExactlyOrRefused()
     InventoryDatabase database;
     database.loadFromBuffer(R"(<baza><room1 number="1" name="old"><object1 number="7"/></room1></baza>)");
     const std::string before = database.serialize();
+    const std::uint64_t changesBefore = database.changeCount();
     const std::string text = value.toStdString();
 
     for (Attribute attribute : kAllAttributes) {
         Element item = database.item(1, 1);
         if (!refused.isEmpty()) {
             try {
-                InventoryDatabase::setAttribute(item, attribute, text);
+                database.setAttribute(item, attribute, text);
                 QFAIL("the value was stored");
             } catch (const DatabaseError& error) {
                 QCOMPARE(error.operation(), DatabaseError::Operation::ChangeTree);
@@ -83,9 +84,10 @@ void AttributeValuesTest::storedExactlyOrRefused()
             }
             QVERIFY_THROWS_EXCEPTION(DatabaseError, InventoryDatabase::checkStorable(text));
             QCOMPARE(database.serialize(), before);
+            QCOMPARE(database.changeCount(), changesBefore);
             continue;
         }
-        InventoryDatabase::setAttribute(item, attribute, text);
+        database.setAttribute(item, attribute, text);
         QCOMPARE(InventoryDatabase::attribute(item, attribute), text);
     }
     if (!refused.isEmpty())
