@@ -205,10 +205,12 @@ std::unique_ptr<pugi::xml_document> parseDocument(detail::ParseBuffer buffer, co
 
 } // namespace
 
-void InventoryDatabase::load(const std::string& path)
+FileIdentity InventoryDatabase::load(const std::string& path)
 {
     unload();
-    m_document = parseDocument(detail::readWholeFile(path), path);
+    FileIdentity identity;
+    m_document = parseDocument(detail::readWholeFile(path, &identity), path);
+    return identity;
 }
 
 void InventoryDatabase::loadFromBuffer(const std::string& contents, const std::string& pathForErrors)
@@ -228,14 +230,20 @@ bool InventoryDatabase::isLoaded() const
     return m_document != nullptr;
 }
 
-void InventoryDatabase::save(const std::string& path) const
+void InventoryDatabase::swap(InventoryDatabase& other) noexcept
+{
+    m_document.swap(other.m_document);
+    m_index.swap(other.m_index);
+}
+
+FileIdentity InventoryDatabase::save(const std::string& path) const
 {
     if (!m_document) {
         throw DatabaseError(DatabaseError::Operation::Save, path, "no database is open", 0,
                             DatabaseError::Cause::NoDatabase);
     }
-    detail::replaceFileAtomically(path, DatabaseError::Operation::Save,
-                                  [this](pugi::xml_writer& writer) { writeTree(*m_document, writer); });
+    return detail::replaceFileAtomically(path, DatabaseError::Operation::Save,
+                                         [this](pugi::xml_writer& writer) { writeTree(*m_document, writer); });
 }
 
 std::string InventoryDatabase::serialize() const

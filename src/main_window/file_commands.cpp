@@ -26,6 +26,8 @@ void TForm1::N2Click()
     if (!SaveDialog1->execute(this))
         return;
     const QString path = SaveDialog1->fileName();
+    if (!mayOpenDespiteLock(path))
+        return;
     InventoryDatabase::writeEmptyFile(local(path));
     XMLDocument1.unload();
     OpenDialog1->setFileName(path);
@@ -38,8 +40,13 @@ void TForm1::N2Click()
 
 void TForm1::N3Click()
 {
+    const QString previous = CurrentFileName();
     if (!OpenDialog1->execute(this))
         return;
+    if (!mayOpenDespiteLock(CurrentFileName())) {
+        OpenDialog1->setFileName(previous);
+        return;
+    }
     XMLDocument1.unload();
     loadCurrentFile();
     RefillRoomList();
@@ -73,7 +80,7 @@ void TForm1::N10Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    XMLDocument1.save(local(CurrentFileName()));
+    saveOpenDatabase();
     setStatusText(0, text(&MessageTexts::databaseSaved));
 }
 
@@ -107,6 +114,7 @@ void TForm1::N17Click()
             return;
     }
     XMLDocument1.unload();
+    forgetOpenFile();
     ListBox1->clearLines();
     ListBox2->clearLines();
     OpenDialog1->setFileName(QString());
@@ -117,7 +125,7 @@ void TForm1::N17Click()
 void TForm1::AutoSave()
 {
     if (N9->isChecked())
-        XMLDocument1.save(local(CurrentFileName()));
+        saveOpenDatabase();
 }
 
 void TForm1::AutoSaveKeepingInStep(const std::function<void()>& bringInStep)
@@ -152,7 +160,7 @@ void TForm1::showItemsWithoutSaving()
 void TForm1::loadCurrentFile()
 {
     try {
-        XMLDocument1.load(local(CurrentFileName()));
+        keepOpenFile(XMLDocument1.load(local(CurrentFileName())));
     } catch (...) {
         // A file name without a tree would leave every later command failing; start over from no database.
         resetToNoDatabase();
@@ -163,6 +171,7 @@ void TForm1::loadCurrentFile()
 void TForm1::resetToNoDatabase()
 {
     XMLDocument1.unload();
+    forgetOpenFile();
     OpenDialog1->setFileName(QString());
     ListBox1->clearLines();
     ListBox2->clearLines();
