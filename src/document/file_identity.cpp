@@ -86,8 +86,8 @@ void ContentHasher::add(const void* data, std::size_t size)
         bytes += 8;
         size -= 8;
     }
-    std::memcpy(m_pending, bytes, size);
-    m_pendingSize = size;
+    std::memcpy(m_pending + m_pendingSize, bytes, size);
+    m_pendingSize += size;
 }
 
 std::uint64_t ContentHasher::result() const

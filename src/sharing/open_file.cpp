@@ -121,6 +121,7 @@ void TForm1::loadOtherVersion()
     const FileIdentity identity = fresh.load(local(CurrentFileName()));
     showReloadedTree(fresh);
     keepOpenFile(identity);
+    setStatusText(0, text(&MessageTexts::fileReloaded));
 }
 
 void TForm1::openFileChangedOnDisk()
