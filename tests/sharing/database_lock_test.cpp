@@ -53,21 +53,22 @@ struct OtherProcess
 // immutable flag.
 bool makeReadOnly(const QString& folder, bool readOnly)
 {
-    if (::chmod(QFile::encodeName(folder).constData(), readOnly ? 0555 : 0755) != 0)
-        return false;
-    if (::geteuid() != 0)
-        return true;
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = readOnly ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    const QByteArray name = QFile::encodeName(folder);
+    if (::geteuid() == 0) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = readOnly ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        if (!done)
+            return false;
     }
-    ::close(fd);
-    return done;
+    return ::chmod(name.constData(), readOnly ? 0555 : 0755) == 0 || !readOnly;
 }
 
 } // namespace
@@ -264,6 +265,7 @@ void DatabaseLockTest::readOnlyFolderOpensWithoutLock()
     if (!makeReadOnly(folder, true))
         QSKIP("This file system cannot make a folder read-only for this process");
     const auto restore = qScopeGuard([&] { makeReadOnly(folder, false); });
+    fixture->N9->trigger(); // automatic saving off: the ordering after the open would fail to save here
 
     fixture.openDatabase(path);
 
