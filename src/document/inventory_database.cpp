@@ -210,7 +210,6 @@ FileIdentity InventoryDatabase::load(const std::string& path)
     unload();
     FileIdentity identity;
     m_document = parseDocument(detail::readWholeFile(path, &identity), path);
-    markSaved();
     return identity;
 }
 
@@ -218,21 +217,6 @@ void InventoryDatabase::loadFromBuffer(const std::string& contents, const std::s
 {
     unload();
     m_document = parseDocument(detail::ParseBuffer(contents.data(), contents.size()), pathForErrors);
-    markSaved();
-}
-
-bool InventoryDatabase::hasUnsavedChanges() const
-{
-    if (!m_document)
-        return false;
-    const std::string text = serialize();
-    return contentHashOf(text.data(), text.size()) != m_savedText;
-}
-
-void InventoryDatabase::markSaved()
-{
-    const std::string text = serialize();
-    m_savedText = contentHashOf(text.data(), text.size());
 }
 
 void InventoryDatabase::unload()
@@ -250,7 +234,6 @@ void InventoryDatabase::swap(InventoryDatabase& other) noexcept
 {
     m_document.swap(other.m_document);
     m_index.swap(other.m_index);
-    std::swap(m_savedText, other.m_savedText);
 }
 
 FileIdentity InventoryDatabase::save(const std::string& path) const

@@ -53,9 +53,6 @@ public:
     void loadFromBuffer(const std::string& contents, const std::string& pathForErrors = "<memory>");
     void unload();
     bool isLoaded() const;
-    // Whether the tree differs from what was last loaded or marked as saved.
-    bool hasUnsavedChanges() const;
-    void markSaved();
     // Exchanges the trees (and all that belongs to them) of two databases.
     void swap(InventoryDatabase& other) noexcept;
 
@@ -113,7 +110,6 @@ private:
     struct Index;
     std::unique_ptr<pugi::xml_document> m_document;
     mutable std::unique_ptr<Index> m_index;
-    std::uint64_t m_savedText = 0;
 };
 
 } // namespace vorsel

@@ -110,7 +110,6 @@ void TForm1::saveOpenDatabase()
             throw CommandWithdrawn();
     }
     keepOpenFile(XMLDocument1.save(path));
-    XMLDocument1.markSaved();
 }
 
 void TForm1::loadOtherVersion()
