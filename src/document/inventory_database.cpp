@@ -4,6 +4,7 @@
 #include "document/strict_parser.h"
 #include "document/text_encoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -210,6 +211,8 @@ FileIdentity InventoryDatabase::load(const std::string& path)
     unload();
     FileIdentity identity;
     m_document = parseDocument(detail::readWholeFile(path, &identity), path);
+    changed();
+    markSaved();
     return identity;
 }
 
@@ -217,11 +220,15 @@ void InventoryDatabase::loadFromBuffer(const std::string& contents, const std::s
 {
     unload();
     m_document = parseDocument(detail::ParseBuffer(contents.data(), contents.size()), pathForErrors);
+    changed();
+    markSaved();
 }
 
 void InventoryDatabase::unload()
 {
     m_index->parents.clear();
+    if (m_document)
+        changed();
     m_document.reset();
 }
 
@@ -232,11 +239,26 @@ bool InventoryDatabase::isLoaded() const
 
 void InventoryDatabase::swap(InventoryDatabase& other) noexcept
 {
+    // Each tree keeps whether it is saved; the change counts of both move on past either, since each database now
+    // holds a tree it did not hold before.
+    const bool thisUnsaved = hasUnsavedChanges();
+    const bool otherUnsaved = other.hasUnsavedChanges();
     m_document.swap(other.m_document);
     m_index.swap(other.m_index);
+    const std::uint64_t next = std::max(m_changeCount, other.m_changeCount) + 1;
+    m_changeCount = other.m_changeCount = next;
+    m_savedChangeCount = otherUnsaved ? next - 1 : next;
+    other.m_savedChangeCount = thisUnsaved ? next - 1 : next;
 }
 
-FileIdentity InventoryDatabase::save(const std::string& path) const
+FileIdentity InventoryDatabase::save(const std::string& path)
+{
+    const FileIdentity written = saveCopy(path);
+    markSaved();
+    return written;
+}
+
+FileIdentity InventoryDatabase::saveCopy(const std::string& path) const
 {
     if (!m_document) {
         throw DatabaseError(DatabaseError::Operation::Save, path, "no database is open", 0,
@@ -254,6 +276,16 @@ std::string InventoryDatabase::serialize() const
         writeTree(*m_document, writer);
     }
     return text;
+}
+
+std::uint64_t InventoryDatabase::changeCount() const
+{
+    return m_changeCount;
+}
+
+bool InventoryDatabase::hasUnsavedChanges() const
+{
+    return m_document && m_changeCount != m_savedChangeCount;
 }
 
 Element InventoryDatabase::root() const
@@ -313,9 +345,12 @@ void InventoryDatabase::setAttribute(Element element, Attribute attribute, const
 {
     const char* name = attributeName(attribute);
     pugi::xml_attribute target = element.attribute(name);
+    if (target && text.compare(target.value()) == 0)
+        return;
     if (!target)
         target = element.append_attribute(name);
     target.set_value(text.c_str(), text.size());
+    changed();
 }
 
 void InventoryDatabase::copyFourAttributes(Element to, Element from)
@@ -339,8 +374,10 @@ Element InventoryDatabase::appendChild(Element parent, const std::string& name)
     if (name.empty())
         throw DatabaseError("cannot add an element without a name");
     const Element node = parent.append_child(name.c_str());
-    if (node)
+    if (node) {
         m_index->added(parent, node);
+        changed();
+    }
     return node;
 }
 
@@ -352,6 +389,7 @@ void InventoryDatabase::removeChild(Element parent, const std::string& name)
     m_index->leaving(parent, node);
     m_index->forgetSubtree(node);
     parent.remove_child(node);
+    changed();
 }
 
 namespace {
@@ -437,6 +475,7 @@ void InventoryDatabase::reduceToFourAttributes(Element element)
 {
     if (hasFourAttributesOnly(element))
         return;
+    changed();
     std::string values[4];
     for (int a = 0; a < 4; ++a)
         values[a] = attribute(element, kAllAttributes[a]);
@@ -455,6 +494,8 @@ void InventoryDatabase::moveChildToEnd(Element newParent, Element node)
     const Element oldParent = node.parent();
     if (!oldParent || !newParent)
         throw DatabaseError(std::string("cannot move element ") + node.name());
+    if (newParent.last_child() == node)
+        return;
 
     // The old parent's entry must be settled while the node still stands there, but only once the move is known to
     // succeed; pugixml refuses moves into the node's own subtree.
@@ -469,6 +510,7 @@ void InventoryDatabase::moveChildToEnd(Element newParent, Element node)
         throw DatabaseError(std::string("cannot move element ") + node.name());
     }
     m_index->added(newParent, node);
+    changed();
 }
 
 } // namespace vorsel

@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ const char* attributeName(Attribute attribute);
 // The four attributes in the order in which every command writes them.
 constexpr Attribute kAllAttributes[] = {Attribute::Number, Attribute::Name, Attribute::Description, Attribute::Person};
 
-// An element of the tree. Reading and writing attributes may go through the node directly; adding and
-// removing children must go through InventoryDatabase so that its name index stays right.
+// An element of the tree. Every change goes through InventoryDatabase, so that its name index stays right and its
+// change count sees it; reading may go through the node directly.
 using Element = pugi::xml_node;
 
 // The in-memory tree of one open inventory database.
@@ -58,11 +59,20 @@ public:
 
     // Writes the whole tree in UTF-8 without declaration or indentation. The target is replaced atomically
     // (temporary file in the same folder, flushed, renamed over it); a failed save leaves file and tree unchanged.
-    // A target that is not a regular file, or has no write permission at all, is refused. Returns the identity of
-    // the file written.
-    FileIdentity save(const std::string& path) const;
+    // A target that is not a regular file, or has no write permission at all, is refused. Once written, the tree
+    // counts as saved. Returns the identity of the file written.
+    FileIdentity save(const std::string& path);
+    // The same writing for a copy kept elsewhere (a backup): the tree's own file still holds what it held, so
+    // whether the tree counts as saved does not change.
+    FileIdentity saveCopy(const std::string& path) const;
     // The exact text save() writes.
     std::string serialize() const;
+
+    // Grows by at least one with every change to the tree, and with every load and unload; a call that leaves the
+    // tree as it was (a value set to what it already is, an ordering that moves nothing) leaves it alone.
+    std::uint64_t changeCount() const;
+    // Whether the tree differs from what was last loaded or saved. Without a tree there is nothing to save.
+    bool hasUnsavedChanges() const;
 
     Element root() const;
 
@@ -80,9 +90,11 @@ public:
     static bool isPositionalName(const char* name, const char* prefix, int position);
 
     static std::string attribute(Element element, Attribute attribute); // absent reads as empty text
-    static void setAttribute(Element element, Attribute attribute, const std::string& text);
+    // Sets the attribute, appending it when absent (also for empty text); setting the value it already has is no
+    // change.
+    void setAttribute(Element element, Attribute attribute, const std::string& text);
     // Sets the four attributes of `to`, in their usual order, to those of `from`.
-    static void copyFourAttributes(Element to, Element from);
+    void copyFourAttributes(Element to, Element from);
 
     Element appendRoom(int number);
     Element appendItem(int k, int number);
@@ -108,8 +120,13 @@ public:
 
 private:
     struct Index;
+    void changed() { ++m_changeCount; }
+    void markSaved() { m_savedChangeCount = m_changeCount; }
+
     std::unique_ptr<pugi::xml_document> m_document;
     mutable std::unique_ptr<Index> m_index;
+    std::uint64_t m_changeCount = 0;
+    std::uint64_t m_savedChangeCount = 0;
 };
 
 } // namespace vorsel

@@ -6,13 +6,13 @@
 
 namespace vorsel {
 
-void writeFields(Element element, const QLineEdit* number, const QLineEdit* name, const QLineEdit* description,
-                 const QLineEdit* person)
+void writeFields(InventoryDatabase& database, Element element, const QLineEdit* number, const QLineEdit* name,
+                 const QLineEdit* description, const QLineEdit* person)
 {
-    InventoryDatabase::setAttribute(element, Attribute::Number, number->text().toStdString());
-    InventoryDatabase::setAttribute(element, Attribute::Name, name->text().toStdString());
-    InventoryDatabase::setAttribute(element, Attribute::Description, description->text().toStdString());
-    InventoryDatabase::setAttribute(element, Attribute::Person, person->text().toStdString());
+    database.setAttribute(element, Attribute::Number, number->text().toStdString());
+    database.setAttribute(element, Attribute::Name, name->text().toStdString());
+    database.setAttribute(element, Attribute::Description, description->text().toStdString());
+    database.setAttribute(element, Attribute::Person, person->text().toStdString());
 }
 
 bool numberTakenByAnother(InventoryDatabase& database, Element item, const std::string& number)

@@ -54,13 +54,13 @@ void TForm1::Button5Click()
         return;
     }
     const Element item = XMLDocument1.appendItem(k, count + 1);
-    InventoryDatabase::setAttribute(item, Attribute::Number, textOf(Edit5));
-    InventoryDatabase::setAttribute(item, Attribute::Name, textOf(Edit6));
-    InventoryDatabase::setAttribute(item, Attribute::Description, textOf(Edit7));
+    XMLDocument1.setAttribute(item, Attribute::Number, textOf(Edit5));
+    XMLDocument1.setAttribute(item, Attribute::Name, textOf(Edit6));
+    XMLDocument1.setAttribute(item, Attribute::Description, textOf(Edit7));
     const std::string person = Edit8->text().isEmpty()
         ? InventoryDatabase::attribute(XMLDocument1.room(k), Attribute::Person)
         : textOf(Edit8);
-    InventoryDatabase::setAttribute(item, Attribute::Person, person);
+    XMLDocument1.setAttribute(item, Attribute::Person, person);
     finishItemCommand(&MessageTexts::itemCreated, true);
 }
 
@@ -86,7 +86,7 @@ void TForm1::Button2Click()
         showWarning(&MessageTexts::duplicateInventoryNumber);
         return;
     }
-    writeFields(item, Edit5, Edit6, Edit7, Edit8);
+    writeFields(XMLDocument1, item, Edit5, Edit6, Edit7, Edit8);
     finishItemCommand(&MessageTexts::editingDone, true);
 }
 

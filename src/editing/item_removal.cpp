@@ -8,7 +8,7 @@ void RemoveItemAt(InventoryDatabase& database, int room, int position)
 {
     const int count = database.itemCount(room);
     for (int i = position; i < count; ++i) {
-        InventoryDatabase::copyFourAttributes(database.item(room, i), database.item(room, i + 1));
+        database.copyFourAttributes(database.item(room, i), database.item(room, i + 1));
     }
     // The last element is now a copy of the one before it (or the chosen item itself when it was the last).
     database.removeChild(database.room(room), "object" + std::to_string(database.itemCount(room)));

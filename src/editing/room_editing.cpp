@@ -30,7 +30,7 @@ void TForm1::Button3Click()
         return;
     }
     const Element room = XMLDocument1.appendRoom(RoomCount + 1);
-    writeFields(room, Edit1, Edit2, Edit3, Edit4);
+    writeFields(XMLDocument1, room, Edit1, Edit2, Edit3, Edit4);
     finishRoomCommand(&MessageTexts::roomCreated);
 }
 
@@ -48,7 +48,7 @@ void TForm1::Button1Click()
         showWarning(&MessageTexts::enterEditedRoom);
         return;
     }
-    writeFields(XMLDocument1.room(ListBox1->itemIndex() + 1), Edit1, Edit2, Edit3, Edit4);
+    writeFields(XMLDocument1, XMLDocument1.room(ListBox1->itemIndex() + 1), Edit1, Edit2, Edit3, Edit4);
     finishRoomCommand(&MessageTexts::editingDone);
 }
 

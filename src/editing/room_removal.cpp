@@ -30,7 +30,7 @@ void removeRoomAt(InventoryDatabase& database, int room)
 
         // Every following room's values move one position down.
         for (std::size_t i = 0; i + 1 < rooms.size(); ++i)
-            InventoryDatabase::copyFourAttributes(rooms[i], rooms[i + 1]);
+            database.copyFourAttributes(rooms[i], rooms[i + 1]);
 
         // The removed room's items go; every later room is emptied by handing its items down before it is refilled.
         const int ownItems = InventoryDatabase::childCount(rooms[0]);

@@ -124,7 +124,9 @@ void TForm1::N17Click()
 
 void TForm1::AutoSave()
 {
-    if (N9->isChecked())
+    // A command that changed nothing writes nothing: the file already holds the tree, and a database the user may
+    // only read stays usable for browsing.
+    if (N9->isChecked() && XMLDocument1.hasUnsavedChanges())
         saveOpenDatabase();
 }
 
@@ -188,7 +190,7 @@ void TForm1::makeBackupCopy()
             throw systemError(DatabaseError::Operation::CreateFolder, local(folder), error);
     }
     const QString name = Clock::now().toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QStringLiteral(".xml");
-    XMLDocument1.save(local(folder + QLatin1Char('/') + name));
+    XMLDocument1.saveCopy(local(folder + QLatin1Char('/') + name));
 }
 
 } // namespace vorsel

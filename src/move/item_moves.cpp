@@ -12,7 +12,7 @@ void moveAllItems(InventoryDatabase& database, int source, int target)
     const int sourceCount = database.itemCount(source);
     for (int i = 1; i <= sourceCount; ++i) {
         const Element moved = database.appendItem(target, targetCount + i);
-        InventoryDatabase::copyFourAttributes(moved, database.item(source, i));
+        database.copyFourAttributes(moved, database.item(source, i));
     }
     removeAllItems(database, source);
 }
@@ -20,7 +20,7 @@ void moveAllItems(InventoryDatabase& database, int source, int target)
 void moveItem(InventoryDatabase& database, int source, int position, int target)
 {
     const Element moved = database.appendItem(target, database.itemCount(target) + 1);
-    InventoryDatabase::copyFourAttributes(moved, database.item(source, position));
+    database.copyFourAttributes(moved, database.item(source, position));
     RemoveItemAt(database, source, position);
 }
 

@@ -53,7 +53,7 @@ void TForm4::Button2Click()
         warn(&MessageTexts::duplicateInventoryNumber);
         return;
     }
-    writeFields(item, Edit5, Edit6, Edit7, Edit8);
+    writeFields(m_mainWindow->XMLDocument1, item, Edit5, Edit6, Edit7, Edit8);
     finishChange();
 }
 

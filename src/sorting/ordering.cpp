@@ -143,10 +143,10 @@ Values readValues(Element element)
     return values;
 }
 
-void writeValues(Element element, const Values& values)
+void writeValues(InventoryDatabase& database, Element element, const Values& values)
 {
     for (int a = 0; a < 4; ++a)
-        InventoryDatabase::setAttribute(element, kAllAttributes[a], values[a]);
+        database.setAttribute(element, kAllAttributes[a], values[a]);
 }
 
 } // namespace
@@ -208,7 +208,7 @@ void orderRooms(InventoryDatabase& database, Attribute key)
 
     for (int p = 0; p < n; ++p) {
         if (ranking.involved[p])
-            writeValues(rooms[p], values[ranking.source[p]]);
+            writeValues(database, rooms[p], values[ranking.source[p]]);
     }
     // Every involved position receives the items of an involved position, so the moves form cycles. One room of each
     // cycle parks its items under the root while the others are refilled; no room ever holds two items of one name,
@@ -257,7 +257,7 @@ void orderItems(InventoryDatabase& database, int room, Attribute key)
     // Items exchange only their four values; the elements and anything else on them stay where they are.
     for (int p = 0; p < n; ++p) {
         if (ranking.involved[p])
-            writeValues(items[p], values[ranking.source[p]]);
+            writeValues(database, items[p], values[ranking.source[p]]);
     }
 }
 

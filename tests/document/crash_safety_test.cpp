@@ -25,14 +25,14 @@ std::string databaseText(const std::string& mark)
     database.loadFromBuffer("<baza/>");
     for (int k = 1; k <= 120; ++k) {
         const Element room = database.appendRoom(k);
-        InventoryDatabase::setAttribute(room, Attribute::Number, std::to_string(k));
-        InventoryDatabase::setAttribute(room, Attribute::Name, mark + " кабинет " + std::to_string(k));
+        database.setAttribute(room, Attribute::Number, std::to_string(k));
+        database.setAttribute(room, Attribute::Name, mark + " кабинет " + std::to_string(k));
         for (int j = 1; j <= 100; ++j) {
             const Element item = database.appendItem(k, j);
-            InventoryDatabase::setAttribute(item, Attribute::Number, mark + std::to_string(k * 1000 + j));
-            InventoryDatabase::setAttribute(item, Attribute::Name, "Стол ученический двухместный");
-            InventoryDatabase::setAttribute(item, Attribute::Description, mark + " регулируемый по высоте");
-            InventoryDatabase::setAttribute(item, Attribute::Person, "Иванова Мария Петровна");
+            database.setAttribute(item, Attribute::Number, mark + std::to_string(k * 1000 + j));
+            database.setAttribute(item, Attribute::Name, "Стол ученический двухместный");
+            database.setAttribute(item, Attribute::Description, mark + " регулируемый по высоте");
+            database.setAttribute(item, Attribute::Person, "Иванова Мария Петровна");
         }
     }
     return database.serialize();

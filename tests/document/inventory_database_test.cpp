@@ -57,10 +57,10 @@ QString attributeText(Element element, Attribute attribute)
     return QString::fromStdString(InventoryDatabase::attribute(element, attribute));
 }
 
-void setAll(Element element, const QStringList& values)
+void setAll(InventoryDatabase& database, Element element, const QStringList& values)
 {
     for (int i = 0; i < 4; ++i)
-        InventoryDatabase::setAttribute(element, kAllAttributes[i], str(values.at(i)));
+        database.setAttribute(element, kAllAttributes[i], str(values.at(i)));
 }
 
 // The lookup rule written out plainly, as the reference for the index.
@@ -170,10 +170,10 @@ void InventoryDatabaseTest::roundTrip()
 
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
-    setAll(database.appendRoom(1), values);
-    setAll(database.appendItem(1, 1), {"x", "y", "z", "w"});
-    setAll(database.appendRoom(2), {"2", "room", "", ""});
-    setAll(database.appendItem(2, 1), values);
+    setAll(database, database.appendRoom(1), values);
+    setAll(database, database.appendItem(1, 1), {"x", "y", "z", "w"});
+    setAll(database, database.appendRoom(2), {"2", "room", "", ""});
+    setAll(database, database.appendItem(2, 1), values);
     const QString file = path("db.xml");
     database.save(str(file));
 
@@ -575,7 +575,7 @@ void InventoryDatabaseTest::failedSave()
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
     for (int k = 1; k <= 300; ++k)
-        setAll(database.appendRoom(k), {QString::number(k), "Кабинет информатики", "второй этаж", "Петров"});
+        setAll(database, database.appendRoom(k), {QString::number(k), "Кабинет информатики", "второй этаж", "Петров"});
     const std::string tree = database.serialize();
 
     QString folder = m_folder->path();
@@ -690,7 +690,7 @@ void InventoryDatabaseTest::saveThroughLink()
 
     InventoryDatabase database;
     database.loadFromBuffer("<baza/>");
-    setAll(database.appendRoom(1), {"1", "через ссылку", "", ""});
+    setAll(database, database.appendRoom(1), {"1", "через ссылку", "", ""});
     database.save(str(path("link.xml")));
 
     QCOMPARE(readBytes(path(realFile)), QByteArray::fromStdString(database.serialize()));

@@ -68,7 +68,7 @@ void ListLineTest::line()
     const QString values[] = {number, name, description, person};
     for (int i = 0; i < 4; ++i) {
         if (!values[i].isNull())
-            InventoryDatabase::setAttribute(room, kAllAttributes[i], values[i].toStdString());
+            database.setAttribute(room, kAllAttributes[i], values[i].toStdString());
     }
 
     const ListLineOptions options{showNumber, showName, showDescription, showPerson};

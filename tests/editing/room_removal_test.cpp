@@ -17,9 +17,9 @@ namespace {
 void referenceRemoveRoom(InventoryDatabase& db, int k)
 {
     const auto room = [&db](int r) { return db.child(db.root(), roomName(r)); };
-    const auto copyFour = [](Element to, Element from) {
+    const auto copyFour = [&db](Element to, Element from) {
         for (Attribute a : kAllAttributes)
-            InventoryDatabase::setAttribute(to, a, InventoryDatabase::attribute(from, a));
+            db.setAttribute(to, a, InventoryDatabase::attribute(from, a));
     };
     const int n = db.roomCount();
     for (int r = k; r <= n - 1; ++r) {

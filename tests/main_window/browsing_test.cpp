@@ -128,7 +128,8 @@ void BrowsingTest::refillOfEmptyDatabase()
     QVERIFY(f.roomLines().isEmpty());
     QCOMPARE(f->RoomCount, 0);
     QCOMPARE(f.panel(0), ru("Упорядочивание кабинетов по номеру выполнено"));
-    QCOMPARE(f.readFile(f.path(QStringLiteral("db.xml"))), QByteArray("<baza/>"));
+    // Nothing to order, so nothing written.
+    QCOMPARE(f.readFile(f.path(QStringLiteral("db.xml"))), QByteArray("<baza/>\r\n"));
 }
 
 void BrowsingTest::missingAttributesReadAsEmpty()

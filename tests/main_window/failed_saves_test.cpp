@@ -234,7 +234,7 @@ void FailedSavesTest::saveAsOverTheOpenFileNeverDestroysIt()
     QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.xml"});
 
     // Without the limit, save as onto the open file writes the tree there.
-    InventoryDatabase::setAttribute(f->XMLDocument1.room(1), Attribute::Name, "Renamed");
+    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "Renamed");
     DialogScript::queueFileName(file);
     f->N16->trigger();
     QCOMPARE(databaseDescription(f.readFile(file)), databaseDescription(f->XMLDocument1));

@@ -146,7 +146,7 @@ void FileCommandsTest::reopenDiscardsEdits()
     f->N9Click(); // manual saving, so the edit stays in memory only
     const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
     f.openDatabase(path);
-    InventoryDatabase::setAttribute(f->XMLDocument1.room(1), Attribute::Name, "changed");
+    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "changed");
     f->RefillRoomList();
     QVERIFY(f.roomLines().first().contains(QStringLiteral("changed")));
     f.clickRoom(0);
@@ -162,7 +162,7 @@ void FileCommandsTest::saveWritesTheTree()
     f->N9Click();
     const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
     f.openDatabase(path);
-    InventoryDatabase::setAttribute(f->XMLDocument1.room(1), Attribute::Name, "A & <B>");
+    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "A & <B>");
     QVERIFY(!f.readFile(path).contains("A &amp; &lt;B"));
     f->N10->trigger();
     QVERIFY(f.readFile(path).contains("A &amp; &lt;B"));
@@ -178,7 +178,7 @@ void FileCommandsTest::saveAsSwitchesTheFile()
     const QByteArray oldContents = f.readFile(oldPath);
     f.clickRoom(1);
     const QStringList fields = f.roomFields();
-    InventoryDatabase::setAttribute(f->XMLDocument1.room(1), Attribute::Name, "renamed");
+    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "renamed");
     const QString newPath = f.path(QStringLiteral("copy.xml"));
     DialogScript::queueFileName(newPath);
     f->N16->trigger();
@@ -193,7 +193,7 @@ void FileCommandsTest::saveAsSwitchesTheFile()
     QCOMPARE(f.roomFields(), fields);
     QVERIFY(f->XMLDocument1.isLoaded());
     // From now on saving goes to the new file.
-    InventoryDatabase::setAttribute(f->XMLDocument1.room(2), Attribute::Name, "later");
+    f->XMLDocument1.setAttribute(f->XMLDocument1.room(2), Attribute::Name, "later");
     f->N10Click();
     QVERIFY(f.readFile(newPath).contains("later"));
     QCOMPARE(f.readFile(oldPath), oldContents);

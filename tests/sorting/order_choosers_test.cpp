@@ -168,7 +168,7 @@ void OrderChoosersTest::fewerThanTwoRoomsStillReport()
     choose(f->ComboBox1, 3);
     QCOMPARE(f.panel(0), ru("Упорядочивание кабинетов по ответственному выполнено"));
     QCOMPARE(f.roomLines(), QStringList("5 Only ()"));
-    QVERIFY(QFile::exists(path)); // written again by automatic saving
+    QVERIFY(!QFile::exists(path)); // nothing moved, so automatic saving wrote nothing
 }
 
 QTEST_MAIN(OrderChoosersTest)

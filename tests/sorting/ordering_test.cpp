@@ -71,7 +71,7 @@ struct ReferenceWalk
     void copyFour(Element to, Element from)
     {
         for (Attribute a : kAllAttributes)
-            InventoryDatabase::setAttribute(to, a, InventoryDatabase::attribute(from, a));
+            db.setAttribute(to, a, InventoryDatabase::attribute(from, a));
     }
 
     void exchangeRooms(int p, int q)
@@ -81,10 +81,10 @@ struct ReferenceWalk
             SwapTexts[a] = InventoryDatabase::attribute(room(p), kAllAttributes[a]);
         // 2
         for (Attribute a : kAllAttributes)
-            InventoryDatabase::setAttribute(room(p), a, InventoryDatabase::attribute(room(q), a));
+            db.setAttribute(room(p), a, InventoryDatabase::attribute(room(q), a));
         // 3
         for (int a = 0; a < 4; ++a)
-            InventoryDatabase::setAttribute(room(q), kAllAttributes[a], SwapTexts[a]);
+            db.setAttribute(room(q), kAllAttributes[a], SwapTexts[a]);
         // 4
         int K = InventoryDatabase::childCount(room(p));
         for (int k = 1; k <= K; ++k) {
@@ -120,9 +120,9 @@ struct ReferenceWalk
         for (int a = 0; a < 4; ++a)
             SwapTexts[a] = InventoryDatabase::attribute(db.item(k, p), kAllAttributes[a]);
         for (Attribute a : kAllAttributes)
-            InventoryDatabase::setAttribute(db.item(k, p), a, InventoryDatabase::attribute(db.item(k, q), a));
+            db.setAttribute(db.item(k, p), a, InventoryDatabase::attribute(db.item(k, q), a));
         for (int a = 0; a < 4; ++a)
-            InventoryDatabase::setAttribute(db.item(k, q), kAllAttributes[a], SwapTexts[a]);
+            db.setAttribute(db.item(k, q), kAllAttributes[a], SwapTexts[a]);
     }
 
     void orderRooms(Attribute key)
@@ -319,12 +319,12 @@ void OrderingTest::orderRooms()
     db.loadFromBuffer("<baza/>");
     for (int i = 1; i <= keys.size(); ++i) {
         Element room = db.appendRoom(i);
-        InventoryDatabase::setAttribute(room, keyAttribute, keys[i - 1].toStdString());
-        InventoryDatabase::setAttribute(room, id, identity(i));
+        db.setAttribute(room, keyAttribute, keys[i - 1].toStdString());
+        db.setAttribute(room, id, identity(i));
         for (int k = 1; k <= i % 3; ++k) {
             Element item = db.appendItem(i, k);
             for (Attribute a : kAllAttributes)
-                InventoryDatabase::setAttribute(item, a, identity(i) + "." + std::to_string(k) + attributeName(a));
+                db.setAttribute(item, a, identity(i) + "." + std::to_string(k) + attributeName(a));
         }
     }
 
@@ -372,8 +372,8 @@ void OrderingTest::orderItems()
     const std::string before = db.serialize();
     for (int i = 1; i <= keys.size(); ++i) {
         Element item = db.appendItem(2, i);
-        InventoryDatabase::setAttribute(item, keyAttribute, keys[i - 1].toStdString());
-        InventoryDatabase::setAttribute(item, id, identity(i));
+        db.setAttribute(item, keyAttribute, keys[i - 1].toStdString());
+        db.setAttribute(item, id, identity(i));
     }
 
     vorsel::orderItems(db, 2, keyAttribute);

@@ -71,6 +71,7 @@ void checkSavedCommand(MainWindowFixture& fixture, QPushButton* button, const QS
 {
     TForm1& form = fixture.form();
     fixture.writeFile(fileName, kStale);
+    const std::string tree = form.XMLDocument1.serialize();
     queueAnswers(answers);
     QTest::mouseClick(button, Qt::LeftButton);
 
@@ -78,6 +79,11 @@ void checkSavedCommand(MainWindowFixture& fixture, QPushButton* button, const QS
     QCOMPARE(DialogScript::pendingAnswers(), 0);
     QCOMPARE(databaseDescription(form.XMLDocument1), expected);
     const QByteArray saved = fixture.readFile(fixture.path(fileName));
+    if (form.XMLDocument1.serialize() == tree) {
+        // A command that changed nothing writes nothing.
+        QCOMPARE(saved, kStale);
+        return;
+    }
     QCOMPARE(saved, QByteArray::fromStdString(form.XMLDocument1.serialize()));
     QCOMPARE(databaseDescription(saved), expected);
 }

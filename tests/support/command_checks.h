@@ -44,7 +44,8 @@ void checkRefusal(MainWindowFixture& fixture, QPushButton* button, const QString
                   const QList<int>& buttons, const QStringList& boxes);
 
 // Puts kStale in place of the database file `fileName`, answers the questions with `answers` and clicks `button`;
-// then checks that exactly the boxes `questions` came and that both the tree and the saved file describe `expected`.
+// then checks that exactly the boxes `questions` came and that both the tree and the saved file describe `expected`;
+// when the command left the tree as it was, the file must still hold kStale.
 void checkSavedCommand(MainWindowFixture& fixture, QPushButton* button, const QString& fileName,
                        const QList<int>& answers, const QStringList& questions, const QString& expected);
 
