@@ -268,7 +268,7 @@ char* ParseBuffer::release()
     return std::exchange(m_data, nullptr);
 }
 
-ParseBuffer readWholeFile(const std::string& path, FileIdentity* identity)
+ParseBuffer readWholeFile(const std::string& path, FileVersion* identity)
 {
     // Without O_NONBLOCK opening a FIFO would wait for a writer; the type is checked before anything is read.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -307,12 +307,12 @@ ParseBuffer readWholeFile(const std::string& path, FileIdentity* identity)
     }
     buffer.shrink(filled);
     if (identity)
-        *identity = identityOfDescriptor(file.get(), contentHashOf(buffer.data(), filled));
+        *identity = versionOfDescriptor(file.get(), contentHashOf(buffer.data(), filled));
     return buffer;
 }
 
-FileIdentity replaceFileAtomically(const std::string& path, Operation operation,
-                           const std::function<void(pugi::xml_writer&)>& produce)
+FileVersion replaceFileAtomically(const std::string& path, Operation operation,
+                                   const std::function<void(pugi::xml_writer&)>& produce)
 {
     const std::string target = resolveLinks(path, operation);
     const std::string folder = folderOf(target);
@@ -381,7 +381,7 @@ FileIdentity replaceFileAtomically(const std::string& path, Operation operation,
 
     if (::fsync(file.get()) != 0)
         throw fail(errno);
-    const FileIdentity written = identityOfDescriptor(file.get(), writer.contentHash());
+    const FileVersion written = versionOfDescriptor(file.get(), writer.contentHash());
     if (file.close() != 0)
         throw fail(errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0)

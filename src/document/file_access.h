@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/database_error.h"
-#include "document/file_identity.h"
+#include "document/file_version.h"
 
 #include <pugixml.hpp>
 
@@ -38,7 +38,7 @@ private:
 // The whole of a regular file. Anything else (a folder, a FIFO, a device) is refused at once, without waiting or
 // reading. Throws DatabaseError (Load) naming the path and the system's reason. `identity`, when given, receives the
 // identity of the file as read.
-ParseBuffer readWholeFile(const std::string& path, FileIdentity* identity = nullptr);
+ParseBuffer readWholeFile(const std::string& path, FileVersion* identity = nullptr);
 
 // Replaces the file at `path` by what `produce` writes, so that the old contents stay on disk until the new ones are
 // complete and flushed: the text goes to a temporary file in the same folder (see temporary_files.h), which then is
@@ -48,7 +48,7 @@ ParseBuffer readWholeFile(const std::string& path, FileIdentity* identity = null
 // system's reason. After a successful replacement, temporary files of the same target that earlier saves left
 // behind (a killed process leaves its own) are removed. The temporary file carries the target's extended attributes
 // (its POSIX ACL among them) where the file system keeps them. Returns the identity of the file written.
-FileIdentity replaceFileAtomically(const std::string& path, DatabaseError::Operation operation,
-                           const std::function<void(pugi::xml_writer&)>& produce);
+FileVersion replaceFileAtomically(const std::string& path, DatabaseError::Operation operation,
+                                  const std::function<void(pugi::xml_writer&)>& produce);
 
 } // namespace vorsel::detail

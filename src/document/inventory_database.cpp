@@ -206,10 +206,10 @@ std::unique_ptr<pugi::xml_document> parseDocument(detail::ParseBuffer buffer, co
 
 } // namespace
 
-FileIdentity InventoryDatabase::load(const std::string& path)
+FileVersion InventoryDatabase::load(const std::string& path)
 {
     unload();
-    FileIdentity identity;
+    FileVersion identity;
     m_document = parseDocument(detail::readWholeFile(path, &identity), path);
     changed();
     markSaved();
@@ -251,14 +251,14 @@ void InventoryDatabase::swap(InventoryDatabase& other) noexcept
     other.m_savedChangeCount = thisUnsaved ? next - 1 : next;
 }
 
-FileIdentity InventoryDatabase::save(const std::string& path)
+FileVersion InventoryDatabase::save(const std::string& path)
 {
-    const FileIdentity written = saveCopy(path);
+    const FileVersion written = saveCopy(path);
     markSaved();
     return written;
 }
 
-FileIdentity InventoryDatabase::saveCopy(const std::string& path) const
+FileVersion InventoryDatabase::saveCopy(const std::string& path) const
 {
     if (!m_document) {
         throw DatabaseError(DatabaseError::Operation::Save, path, "no database is open", 0,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/database_error.h"
-#include "document/file_identity.h"
+#include "document/file_version.h"
 
 #include <pugixml.hpp>
 
@@ -49,7 +49,7 @@ public:
     // nested at most 1000 levels deep. On failure nothing is loaded and DatabaseError names the parser's reason and
     // the line. Files that declare a legacy encoding are converted to UTF-8 first. Returns the identity of the file
     // as read.
-    FileIdentity load(const std::string& path);
+    FileVersion load(const std::string& path);
     // Parses a document held in memory (same rules as load); the path is only used in error texts.
     void loadFromBuffer(const std::string& contents, const std::string& pathForErrors = "<memory>");
     void unload();
@@ -61,10 +61,10 @@ public:
     // (temporary file in the same folder, flushed, renamed over it); a failed save leaves file and tree unchanged.
     // A target that is not a regular file, or has no write permission at all, is refused. Once written, the tree
     // counts as saved. Returns the identity of the file written.
-    FileIdentity save(const std::string& path);
+    FileVersion save(const std::string& path);
     // The same writing for a copy kept elsewhere (a backup): the tree's own file still holds what it held, so
     // whether the tree counts as saved does not change.
-    FileIdentity saveCopy(const std::string& path) const;
+    FileVersion saveCopy(const std::string& path) const;
     // The exact text save() writes.
     std::string serialize() const;
 

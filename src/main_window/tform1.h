@@ -257,12 +257,12 @@ private:
     void resetToNoDatabase();
     void makeBackupCopy();
 
-    FileIdentity m_openFile; // the open file as last loaded or saved
-    FileIdentity m_reportedBrokenFile; // a changed file whose reload failed and has been reported
+    FileVersion m_openFile; // the open file as last loaded or saved
+    FileVersion m_reportedBrokenFile; // a changed file whose reload failed and has been reported
     DatabaseLock m_lock;
     FileWatch* m_fileWatch = nullptr;
     // The open file has just been loaded or saved as `identity`: it is remembered, locked and watched.
-    void keepOpenFile(const FileIdentity& identity);
+    void keepOpenFile(const FileVersion& identity);
     // No file is open any more: its lock is released and the watch ends.
     void forgetOpenFile();
     void loadOtherVersion();

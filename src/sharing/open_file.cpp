@@ -1,6 +1,6 @@
 #include "main_window/tform1.h"
 
-#include "document/file_identity.h"
+#include "document/file_version.h"
 #include "move/tform3.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
@@ -25,7 +25,7 @@ std::string local(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-bool sameVersion(const FileIdentity& a, const FileIdentity& b)
+bool sameVersion(const FileVersion& a, const FileVersion& b)
 {
     return a.known && b.known && a.device == b.device && a.inode == b.inode && a.size == b.size
         && a.modifiedNs == b.modifiedNs;
@@ -61,10 +61,10 @@ Element existingItem(const InventoryDatabase& database, int room, int position)
 
 } // namespace
 
-void TForm1::keepOpenFile(const FileIdentity& identity)
+void TForm1::keepOpenFile(const FileVersion& identity)
 {
     m_openFile = identity;
-    m_reportedBrokenFile = FileIdentity();
+    m_reportedBrokenFile = FileVersion();
     const QString path = CurrentFileName();
     if (m_lock.path() != lockFilePath(path))
         m_lock.take(path);
@@ -74,8 +74,8 @@ void TForm1::keepOpenFile(const FileIdentity& identity)
 
 void TForm1::forgetOpenFile()
 {
-    m_openFile = FileIdentity();
-    m_reportedBrokenFile = FileIdentity();
+    m_openFile = FileVersion();
+    m_reportedBrokenFile = FileVersion();
     m_lock.release();
     m_fileWatch->stop();
 }
@@ -99,7 +99,8 @@ void TForm1::saveOpenDatabase()
     const std::string path = local(CurrentFileName());
     const DiskCheck check = checkOnDisk(m_openFile, path);
     if (check.state == DiskState::Changed) {
-        const QString question = text(&MessageTexts::otherVersionQuestion).arg(QDir::toNativeSeparators(CurrentFileName()));
+        const QString question
+            = text(&MessageTexts::otherVersionQuestion).arg(QDir::toNativeSeparators(CurrentFileName()));
         DialogAnswer = 0;
         DialogAnswer = MessageBox::show(this, BoxIcon::Warning, BoxButtons::YesNoCancel, question, language());
         if (DialogAnswer == ResultNo) {
@@ -117,7 +118,7 @@ void TForm1::loadOtherVersion()
     // This version goes to the backup folder first, so that it is kept whatever the other one turns out to be.
     makeBackupCopy();
     InventoryDatabase fresh;
-    const FileIdentity identity = fresh.load(local(CurrentFileName()));
+    const FileVersion identity = fresh.load(local(CurrentFileName()));
     showReloadedTree(fresh);
     keepOpenFile(identity);
     setStatusText(0, text(&MessageTexts::fileReloaded));
@@ -146,7 +147,7 @@ void TForm1::openFileChangedOnDisk()
         return;
 
     InventoryDatabase fresh;
-    FileIdentity identity;
+    FileVersion identity;
     try {
         identity = fresh.load(path);
     } catch (...) {

@@ -54,8 +54,8 @@ void ExtendedAttributesTest::aclOutlivesTheSave()
     QCOMPARE(::chmod(local(path).c_str(), 0640), 0);
 
     int exitCode = 0;
-    const QString refusal = run(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), path},
-                                &exitCode);
+    const QString refusal
+        = run(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), path}, &exitCode);
     if (exitCode != 0 && refusal.contains(QLatin1String("Operation not supported")))
         QSKIP("The file system keeps no ACLs");
     QVERIFY2(exitCode == 0, qPrintable(refusal));

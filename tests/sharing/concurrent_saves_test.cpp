@@ -68,8 +68,7 @@ void ConcurrentSavesTest::twoProgramsSavingOneFile()
             peer->waitForFinished();
             QFAIL("the saves did not end in time");
         }
-        QVERIFY2(peer->exitStatus() == QProcess::NormalExit && peer->exitCode() == 0,
-                 peer->readAll().constData());
+        QVERIFY2(peer->exitStatus() == QProcess::NormalExit && peer->exitCode() == 0, peer->readAll().constData());
     }
     QVERIFY(reads > 0);
     // No temporary file is left behind.

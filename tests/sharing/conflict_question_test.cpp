@@ -73,8 +73,8 @@ void ConflictQuestionTest::answers()
     fixture->N9->trigger(); // automatic saving off
     if (english)
         fixture.switchToEnglish();
-    fixture.typeRoomFields({QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"),
-                            QStringLiteral("Petrov")});
+    fixture.typeRoomFields(
+        {QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"), QStringLiteral("Petrov")});
     clickThroughWindow(fixture->Button3);
     replaceByRename(path, databaseText(kTheirs));
     const QString panelBefore = fixture.panel(0);
@@ -101,8 +101,9 @@ void ConflictQuestionTest::answers()
     if (answer == ResultYes)
         QCOMPARE(fixture.panel(0), ru("База данных была успешно сохранена"));
     else if (answer == ResultNo)
-        QCOMPARE(fixture.panel(0), english ? QStringLiteral("The file was changed by another program and has been reloaded")
-                                           : ru("Файл изменён другой программой и загружен заново"));
+        QCOMPARE(fixture.panel(0),
+                 english ? QStringLiteral("The file was changed by another program and has been reloaded")
+                         : ru("Файл изменён другой программой и загружен заново"));
     else
         QCOMPARE(fixture.panel(0), panelBefore);
 
@@ -125,8 +126,8 @@ void ConflictQuestionTest::automaticSaveAsksAndCancelEndsTheCommand()
     // Changed before the window could notice it: the save that follows a change finds it.
     replaceByRename(path, databaseText(kTheirs));
 
-    fixture.typeRoomFields({QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"),
-                            QStringLiteral("Petrov")});
+    fixture.typeRoomFields(
+        {QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"), QStringLiteral("Petrov")});
     DialogScript::queueAnswer(ResultCancel);
     clickThroughWindow(fixture->Button3);
 
@@ -157,8 +158,8 @@ void ConflictQuestionTest::savedAgainWithoutQuestion()
     else
         QVERIFY(QFile::remove(path));
 
-    fixture.typeRoomFields({QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"),
-                            QStringLiteral("Petrov")});
+    fixture.typeRoomFields(
+        {QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"), QStringLiteral("Petrov")});
     clickThroughWindow(fixture->Button3);
 
     QCOMPARE(fixture.takeBoxTexts(), QStringList());

@@ -196,9 +196,9 @@ void DatabaseLockTest::heldLockAsks()
     const QString since = QDateTime::fromString(QStringLiteral("2026-03-05T09:07:02Z"), Qt::ISODate)
                               .toLocalTime()
                               .toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-    QCOMPARE(boxes.first(), ru("Файл уже открыт: пользователь olga, компьютер %1, с %2. Открыть всё равно?")
-                                .arg(otherHost ? QStringLiteral("elsewhere.example") : QSysInfo::machineHostName(),
-                                     since));
+    QCOMPARE(boxes.first(),
+             ru("Файл уже открыт: пользователь olga, компьютер %1, с %2. Открыть всё равно?")
+                 .arg(otherHost ? QStringLiteral("elsewhere.example") : QSysInfo::machineHostName(), since));
     QCOMPARE(DialogScript::shownBoxes().last().buttons, BoxButtons::YesNo);
     if (answer == ResultYes) {
         QCOMPARE(fixture->CurrentFileName(), path);

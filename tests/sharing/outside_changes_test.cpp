@@ -119,8 +119,7 @@ void OutsideChangesTest::selectionThatIsGoneIsCleared()
 
     replaceByRename(path, databaseText(smaller));
 
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.panel(0), ru("Файл изменён другой программой и загружен заново"),
-                              kWithinASecond);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.panel(0), ru("Файл изменён другой программой и загружен заново"), kWithinASecond);
     QCOMPARE(fixture.roomLines(), defaultRoomLines(smaller));
     QCOMPARE(fixture->ListBox1->itemIndex(), 1);
     QCOMPARE(fixture.roomFields(), (QStringList{"303", "typed", "", ""}));

@@ -3,8 +3,8 @@
 #include "sharing/file_watch.h"
 
 #include <QAction>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace vorsel;

@@ -1,4 +1,4 @@
-#include "document/file_identity.h"
+#include "document/file_version.h"
 #include "document/inventory_database.h"
 
 #include <QFile>
@@ -50,7 +50,7 @@ void setModificationTime(const QString& path, timespec time)
 
 } // namespace
 
-class FileIdentityTest : public QObject
+class FileVersionTest : public QObject
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ private slots:
     void saveAndLoadGiveTheFileAsItIs();
 };
 
-void FileIdentityTest::hashDoesNotDependOnThePieces_data()
+void FileVersionTest::hashDoesNotDependOnThePieces_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QList<int>>("pieces");
@@ -73,7 +73,7 @@ void FileIdentityTest::hashDoesNotDependOnThePieces_data()
     QTest::newRow("empty pieces") << text << QList<int>{0, 37, 0};
 }
 
-void FileIdentityTest::hashDoesNotDependOnThePieces()
+void FileVersionTest::hashDoesNotDependOnThePieces()
 {
     QFETCH(QByteArray, text);
     QFETCH(QList<int>, pieces);
@@ -94,7 +94,7 @@ void FileIdentityTest::hashDoesNotDependOnThePieces()
     QVERIFY(contentHashOf(changed.constData(), std::size_t(changed.size())) != hasher.result());
 }
 
-void FileIdentityTest::changesOnDisk_data()
+void FileVersionTest::changesOnDisk_data()
 {
     QTest::addColumn<int>("change");
     QTest::addColumn<DiskState>("expected");
@@ -110,7 +110,7 @@ void FileIdentityTest::changesOnDisk_data()
     QTest::newRow("renamed away") << 7 << DiskState::Missing;
 }
 
-void FileIdentityTest::changesOnDisk()
+void FileVersionTest::changesOnDisk()
 {
     QFETCH(int, change);
     QFETCH(DiskState, expected);
@@ -124,7 +124,7 @@ void FileIdentityTest::changesOnDisk()
     }
 
     InventoryDatabase database;
-    const FileIdentity remembered = database.load(QFile::encodeName(path).toStdString());
+    const FileVersion remembered = database.load(QFile::encodeName(path).toStdString());
     QVERIFY(remembered.known);
 
     switch (change) {
@@ -158,15 +158,15 @@ void FileIdentityTest::changesOnDisk()
         QCOMPARE(checkOnDisk(check.current, QFile::encodeName(path).toStdString()).state, DiskState::AsRemembered);
 }
 
-void FileIdentityTest::saveAndLoadGiveTheFileAsItIs()
+void FileVersionTest::saveAndLoadGiveTheFileAsItIs()
 {
     QTemporaryDir folder;
     const std::string path = QFile::encodeName(folder.filePath(QStringLiteral("db.xml"))).toStdString();
     InventoryDatabase database;
     database.loadFromBuffer(kOurs.toStdString());
-    const FileIdentity saved = database.save(path);
+    const FileVersion saved = database.save(path);
     QCOMPARE(checkOnDisk(saved, path).state, DiskState::AsRemembered);
-    const FileIdentity loaded = database.load(path);
+    const FileVersion loaded = database.load(path);
     QCOMPARE(loaded.inode, saved.inode);
     QCOMPARE(loaded.modifiedNs, saved.modifiedNs);
     QCOMPARE(loaded.contentHash, saved.contentHash);
@@ -177,5 +177,5 @@ void FileIdentityTest::saveAndLoadGiveTheFileAsItIs()
     QCOMPARE(checkOnDisk(loaded, path).state, DiskState::Changed);
 }
 
-QTEST_GUILESS_MAIN(FileIdentityTest)
-#include "file_identity_test.moc"
+QTEST_GUILESS_MAIN(FileVersionTest)
+#include "file_version_test.moc"

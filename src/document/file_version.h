@@ -9,7 +9,7 @@ namespace vorsel {
 // What a database file was when this program last read or wrote it: enough to tell later whether anyone else has
 // written it since. Device, inode, size and modification time tell almost always; the content hash decides where
 // they cannot (a file touched without a change, or rewritten within the file system's timestamp resolution).
-struct FileIdentity
+struct FileVersion
 {
     bool known = false; // false: nothing is remembered
     std::uint64_t device = 0;
@@ -39,7 +39,7 @@ private:
 std::uint64_t contentHashOf(const void* data, std::size_t size);
 
 // The identity of the open file `fd` whose contents hash to `contentHash`.
-FileIdentity identityOfDescriptor(int fd, std::uint64_t contentHash);
+FileVersion versionOfDescriptor(int fd, std::uint64_t contentHash);
 
 enum class DiskState {
     AsRemembered, // nobody has written the file since (or has written the same bytes)
@@ -51,11 +51,11 @@ struct DiskCheck
 {
     DiskState state = DiskState::AsRemembered;
     // The identity of what stands at the path now, where it was taken; otherwise the remembered one.
-    FileIdentity current;
+    FileVersion current;
 };
 
 // Compares the file at `path` (links followed) with what was remembered. A file that cannot be examined for another
 // reason (a folder without permission, say) counts as remembered: the save that follows reports the reason itself.
-DiskCheck checkOnDisk(const FileIdentity& remembered, const std::string& path);
+DiskCheck checkOnDisk(const FileVersion& remembered, const std::string& path);
 
 } // namespace vorsel

@@ -1,4 +1,4 @@
-#include "document/file_identity.h"
+#include "document/file_version.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,9 +24,9 @@ std::int64_t nowNs()
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-FileIdentity identityOf(const struct stat& status, std::uint64_t contentHash)
+FileVersion identityOf(const struct stat& status, std::uint64_t contentHash)
 {
-    FileIdentity identity;
+    FileVersion identity;
     identity.known = true;
     identity.device = static_cast<std::uint64_t>(status.st_dev);
     identity.inode = static_cast<std::uint64_t>(status.st_ino);
@@ -111,7 +111,7 @@ std::uint64_t contentHashOf(const void* data, std::size_t size)
     return hasher.result();
 }
 
-FileIdentity identityOfDescriptor(int fd, std::uint64_t contentHash)
+FileVersion versionOfDescriptor(int fd, std::uint64_t contentHash)
 {
     struct stat status;
     if (::fstat(fd, &status) != 0)
@@ -119,7 +119,7 @@ FileIdentity identityOfDescriptor(int fd, std::uint64_t contentHash)
     return identityOf(status, contentHash);
 }
 
-DiskCheck checkOnDisk(const FileIdentity& remembered, const std::string& path)
+DiskCheck checkOnDisk(const FileVersion& remembered, const std::string& path)
 {
     DiskCheck check;
     check.current = remembered;
@@ -137,7 +137,7 @@ DiskCheck checkOnDisk(const FileIdentity& remembered, const std::string& path)
         ::close(fd);
         return check;
     }
-    const FileIdentity found = identityOf(status, 0);
+    const FileVersion found = identityOf(status, 0);
     if (found.size != remembered.size) {
         ::close(fd);
         check.state = DiskState::Changed;
