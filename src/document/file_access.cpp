@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -94,6 +95,8 @@ public:
         m_buffer.insert(m_buffer.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
     }
 
+    std::uint64_t contentHash() const { return m_hasher.result(); }
+
     void flush()
     {
         if (!m_buffer.empty())
@@ -108,6 +111,7 @@ private:
 
     void writeAll(const char* data, std::size_t size)
     {
+        m_hasher.add(data, size);
         while (size > 0 && m_error == 0) {
             const ssize_t written = ::write(m_fd, data, size);
             if (written < 0) {
@@ -123,7 +127,50 @@ private:
     int m_fd;
     int m_error = 0;
     std::vector<char> m_buffer;
+    ContentHasher m_hasher;
 };
+
+// Copies the extended attributes of `from`, the POSIX ACL among them, to the open file `to`. Best effort: a file
+// system without them, or an attribute this process may not set (a security label, say), is no error.
+void copyExtendedAttributes(const std::string& from, int to)
+{
+    ssize_t length = ::listxattr(from.c_str(), nullptr, 0);
+    if (length <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(length));
+    length = ::listxattr(from.c_str(), names.data(), names.size());
+    if (length <= 0)
+        return;
+    std::vector<char> value;
+    for (const char* name = names.data(); name < names.data() + length; name += std::strlen(name) + 1) {
+        const ssize_t size = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (size < 0)
+            continue;
+        value.resize(static_cast<std::size_t>(size) + 1);
+        const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (got < 0)
+            continue;
+        static_cast<void>(::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0));
+    }
+}
+
+// Creates the temporary file and takes its lock. A clean-up of another save may take the lock of a file it finds
+// in the moment between its creation and the lock and remove it; a file found removed once the lock is held is
+// made anew.
+int createLockedTemporary(std::string& temporary, const std::string& folder, const std::string& name)
+{
+    for (int attempt = 0;; ++attempt) {
+        temporary = temporaryTemplate(folder, name);
+        const int fd = ::mkostemps(temporary.data(), static_cast<int>(sizeof(kTemporarySuffix) - 1), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        ::flock(fd, LOCK_EX);
+        struct stat status;
+        if (attempt >= 100 || (::fstat(fd, &status) == 0 && status.st_nlink > 0))
+            return fd;
+        ::close(fd);
+    }
+}
 
 std::string folderOf(const std::string& path)
 {
@@ -223,7 +270,7 @@ char* ParseBuffer::release()
     return std::exchange(m_data, nullptr);
 }
 
-ParseBuffer readWholeFile(const std::string& path, int* descriptor)
+ParseBuffer readWholeFile(const std::string& path, FileVersion* identity, int* descriptor)
 {
     // Without O_NONBLOCK opening a FIFO would wait for a writer; the type is checked before anything is read.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -261,13 +308,15 @@ ParseBuffer readWholeFile(const std::string& path, int* descriptor)
         filled += static_cast<std::size_t>(count);
     }
     buffer.shrink(filled);
+    if (identity)
+        *identity = versionOfDescriptor(file.get(), contentHashOf(buffer.data(), filled));
     if (descriptor)
         *descriptor = file.release();
     return buffer;
 }
 
-void replaceFileAtomically(const std::string& path, Operation operation,
-                           const std::function<void(pugi::xml_writer&)>& produce)
+FileVersion replaceFileAtomically(const std::string& path, Operation operation,
+                                   const std::function<void(pugi::xml_writer&)>& produce)
 {
     const std::string target = resolveLinks(path, operation);
     const std::string folder = folderOf(target);
@@ -295,13 +344,14 @@ void replaceFileAtomically(const std::string& path, Operation operation,
             throw systemError(operation, path, errno);
     }
 
-    std::string temporary = temporaryTemplate(folder, name);
-    FileDescriptor file(::mkostemps(temporary.data(), static_cast<int>(sizeof(kTemporarySuffix) - 1), O_CLOEXEC));
+    // The lock tells the clean-up of other saves that this file is being written and is not a leftover; the system
+    // drops it with the process, however that ends. It is held, through a second descriptor, until the file has
+    // been renamed: the writing descriptor is closed before, so that its close can report a failed write.
+    std::string temporary;
+    FileDescriptor file(createLockedTemporary(temporary, folder, name));
     if (file.get() < 0)
         throw systemError(operation, path, errno);
-    // The lock tells a later save that this file is being written and is not a leftover; the system drops it
-    // with the process, however that ends.
-    ::flock(file.get(), LOCK_EX);
+    FileDescriptor lock(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
 
     const auto fail = [&](int error) {
         if (file.get() >= 0)
@@ -328,12 +378,14 @@ void replaceFileAtomically(const std::string& path, Operation operation,
         static_cast<void>(ownerKept);
         if (::fchmod(file.get(), targetStatus.st_mode & 07777) != 0)
             throw fail(errno);
+        copyExtendedAttributes(target, file.get());
     } else if (::fchmod(file.get(), 0666 & ~currentUmask()) != 0) {
         throw fail(errno);
     }
 
     if (::fsync(file.get()) != 0)
         throw fail(errno);
+    const FileVersion written = versionOfDescriptor(file.get(), writer.contentHash());
     if (file.close() != 0)
         throw fail(errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0)
@@ -345,7 +397,9 @@ void replaceFileAtomically(const std::string& path, Operation operation,
         ::fsync(folderFd);
         ::close(folderFd);
     }
+    lock.close();
     removeStaleTemporaries(folder, name);
+    return written;
 }
 
 } // namespace vorsel::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/database_error.h"
+#include "document/file_version.h"
 
 #include <pugixml.hpp>
 
@@ -35,9 +36,10 @@ private:
 };
 
 // The whole of a regular file. Anything else (a folder, a FIFO, a device) is refused at once, without waiting or
-// reading. Throws DatabaseError (Load) naming the path and the system's reason. With `descriptor` given, the file
-// stays open for reading it again and the caller closes *descriptor.
-ParseBuffer readWholeFile(const std::string& path, int* descriptor = nullptr);
+// reading. Throws DatabaseError (Load) naming the path and the system's reason. `identity`, when given, receives the
+// identity of the file as read. With `descriptor` given, the file stays open for reading it again and the caller
+// closes *descriptor.
+ParseBuffer readWholeFile(const std::string& path, FileVersion* identity = nullptr, int* descriptor = nullptr);
 
 // Replaces the file at `path` by what `produce` writes, so that the old contents stay on disk until the new ones are
 // complete and flushed: the text goes to a temporary file in the same folder (see temporary_files.h), which then is
@@ -45,8 +47,9 @@ ParseBuffer readWholeFile(const std::string& path, int* descriptor = nullptr);
 // A target that exists and is not a regular file, or has no write permission at all, is refused before anything is
 // written. On any failure the temporary file is removed and DatabaseError (`operation`) names the path and the
 // system's reason. After a successful replacement, temporary files of the same target that earlier saves left
-// behind (a killed process leaves its own) are removed.
-void replaceFileAtomically(const std::string& path, DatabaseError::Operation operation,
-                           const std::function<void(pugi::xml_writer&)>& produce);
+// behind (a killed process leaves its own) are removed. The temporary file carries the target's extended attributes
+// (its POSIX ACL among them) where the file system keeps them. Returns the identity of the file written.
+FileVersion replaceFileAtomically(const std::string& path, DatabaseError::Operation operation,
+                                  const std::function<void(pugi::xml_writer&)>& produce);
 
 } // namespace vorsel::detail

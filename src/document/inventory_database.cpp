@@ -6,6 +6,7 @@
 #include "document/text_encoding.h"
 #include "document/xml_characters.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 #include <unordered_map>
@@ -219,11 +220,12 @@ std::string utf8Text(const char* data, std::size_t size, const std::string& path
 
 } // namespace
 
-void InventoryDatabase::load(const std::string& path)
+FileVersion InventoryDatabase::load(const std::string& path)
 {
     unload();
+    FileVersion identity;
     int descriptor = -1;
-    detail::ParseBuffer buffer = detail::readWholeFile(path, &descriptor);
+    detail::ParseBuffer buffer = detail::readWholeFile(path, &identity, &descriptor);
     const std::unique_ptr<int, void (*)(int*)> closer(&descriptor, [](int* fd) { ::close(*fd); });
     std::unique_ptr<pugi::xml_document> document;
     if (detail::detectEncoding(buffer.data(), buffer.size()).name.empty())
@@ -238,6 +240,7 @@ void InventoryDatabase::load(const std::string& path)
     m_document = std::move(document);
     changed();
     markSaved();
+    return identity;
 }
 
 void InventoryDatabase::loadFromBuffer(const std::string& contents, const std::string& pathForErrors)
@@ -265,20 +268,35 @@ bool InventoryDatabase::isLoaded() const
     return m_document != nullptr;
 }
 
-void InventoryDatabase::save(const std::string& path)
+void InventoryDatabase::swap(InventoryDatabase& other) noexcept
 {
-    saveCopy(path);
-    markSaved();
+    // Each tree keeps whether it is saved; the change counts of both move on past either, since each database now
+    // holds a tree it did not hold before.
+    const bool thisUnsaved = hasUnsavedChanges();
+    const bool otherUnsaved = other.hasUnsavedChanges();
+    m_document.swap(other.m_document);
+    m_index.swap(other.m_index);
+    const std::uint64_t next = std::max(m_changeCount, other.m_changeCount) + 1;
+    m_changeCount = other.m_changeCount = next;
+    m_savedChangeCount = otherUnsaved ? next - 1 : next;
+    other.m_savedChangeCount = thisUnsaved ? next - 1 : next;
 }
 
-void InventoryDatabase::saveCopy(const std::string& path) const
+FileVersion InventoryDatabase::save(const std::string& path)
+{
+    const FileVersion written = saveCopy(path);
+    markSaved();
+    return written;
+}
+
+FileVersion InventoryDatabase::saveCopy(const std::string& path) const
 {
     if (!m_document) {
         throw DatabaseError(DatabaseError::Operation::Save, path, "no database is open", 0,
                             DatabaseError::Cause::NoDatabase);
     }
-    detail::replaceFileAtomically(path, DatabaseError::Operation::Save,
-                                  [this](pugi::xml_writer& writer) { writeTree(*m_document, writer); });
+    return detail::replaceFileAtomically(path, DatabaseError::Operation::Save,
+                                         [this](pugi::xml_writer& writer) { writeTree(*m_document, writer); });
 }
 
 std::string InventoryDatabase::serialize() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/database_error.h"
+#include "document/file_version.h"
 
 #include <pugixml.hpp>
 
@@ -49,21 +50,23 @@ public:
     // Discards the current tree, then parses the whole file, which must be a regular file holding well-formed XML
     // nested at most 1000 levels deep, with rooms and items standing as described above and no element holding
     // text. On failure nothing is loaded and DatabaseError names the reason and the line. Files that declare a
-    // legacy encoding are converted to UTF-8 first.
-    void load(const std::string& path);
+    // legacy encoding are converted to UTF-8 first. Returns the identity of the file as read.
+    FileVersion load(const std::string& path);
     // Parses a document held in memory (same rules as load); the path is only used in error texts.
     void loadFromBuffer(const std::string& contents, const std::string& pathForErrors = "<memory>");
     void unload();
     bool isLoaded() const;
+    // Exchanges the trees (and all that belongs to them) of two databases.
+    void swap(InventoryDatabase& other) noexcept;
 
     // Writes the whole tree in UTF-8 without declaration or indentation. The target is replaced atomically
     // (temporary file in the same folder, flushed, renamed over it); a failed save leaves file and tree unchanged.
     // A target that is not a regular file, or has no write permission at all, is refused. Once written, the tree
-    // counts as saved.
-    void save(const std::string& path);
+    // counts as saved. Returns the identity of the file written.
+    FileVersion save(const std::string& path);
     // The same writing for a copy kept elsewhere (a backup): the tree's own file still holds what it held, so
     // whether the tree counts as saved does not change.
-    void saveCopy(const std::string& path) const;
+    FileVersion saveCopy(const std::string& path) const;
     // The exact text save() writes.
     std::string serialize() const;
 

@@ -105,8 +105,12 @@ void removeStaleTemporariesWhere(const std::string& folder, const std::function<
         if (fd < 0)
             continue;
         struct stat status;
-        // A lock that can be had means that the save which made the file has ended without renaming it.
-        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        struct stat named;
+        // A lock that can be had means that the save which made the file has ended without renaming it. Once the
+        // lock is held, the name must still be that file's: the save may have renamed it meanwhile, and the name
+        // may since stand for a new file.
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.c_str(), &named) == 0 && named.st_dev == status.st_dev && named.st_ino == status.st_ino)
             ::unlink(path.c_str());
         ::close(fd);
     }

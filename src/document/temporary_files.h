@@ -30,7 +30,7 @@ std::string temporaryTemplate(const std::string& folder, const std::string& name
 bool isTemporaryName(const std::string& entry, const std::string& key);
 
 // Removes the temporary files of the target `name` in `folder` that no running save holds (a save locks its
-// temporary file while it writes), such as those a killed save left behind. Failures are ignored: what stays is
+// temporary file from its creation until it has been renamed), such as those a killed save left behind. Failures are ignored: what stays is
 // removed by a later save.
 void removeStaleTemporaries(const std::string& folder, const std::string& name);
 

@@ -124,6 +124,12 @@ MessageTexts makeEnglishMessages()
     m.csvNotWindows1251 = "the text is neither UTF-8 nor Windows-1251";
     m.csvUnknownHeader = "the header has no room number column";
 
+    m.fileReloaded = "The file was changed by another program and has been reloaded";
+    m.otherVersionQuestion = "The file \"%1\" has been changed by another program since it was last read or saved "
+                             "here.\n\nYes: write this version over the other one.\nNo: open the other version; this "
+                             "one is first kept as a copy in the backup folder.\nCancel: write nothing now.";
+    m.alreadyOpenQuestion = "The file is already open: user %1, computer %2, since %3. Open it anyway?";
+
     m.loadFailed = "Could not load the database from the file \"%1\".";
     m.saveFailed = "Could not save the database to the file \"%1\".";
     m.emptyFileFailed = "Could not write the empty database to the file \"%1\".";

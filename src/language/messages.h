@@ -131,6 +131,11 @@ struct MessageTexts
     const char* csvNotWindows1251;
     const char* csvUnknownHeader;
 
+    // A database file that other programs change too
+    const char* fileReloaded;
+    const char* otherVersionQuestion; // %1 the file
+    const char* alreadyOpenQuestion; // %1 the user, %2 the computer, %3 the date and time the file was opened
+
     // Errors of the XML and file layers, framed around the library's own reason: what failed and on which file
     // (%1 is the path), the reason, and the line where the parser stopped
     const char* loadFailed;

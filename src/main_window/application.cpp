@@ -12,10 +12,16 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 namespace vorsel {
 
 void setApplicationIdentity()
 {
+    // A write past the file-size limit (ulimit -f) would end the program by this signal; ignored, the write fails
+    // with "File too large" and the save reports it like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // The title names the application to the desktop and heads the message boxes. It is the application's name
     // rather than its display name: the platform would append a display name to every window's caption.
     QApplication::setApplicationName(QString::fromUtf8("Ворсель"));

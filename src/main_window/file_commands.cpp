@@ -28,6 +28,8 @@ void TForm1::N2Click()
     if (!SaveDialog1->execute(this))
         return;
     const QString path = SaveDialog1->fileName();
+    if (!mayOpenDespiteLock(path))
+        return;
     InventoryDatabase::writeEmptyFile(local(path));
     XMLDocument1.unload();
     OpenDialog1->setFileName(path);
@@ -40,19 +42,25 @@ void TForm1::N2Click()
 
 void TForm1::N3Click()
 {
+    const QString previous = CurrentFileName();
     if (!OpenDialog1->execute(this))
         return;
-    openChosenFile();
+    openChosenFile(previous);
 }
 
 void TForm1::openFile(const QString& path)
 {
+    const QString previous = CurrentFileName();
     OpenDialog1->setFileName(QFileInfo(path).absoluteFilePath());
-    openChosenFile();
+    openChosenFile(previous);
 }
 
-void TForm1::openChosenFile()
+void TForm1::openChosenFile(const QString& previous)
 {
+    if (!mayOpenDespiteLock(CurrentFileName())) {
+        OpenDialog1->setFileName(previous);
+        return;
+    }
     XMLDocument1.unload();
     loadCurrentFile();
     RefillRoomList();
@@ -86,7 +94,7 @@ void TForm1::N10Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    XMLDocument1.save(local(CurrentFileName()));
+    saveOpenDatabase();
     setStatusText(0, text(&MessageTexts::databaseSaved));
 }
 
@@ -120,6 +128,7 @@ void TForm1::N17Click()
             return;
     }
     XMLDocument1.unload();
+    forgetOpenFile();
     ListBox1->clearLines();
     ListBox2->clearLines();
     OpenDialog1->setFileName(QString());
@@ -132,7 +141,7 @@ void TForm1::AutoSave()
     // A command that changed nothing writes nothing: the file already holds the tree, and a database the user may
     // only read stays usable for browsing.
     if (N9->isChecked() && XMLDocument1.hasUnsavedChanges())
-        XMLDocument1.save(local(CurrentFileName()));
+        saveOpenDatabase();
 }
 
 void TForm1::AutoSaveKeepingInStep(const std::function<void()>& bringInStep)
@@ -167,7 +176,7 @@ void TForm1::showItemsWithoutSaving()
 void TForm1::loadCurrentFile()
 {
     try {
-        XMLDocument1.load(local(CurrentFileName()));
+        keepOpenFile(XMLDocument1.load(local(CurrentFileName())));
     } catch (...) {
         // A file name without a tree would leave every later command failing; start over from no database.
         resetToNoDatabase();
@@ -178,6 +187,7 @@ void TForm1::loadCurrentFile()
 void TForm1::resetToNoDatabase()
 {
     XMLDocument1.unload();
+    forgetOpenFile();
     OpenDialog1->setFileName(QString());
     ListBox1->clearLines();
     ListBox2->clearLines();

@@ -11,6 +11,7 @@
 #include "platform/list_box.h"
 #include "search/tform4.h"
 #include "settings/tform5.h"
+#include "sharing/file_watch.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -114,6 +115,9 @@ TForm1::TForm1(QWidget* parent)
     Timer1->setInterval(1000);
     connectHandler(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
+
+    m_fileWatch = new FileWatch(this);
+    connectHandler(m_fileWatch, &FileWatch::changed, this, [this] { openFileChangedOnDisk(); });
 }
 
 TForm1::~TForm1()

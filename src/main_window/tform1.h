@@ -4,6 +4,7 @@
 #include "document/list_line.h"
 #include "language/messages.h"
 #include "platform/message_box.h"
+#include "sharing/database_lock.h"
 
 #include <QMainWindow>
 
@@ -24,6 +25,7 @@ class QTimer;
 namespace vorsel {
 
 class FileDialog;
+class FileWatch;
 class ListBox;
 class TForm2;
 class TForm3;
@@ -104,6 +106,20 @@ public:
     // What a room click shows of the items, from the tree as it stands but without ordering and saving: the selected
     // room's item list (empty without a selected room), ItemCount, and empty item fields.
     void showItemsWithoutSaving();
+
+    // ---- A database file that others change too (sharing/) ----
+    // Saves the tree to CurrentFileName, the one way the open database is saved. Before writing, it makes sure that
+    // nobody else has written the file since this program last read or wrote it; when someone has, it asks: Yes
+    // writes over the other version; No keeps this version as a backup copy and opens the other one; Cancel writes
+    // nothing. Either of the last two ends the running command (CommandWithdrawn). A file that is gone is written
+    // again without a question.
+    void saveOpenDatabase();
+    // Whether the database at `path` may be opened: its lock names no other running copy of the program, or the
+    // user, asked, says to open it all the same.
+    bool mayOpenDespiteLock(const QString& path);
+    // Loads the open file anew when another program has changed it and the tree holds nothing unsaved, keeping the
+    // selected room and item by position. Runs a moment after the file changes on disk.
+    void openFileChangedOnDisk();
 
     // ---- Options (main_window/) ----
     void N9Click();
@@ -254,9 +270,22 @@ private:
     void clearAllFields();
     // Loads CurrentFileName; when that fails, returns to the no-database state before the error is reported.
     void loadCurrentFile();
-    void openChosenFile();
+    // Opens CurrentFileName as the open command does; when the user declines a file another program holds, the
+    // dialog goes back to `previous`.
+    void openChosenFile(const QString& previous);
     void resetToNoDatabase();
     void makeBackupCopy();
+
+    FileVersion m_openFile; // the open file as last loaded or saved
+    FileVersion m_reportedBrokenFile; // a changed file whose reload failed and has been reported
+    DatabaseLock m_lock;
+    FileWatch* m_fileWatch = nullptr;
+    // The open file has just been loaded or saved as `identity`: it is remembered, locked and watched.
+    void keepOpenFile(const FileVersion& identity);
+    // No file is open any more: its lock is released and the watch ends.
+    void forgetOpenFile();
+    void loadOtherVersion();
+    void showReloadedTree(InventoryDatabase& fresh);
     void toggleRoomFlag(QAction* item, Message turnedOff, Message turnedOn);
     void toggleItemFlag(QAction* item, Message turnedOff, Message turnedOn);
 };

@@ -92,6 +92,7 @@ void runHandler(const std::function<void()>& handler)
 {
     try {
         handler();
+    } catch (const CommandWithdrawn&) {
     } catch (const DatabaseError& error) {
         reportError(databaseErrorText(error, messagesOf(MessageBox::defaultLanguage())));
     } catch (const std::exception& error) {

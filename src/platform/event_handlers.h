@@ -6,6 +6,11 @@
 
 namespace vorsel {
 
+// Ends a handler without a report: the user has just been asked and has chosen that the command stop there.
+struct CommandWithdrawn
+{
+};
+
 // Runs one event handler. An exception escaping it is shown in an error box with its text; the handler stops there
 // and the application keeps running.
 void runHandler(const std::function<void()>& handler);

@@ -55,6 +55,8 @@ std::vector<ButtonDefinition> buttonsOf(BoxButtons buttons)
         return {kYes, kCancel};
     case BoxButtons::YesCancelAll:
         return {kYes, kCancel, kAll};
+    case BoxButtons::YesNoCancel:
+        return {kYes, kNo, kCancel};
     }
     return {kOk};
 }
@@ -69,6 +71,7 @@ int escapeAnswer(BoxButtons buttons)
         return ResultNo;
     case BoxButtons::YesCancel:
     case BoxButtons::YesCancelAll:
+    case BoxButtons::YesNoCancel:
         return ResultCancel;
     }
     return ResultOk;

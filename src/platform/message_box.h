@@ -20,7 +20,7 @@ enum DialogResult {
 };
 
 enum class BoxIcon { Warning, Confirmation, Error, Information };
-enum class BoxButtons { Ok, YesNo, YesCancel, YesCancelAll };
+enum class BoxButtons { Ok, YesNo, YesCancel, YesCancelAll, YesNoCancel };
 
 // Modal message boxes on QMessageBox with standard buttons ("All" is YesToAll) whose button texts speak the
 // interface language. Closing a box without an answer gives its escape answer: Cancel where there is one,

@@ -231,7 +231,8 @@ void FailedSavesTest::saveAsOverTheOpenFileNeverDestroysIt()
     QCOMPARE(f.readFile(file), onDisk);
     QCOMPARE(databaseDescription(f->XMLDocument1), tree);
     QCOMPARE(f->CurrentFileName(), file);
-    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.xml"});
+    // No temporary file is left; the open database's lock stands beside it.
+    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{".db.xml.vorsel-lock", "db.xml"}));
 
     // Without the limit, save as onto the open file writes the tree there.
     f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "Renamed");
@@ -258,7 +259,8 @@ void FailedSavesTest::failedCreateKeepsTheFileAndTheOpenDatabase()
     QCOMPARE(f.readFile(file), onDisk);
     QCOMPARE(f->CurrentFileName(), file);
     QCOMPARE(f.roomLines(), defaultRoomLines(kThreeRooms));
-    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.xml"});
+    // No temporary file is left; the open database's lock stands beside it.
+    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{".db.xml.vorsel-lock", "db.xml"}));
 
     // Create replaces an existing file without a question, as designed.
     DialogScript::queueFileName(file);

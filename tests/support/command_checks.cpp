@@ -70,7 +70,8 @@ void checkSavedCommand(MainWindowFixture& fixture, QPushButton* button, const QS
                        const QList<int>& answers, const QStringList& questions, const QString& expected)
 {
     TForm1& form = fixture.form();
-    fixture.writeFile(fileName, kStale);
+    // The file is the program's own: another program's version in its place would bring the question about it.
+    const QByteArray before = fixture.readFile(fixture.path(fileName));
     const std::string tree = form.XMLDocument1.serialize();
     queueAnswers(answers);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -81,7 +82,7 @@ void checkSavedCommand(MainWindowFixture& fixture, QPushButton* button, const QS
     const QByteArray saved = fixture.readFile(fixture.path(fileName));
     if (form.XMLDocument1.serialize() == tree) {
         // A command that changed nothing writes nothing.
-        QCOMPARE(saved, kStale);
+        QCOMPARE(saved, before);
         return;
     }
     QCOMPARE(saved, QByteArray::fromStdString(form.XMLDocument1.serialize()));

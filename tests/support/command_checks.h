@@ -43,9 +43,9 @@ void queueAnswers(const QList<int>& answers);
 void checkRefusal(MainWindowFixture& fixture, QPushButton* button, const QString& fileName, const QList<int>& answers,
                   const QList<int>& buttons, const QStringList& boxes);
 
-// Puts kStale in place of the database file `fileName`, answers the questions with `answers` and clicks `button`;
-// then checks that exactly the boxes `questions` came and that both the tree and the saved file describe `expected`;
-// when the command left the tree as it was, the file must still hold kStale.
+// Answers the questions with `answers` and clicks `button`; then checks that exactly the boxes `questions` came and
+// that both the tree and the saved file describe `expected`; when the command left the tree as it was, the file must
+// still hold what it held before.
 void checkSavedCommand(MainWindowFixture& fixture, QPushButton* button, const QString& fileName,
                        const QList<int>& answers, const QStringList& questions, const QString& expected);
 

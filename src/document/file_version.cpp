@@ -1,0 +1,167 @@
+#include "document/file_version.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vorsel {
+
+namespace {
+
+// Two writes this close together may leave the same modification time on a coarse file system (FAT keeps two
+// seconds, network file systems often one), so a file modified within this span of the remembered moment is
+// compared by content.
+constexpr std::int64_t kTimestampDoubt = 2'000'000'000;
+
+std::int64_t nowNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+FileVersion identityOf(const struct stat& status, std::uint64_t contentHash)
+{
+    FileVersion identity;
+    identity.known = true;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.modifiedNs = std::int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    identity.contentHash = contentHash;
+    identity.takenNs = nowNs();
+    return identity;
+}
+
+bool hashFile(int fd, std::uint64_t& hash)
+{
+    ContentHasher hasher;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (count == 0)
+            break;
+        hasher.add(buffer.data(), static_cast<std::size_t>(count));
+    }
+    hash = hasher.result();
+    return true;
+}
+
+} // namespace
+
+void ContentHasher::mix(std::uint64_t word)
+{
+    m_state ^= word;
+    m_state *= 0xFF51AFD7ED558CCDull;
+    m_state ^= m_state >> 29;
+}
+
+void ContentHasher::add(const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    m_length += size;
+    while (size > 0 && m_pendingSize > 0) {
+        m_pending[m_pendingSize++] = *bytes++;
+        --size;
+        if (m_pendingSize == 8) {
+            std::uint64_t word;
+            std::memcpy(&word, m_pending, 8);
+            mix(word);
+            m_pendingSize = 0;
+        }
+    }
+    while (size >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        mix(word);
+        bytes += 8;
+        size -= 8;
+    }
+    std::memcpy(m_pending + m_pendingSize, bytes, size);
+    m_pendingSize += size;
+}
+
+std::uint64_t ContentHasher::result() const
+{
+    ContentHasher last = *this;
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, m_pending, m_pendingSize);
+    last.mix(tail);
+    last.mix(m_length);
+    std::uint64_t h = last.m_state;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+std::uint64_t contentHashOf(const void* data, std::size_t size)
+{
+    ContentHasher hasher;
+    hasher.add(data, size);
+    return hasher.result();
+}
+
+FileVersion versionOfDescriptor(int fd, std::uint64_t contentHash)
+{
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        return {};
+    return identityOf(status, contentHash);
+}
+
+DiskCheck checkOnDisk(const FileVersion& remembered, const std::string& path)
+{
+    DiskCheck check;
+    check.current = remembered;
+    if (!remembered.known)
+        return check;
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            check.state = DiskState::Missing;
+        return check;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return check;
+    }
+    const FileVersion found = identityOf(status, 0);
+    if (found.size != remembered.size) {
+        ::close(fd);
+        check.state = DiskState::Changed;
+        check.current = found;
+        return check;
+    }
+    const bool sameStatus = found.device == remembered.device && found.inode == remembered.inode
+        && found.modifiedNs == remembered.modifiedNs;
+    if (sameStatus && found.modifiedNs + kTimestampDoubt < remembered.takenNs) {
+        ::close(fd);
+        return check;
+    }
+    std::uint64_t hash = 0;
+    const bool hashed = hashFile(fd, hash);
+    ::close(fd);
+    if (!hashed)
+        return check;
+    // The same bytes under a new status (touched, or written again unchanged) count as remembered, and the new
+    // status is what the next check compares with.
+    check.current = found;
+    check.current.contentHash = hash;
+    if (hash != remembered.contentHash)
+        check.state = DiskState::Changed;
+    return check;
+}
+
+} // namespace vorsel

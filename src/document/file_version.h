@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vorsel {
+
+// What a database file was when this program last read or wrote it: enough to tell later whether anyone else has
+// written it since. Device, inode, size and modification time tell almost always; the content hash decides where
+// they cannot (a file touched without a change, or rewritten within the file system's timestamp resolution).
+struct FileVersion
+{
+    bool known = false; // false: nothing is remembered
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0; // since the epoch
+    std::uint64_t contentHash = 0;
+    std::int64_t takenNs = 0; // when the identity was taken, by the system clock
+};
+
+// Hashes bytes given in pieces of any size; the result depends only on the whole sequence.
+class ContentHasher
+{
+public:
+    void add(const void* data, std::size_t size);
+    std::uint64_t result() const;
+
+private:
+    void mix(std::uint64_t word);
+
+    std::uint64_t m_state = 0x9E3779B97F4A7C15ull;
+    std::uint64_t m_length = 0;
+    unsigned char m_pending[8] = {};
+    std::size_t m_pendingSize = 0;
+};
+
+std::uint64_t contentHashOf(const void* data, std::size_t size);
+
+// The identity of the open file `fd` whose contents hash to `contentHash`.
+FileVersion versionOfDescriptor(int fd, std::uint64_t contentHash);
+
+enum class DiskState {
+    AsRemembered, // nobody has written the file since (or has written the same bytes)
+    Changed, // another version stands at the path
+    Missing, // nothing stands at the path: removed or renamed away
+};
+
+struct DiskCheck
+{
+    DiskState state = DiskState::AsRemembered;
+    // The identity of what stands at the path now, where it was taken; otherwise the remembered one.
+    FileVersion current;
+};
+
+// Compares the file at `path` (links followed) with what was remembered. A file that cannot be examined for another
+// reason (a folder without permission, say) counts as remembered: the save that follows reports the reason itself.
+DiskCheck checkOnDisk(const FileVersion& remembered, const std::string& path);
+
+} // namespace vorsel

@@ -1,0 +1,244 @@
+#include "support/main_window_fixture.h"
+
+#include "platform/list_box.h"
+#include "search/tform4.h"
+#include "sharing/file_watch.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QtTest>
+
+using namespace vorsel;
+using namespace vorsel::test;
+
+namespace {
+
+// The watch reports a change a moment after it settles; the reload must come well within a second of it.
+constexpr int kWithinASecond = 1000 + FileWatch::kSettleMs;
+
+const QString kLoaded = QStringLiteral("101,Class,big,Ivanov:7,Desk,oak,Smith;8,Chair,red,Jones|"
+                                       "202,Hall,long,Petrov:9,Piano,black,Gray");
+const QString kTheirs = QStringLiteral("101,Class,big,Ivanov:7,Desk,oak,Smith;8,Chair,blue,Jones|"
+                                       "202,Hall,long,Petrov:9,Piano,black,Gray;10,Stool,red,Black");
+
+void replaceByRename(const QString& path, const QByteArray& contents)
+{
+    QSaveFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    QVERIFY(file.commit());
+}
+
+void writeInPlace(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(0));
+    QCOMPARE(file.write(contents), contents.size());
+}
+
+// Lets the watch and the window see whatever may have happened.
+void settle()
+{
+    QTest::qWait(kWithinASecond);
+}
+
+} // namespace
+
+class OutsideChangesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replacedFileIsReloadedKeepingTheSelection_data();
+    void replacedFileIsReloadedKeepingTheSelection();
+    void selectionThatIsGoneIsCleared();
+    void searchHitsFollowTheReload();
+    void ownSavesAndTouchesAreNoChange();
+    void brokenFileIsReportedOnceAndNothingIsWritten();
+    void removedFileIsWrittenAgain();
+    void unsavedChangesAreNotReloadedOver();
+};
+
+void OutsideChangesTest::replacedFileIsReloadedKeepingTheSelection_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("replaced by rename") << false << false;
+    QTest::newRow("written in place") << true << false;
+    QTest::newRow("in English") << false << true;
+}
+
+void OutsideChangesTest::replacedFileIsReloadedKeepingTheSelection()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(bool, english);
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    if (english)
+        fixture.switchToEnglish();
+    fixture.clickRoom(0);
+    fixture.clickItem(1);
+    QCOMPARE(fixture.itemFields(), (QStringList{"8", "Chair", "red", "Jones"}));
+
+    if (inPlace)
+        writeInPlace(path, databaseText(kTheirs));
+    else
+        replaceByRename(path, databaseText(kTheirs));
+
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.panel(0),
+                              english ? QStringLiteral("The file was changed by another program and has been reloaded")
+                                      : ru("Файл изменён другой программой и загружен заново"),
+                              kWithinASecond);
+    QCOMPARE(databaseDescription(fixture->XMLDocument1), kTheirs);
+    QCOMPARE(fixture.roomLines(), defaultRoomLines(kTheirs));
+    QCOMPARE(fixture->ListBox1->itemIndex(), 0);
+    QCOMPARE(fixture.itemLines(), defaultItemLines(kTheirs, 1));
+    QCOMPARE(fixture->ListBox2->itemIndex(), 1);
+    QCOMPARE(fixture.roomFields(), (QStringList{"101", "Class", "big", "Ivanov"}));
+    QCOMPARE(fixture.itemFields(), (QStringList{"8", "Chair", "blue", "Jones"}));
+    // Reloading writes nothing: the other program's file stays as it wrote it.
+    QCOMPARE(fixture.readFile(path), databaseText(kTheirs));
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+    QCOMPARE(fixture.unexpectedDialogs(), 0);
+}
+
+void OutsideChangesTest::selectionThatIsGoneIsCleared()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    fixture.clickRoom(1);
+    fixture.clickItem(0);
+    // Text being typed into the fields of an unchanged room stays.
+    fixture.typeRoomFields({QStringLiteral("303"), QStringLiteral("typed")});
+    const QString smaller = QStringLiteral("101,Class,big,Ivanov|202,Hall,long,Petrov");
+
+    replaceByRename(path, databaseText(smaller));
+
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.panel(0), ru("Файл изменён другой программой и загружен заново"), kWithinASecond);
+    QCOMPARE(fixture.roomLines(), defaultRoomLines(smaller));
+    QCOMPARE(fixture->ListBox1->itemIndex(), 1);
+    QCOMPARE(fixture.roomFields(), (QStringList{"303", "typed", "", ""}));
+    QCOMPARE(fixture.itemLines(), QStringList());
+    QCOMPARE(fixture->ListBox2->itemIndex(), -1);
+    QCOMPARE(fixture.itemFields(), (QStringList{"", "", "", ""}));
+}
+
+void OutsideChangesTest::searchHitsFollowTheReload()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    fixture->N15->trigger(); // search by description
+    TForm4& search = *fixture->Form4;
+    typeText(search.Edit1, QStringLiteral("red"));
+    clickThroughWindow(search.Button1);
+    QCOMPARE(search.ListBox1->count(), 1);
+
+    replaceByRename(path, databaseText(kTheirs));
+
+    QTRY_COMPARE_WITH_TIMEOUT(search.ListBox1->count(), 1, kWithinASecond);
+    QTRY_COMPARE_WITH_TIMEOUT(search.ResultRooms, (std::vector<int>{2}), kWithinASecond);
+    QCOMPARE(search.ResultItems, (std::vector<int>{2}));
+    QCOMPARE(fixture.roomLines(), defaultRoomLines(kTheirs));
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+}
+
+void OutsideChangesTest::ownSavesAndTouchesAreNoChange()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    fixture.typeRoomFields({QStringLiteral("303"), QStringLiteral("Lab")});
+    clickThroughWindow(fixture->Button3);
+    const QString created = fixture.panel(0);
+    settle();
+    QCOMPARE(fixture.panel(0), created);
+
+    // Written again with the same bytes, or only touched: the same version, nothing to reload or ask about.
+    const QByteArray same = fixture.readFile(path);
+    replaceByRename(path, same);
+    settle();
+    QCOMPARE(fixture.panel(0), created);
+    fixture.typeRoomFields({QStringLiteral("404"), QStringLiteral("Gym")});
+    clickThroughWindow(fixture->Button3);
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+    QCOMPARE(fixture.roomLines().size(), 4);
+}
+
+void OutsideChangesTest::brokenFileIsReportedOnceAndNothingIsWritten()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    const QString tree = databaseDescription(fixture->XMLDocument1);
+    DialogScript::queueAnswer(ResultOk);
+
+    writeInPlace(path, QByteArray()); // truncated in place
+
+    QTRY_COMPARE_WITH_TIMEOUT(DialogScript::pendingAnswers(), 0, kWithinASecond);
+    const QStringList boxes = fixture.takeBoxTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(path), qPrintable(boxes.first()));
+    QCOMPARE(databaseDescription(fixture->XMLDocument1), tree);
+    QCOMPARE(fixture.roomLines(), defaultRoomLines(kLoaded));
+
+    // More activity in the folder, the broken file unchanged: not told again.
+    fixture.writeFile(QStringLiteral("unrelated.txt"), "x");
+    settle();
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+    QCOMPARE(fixture.readFile(path), QByteArray());
+
+    // Mended in place, it is loaded.
+    writeInPlace(path, databaseText(kTheirs));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.roomLines(), defaultRoomLines(kTheirs), kWithinASecond);
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+    QCOMPARE(fixture.unexpectedDialogs(), 0);
+}
+
+void OutsideChangesTest::removedFileIsWrittenAgain()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    const QString panel = fixture.panel(0);
+    QVERIFY(QFile::remove(path));
+    settle();
+    QCOMPARE(fixture.panel(0), panel);
+    QCOMPARE(fixture.roomLines(), defaultRoomLines(kLoaded));
+
+    fixture.typeRoomFields({QStringLiteral("303"), QStringLiteral("Lab")});
+    clickThroughWindow(fixture->Button3);
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+    QCOMPARE(databaseDescription(fixture.readFile(path)), databaseDescription(fixture->XMLDocument1));
+
+    // Watched again once it is back.
+    replaceByRename(path, databaseText(kTheirs));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.roomLines(), defaultRoomLines(kTheirs), kWithinASecond);
+}
+
+void OutsideChangesTest::unsavedChangesAreNotReloadedOver()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    fixture->N9->trigger(); // automatic saving off
+    fixture.typeRoomFields({QStringLiteral("303"), QStringLiteral("Lab")});
+    clickThroughWindow(fixture->Button3);
+    const QStringList ours = fixture.roomLines();
+    const QString panel = fixture.panel(0);
+
+    replaceByRename(path, databaseText(kTheirs));
+    settle();
+
+    QCOMPARE(fixture.roomLines(), ours);
+    QCOMPARE(fixture.panel(0), panel);
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+}
+
+QTEST_MAIN(OutsideChangesTest)
+#include "outside_changes_test.moc"

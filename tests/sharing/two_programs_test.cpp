@@ -1,0 +1,135 @@
+#include "support/main_window_fixture.h"
+
+#include "sharing/file_watch.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vorsel;
+using namespace vorsel::test;
+
+namespace {
+
+constexpr int kWithinASecond = 1000 + FileWatch::kSettleMs;
+const QString kLoaded = QStringLiteral("101,Class,big,Ivanov");
+
+// The second program: the helper's main window, one command line in, one answer line out.
+class Peer
+{
+public:
+    explicit Peer(const QString& appFolder)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(VORSEL_PEER), {QStringLiteral("window"), appFolder});
+        m_process.waitForStarted();
+        m_ready = readLine() == QLatin1String("ready");
+    }
+    ~Peer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished();
+            }
+        }
+    }
+    bool ready() const { return m_ready; }
+
+    QString ask(const QString& command)
+    {
+        m_process.write(command.toUtf8() + '\n');
+        return readLine();
+    }
+
+private:
+    QString readLine()
+    {
+        // The answer comes while the program runs its own event loop; a program that hangs fails the test in time.
+        QDeadlineTimer deadline(10000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(100);
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+} // namespace
+
+class TwoProgramsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachSeesTheOthersChange();
+    void unsavedHereAsksAndCancelWritesNothing();
+};
+
+void TwoProgramsTest::eachSeesTheOthersChange()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    QTemporaryDir peerFolder;
+    Peer peer(peerFolder.path());
+    QVERIFY(peer.ready());
+    QCOMPARE(peer.ask(QStringLiteral("open ") + path), QStringLiteral("ok"));
+    // It was asked, since this program has the file open.
+    QVERIFY(peer.ask(QStringLiteral("boxes")).startsWith(ru("Файл уже открыт")));
+
+    fixture.typeRoomFields({QStringLiteral("202"), QStringLiteral("Hall")});
+    clickThroughWindow(fixture->Button3);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.ask(QStringLiteral("rooms")), fixture.roomLines().join(QLatin1Char('|')),
+                              kWithinASecond);
+
+    QCOMPARE(peer.ask(QStringLiteral("add-room 303 Lab")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.roomLines().size(), 3, kWithinASecond);
+    QCOMPARE(fixture.roomLines().join(QLatin1Char('|')), peer.ask(QStringLiteral("rooms")));
+    QCOMPARE(fixture.panel(0), ru("Файл изменён другой программой и загружен заново"));
+
+    // Nobody was asked anything, and the file holds all three rooms.
+    QCOMPARE(peer.ask(QStringLiteral("boxes")), QString());
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+    QCOMPARE(databaseDescription(fixture.readFile(path)), databaseDescription(fixture->XMLDocument1));
+    QCOMPARE(fixture->XMLDocument1.roomCount(), 3);
+    QCOMPARE(peer.ask(QStringLiteral("quit")), QStringLiteral("ok"));
+}
+
+void TwoProgramsTest::unsavedHereAsksAndCancelWritesNothing()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    fixture->N9->trigger(); // automatic saving off here
+    QTemporaryDir peerFolder;
+    Peer peer(peerFolder.path());
+    QVERIFY(peer.ready());
+    QCOMPARE(peer.ask(QStringLiteral("open ") + path), QStringLiteral("ok"));
+
+    fixture.typeRoomFields({QStringLiteral("202"), QStringLiteral("Hall")});
+    clickThroughWindow(fixture->Button3);
+    const QStringList ours = fixture.roomLines();
+    QCOMPARE(peer.ask(QStringLiteral("add-room 303 Lab")), QStringLiteral("ok"));
+    const QByteArray theirs = fixture.readFile(path);
+    QCOMPARE(fixture->XMLDocument1.roomCount(), 2);
+    QTest::qWait(kWithinASecond);
+    QCOMPARE(fixture.roomLines(), ours);
+
+    DialogScript::queueAnswer(ResultCancel);
+    fixture->N10->trigger();
+
+    const QStringList boxes = fixture.takeBoxTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first().contains(path));
+    QCOMPARE(fixture.readFile(path), theirs);
+    QCOMPARE(fixture.roomLines(), ours);
+    QCOMPARE(peer.ask(QStringLiteral("rooms")).count(QLatin1Char('|')), 1);
+    QCOMPARE(peer.ask(QStringLiteral("quit")), QStringLiteral("ok"));
+}
+
+QTEST_MAIN(TwoProgramsTest)
+#include "two_programs_test.moc"

@@ -1,0 +1,152 @@
+// A second copy of the program for the tests of shared files, built from the same library as the application.
+//
+//   vorsel_peer save-loop PATH COUNT   saves one of two trees to PATH COUNT times over, as fast as it can; prints
+//                                      the first failure and exits with 1, or exits with 0.
+//   vorsel_peer clean-up PATH          runs the clean-up that follows every save of PATH, over and over, until it is
+//                                      ended
+//   vorsel_peer window APP_FOLDER      a main window driven by lines on standard input, one answer line each:
+//       open PATH                      opens PATH through the menu; a lock question is answered Yes
+//       autosave off                   turns automatic saving off
+//       add-room NUMBER NAME           adds a room through the room fields and the "Добавить" button
+//       rooms                          the room lines, joined by '|'
+//       boxes                          the texts of the message boxes shown since the last call, joined by '|'
+//       quit
+#include "document/inventory_database.h"
+#include "document/temporary_files.h"
+#include "main_window/application.h"
+#include "main_window/tform1.h"
+#include "platform/app_folder.h"
+#include "platform/event_handlers.h"
+#include "platform/list_box.h"
+#include "platform/message_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+using namespace vorsel;
+
+namespace {
+
+int saveLoop(const std::string& path, int count)
+{
+    // Two trees of different sizes, so that a reader that saw a mixture of the two would see it.
+    InventoryDatabase small;
+    small.loadFromBuffer("<baza><room1 number=\"1\" name=\"small\" description=\"\" person=\"\"/></baza>");
+    InventoryDatabase large;
+    std::string text = "<baza>";
+    for (int i = 1; i <= 200; ++i)
+        text += "<room" + std::to_string(i) + " number=\"" + std::to_string(i) + "\" name=\"large\" description=\"\" "
+            + "person=\"\"/>";
+    text += "</baza>";
+    large.loadFromBuffer(text);
+    for (int i = 0; i < count; ++i) {
+        try {
+            (i % 2 ? large : small).save(path);
+        } catch (const std::exception& error) {
+            std::printf("save %d failed: %s\n", i, error.what());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int cleanUpLoop(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    for (;;)
+        detail::removeStaleTemporaries(path.substr(0, slash), path.substr(slash + 1));
+}
+
+QString answer(TForm1& form, const QString& line)
+{
+    const QStringList words = line.split(QLatin1Char(' '));
+    const QString command = words.value(0);
+    if (command == QLatin1String("open")) {
+        DialogScript::queueFileName(line.mid(5));
+        DialogScript::queueAnswer(ResultYes);
+        form.N3->trigger();
+        // An open without a lock question leaves its answer unused, and no later box may take it.
+        if (DialogScript::pendingAnswers() > 0) {
+            DialogScript::reset();
+            DialogScript::activate();
+        }
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("autosave")) {
+        if (form.N9->isChecked())
+            form.N9->trigger();
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("add-room")) {
+        form.Edit1->setText(words.value(1));
+        form.Edit2->setText(words.value(2));
+        form.Edit3->clear();
+        form.Edit4->clear();
+        form.Button3->click();
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("rooms")) {
+        QStringList lines;
+        for (int i = 0; i < form.ListBox1->count(); ++i)
+            lines << form.ListBox1->item(i)->text();
+        return lines.join(QLatin1Char('|'));
+    }
+    if (command == QLatin1String("boxes")) {
+        QStringList texts;
+        for (const DialogScript::ShownBox& box : DialogScript::shownBoxes())
+            texts << box.text.simplified();
+        DialogScript::reset();
+        DialogScript::activate();
+        return texts.join(QLatin1Char('|'));
+    }
+    if (command == QLatin1String("quit")) {
+        QCoreApplication::quit();
+        return QStringLiteral("ok");
+    }
+    return QStringLiteral("unknown command");
+}
+
+int window(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    AppFolder::setOverride(QString::fromLocal8Bit(argv[2]));
+    DialogScript::activate();
+    std::unique_ptr<TForm1> form(createWindows(application));
+    form->show();
+
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            QCoreApplication::quit();
+            return;
+        }
+        const QString reply = answer(*form, QString::fromStdString(line));
+        std::cout << reply.toStdString() << std::endl;
+    });
+    std::cout << "ready" << std::endl;
+    return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "save-loop" && argc == 4)
+        return saveLoop(argv[2], std::stoi(argv[3]));
+    if (mode == "clean-up" && argc == 3)
+        return cleanUpLoop(argv[2]);
+    if (mode == "window" && argc == 3)
+        return window(argc, argv);
+    std::fprintf(stderr, "usage: vorsel_peer save-loop PATH COUNT | window APP_FOLDER\n");
+    return 2;
+}
