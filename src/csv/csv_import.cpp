@@ -2,6 +2,7 @@
 
 #include "csv/csv_columns.h"
 #include "document/file_access.h"
+#include "document/xml_characters.h"
 
 #include <array>
 #include <string_view>
@@ -13,19 +14,10 @@ namespace {
 
 using Reason = CsvSkippedRow::Reason;
 
-// Characters XML 1.0 cannot carry: controls other than tab and the line breaks, and U+FFFE and U+FFFF. A value
-// holding one would be saved into a file that no parser, this program's included, opens again.
+// A value the document would refuse: skipping its row keeps the import from stopping halfway.
 bool holdsForbiddenCharacter(const std::string& value)
 {
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const auto c = static_cast<unsigned char>(value[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return true;
-        if (c == 0xEF && i + 2 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0xBF
-            && (static_cast<unsigned char>(value[i + 2]) & 0xFE) == 0xBE)
-            return true;
-    }
-    return false;
+    return firstCharacterXmlCannotHold(value) != std::string_view::npos;
 }
 
 struct RoomSlot
