@@ -44,7 +44,7 @@ void fail(const char* what, const std::string& expected, const std::string& actu
 }
 
 // Saves the tree, loads the file into a new tree and checks that both serialize alike.
-void checkRoundTrip(const InventoryDatabase& database, const char* stage)
+void checkRoundTrip(InventoryDatabase& database, const char* stage)
 {
     const std::string expected = database.serialize();
     database.save(savedFile());
