@@ -119,6 +119,12 @@ FileVersion versionOfDescriptor(int fd, std::uint64_t contentHash)
     return identityOf(status, contentHash);
 }
 
+bool sameStatus(const FileVersion& a, const FileVersion& b)
+{
+    return a.known && b.known && a.device == b.device && a.inode == b.inode && a.size == b.size
+        && a.modifiedNs == b.modifiedNs;
+}
+
 DiskCheck checkOnDisk(const FileVersion& remembered, const std::string& path)
 {
     DiskCheck check;
@@ -144,9 +150,7 @@ DiskCheck checkOnDisk(const FileVersion& remembered, const std::string& path)
         check.current = found;
         return check;
     }
-    const bool sameStatus = found.device == remembered.device && found.inode == remembered.inode
-        && found.modifiedNs == remembered.modifiedNs;
-    if (sameStatus && found.modifiedNs + kTimestampDoubt < remembered.takenNs) {
+    if (sameStatus(found, remembered) && found.modifiedNs + kTimestampDoubt < remembered.takenNs) {
         ::close(fd);
         return check;
     }

@@ -38,6 +38,9 @@ private:
 
 std::uint64_t contentHashOf(const void* data, std::size_t size);
 
+// Whether both identities are known and name the same file with the same size and modification time.
+bool sameStatus(const FileVersion& a, const FileVersion& b);
+
 // The identity of the open file `fd` whose contents hash to `contentHash`.
 FileVersion versionOfDescriptor(int fd, std::uint64_t contentHash);
 

@@ -25,12 +25,6 @@ std::string local(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-bool sameVersion(const FileVersion& a, const FileVersion& b)
-{
-    return a.known && b.known && a.device == b.device && a.inode == b.inode && a.size == b.size
-        && a.modifiedNs == b.modifiedNs;
-}
-
 using Values = std::array<std::string, 4>;
 
 Values valuesOf(Element element)
@@ -143,7 +137,7 @@ void TForm1::openFileChangedOnDisk()
     // the next save asks about the other version.
     if (check.state == DiskState::Missing || XMLDocument1.hasUnsavedChanges())
         return;
-    if (sameVersion(check.current, m_reportedBrokenFile))
+    if (sameStatus(check.current, m_reportedBrokenFile))
         return;
 
     InventoryDatabase fresh;
