@@ -4,9 +4,9 @@
 #include "csv/csv_import.h"
 #include "csv/import_report.h"
 #include "platform/file_dialog.h"
+#include "platform/local_path.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace vorsel {
@@ -38,7 +38,7 @@ void TForm1::N34Click()
     offerNameOfDatabase(*SaveDialog4, CurrentFileName(), "csv");
     if (!SaveDialog4->execute(this))
         return;
-    exportCsv(XMLDocument1, QFile::encodeName(SaveDialog4->fileName()).toStdString(), csvLanguage(language()));
+    exportCsv(XMLDocument1, localPath(SaveDialog4->fileName()), csvLanguage(language()));
     setStatusText(0, text(&MessageTexts::csvExported));
 }
 
@@ -54,7 +54,7 @@ void TForm1::N35Click()
     const MessageTexts& texts = language() == UiLanguage::English ? englishMessages() : russianMessages();
     CsvImportReport report;
     try {
-        report = importCsvFile(XMLDocument1, QFile::encodeName(path).toStdString());
+        report = importCsvFile(XMLDocument1, localPath(path));
     } catch (const CsvError& error) {
         MessageBox::warning(this, unreadableCsvText(error, path, texts), language());
         return;

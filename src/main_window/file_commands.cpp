@@ -3,10 +3,10 @@
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
+#include "platform/local_path.h"
 #include "user_files/backup_leftovers.h"
 #include "user_files/user_files.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -15,11 +15,6 @@
 namespace vorsel {
 
 namespace {
-
-std::string local(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 } // namespace
 
@@ -30,7 +25,7 @@ void TForm1::N2Click()
     const QString path = SaveDialog1->fileName();
     if (!mayOpenDespiteLock(path))
         return;
-    InventoryDatabase::writeEmptyFile(local(path));
+    InventoryDatabase::writeEmptyFile(localPath(path));
     XMLDocument1.unload();
     OpenDialog1->setFileName(path);
     SaveDialog1->setFileName(QString());
@@ -109,7 +104,7 @@ void TForm1::N16Click()
     const QString path = SaveDialog2->fileName();
     // The tree goes straight to the chosen file, replacing it atomically: an empty database written there first
     // would destroy the file (possibly the open one) before its replacement is safely on disk.
-    XMLDocument1.save(local(path));
+    XMLDocument1.save(localPath(path));
     OpenDialog1->setFileName(path);
     SaveDialog2->setFileName(QString());
     XMLDocument1.unload();
@@ -176,7 +171,7 @@ void TForm1::showItemsWithoutSaving()
 void TForm1::loadCurrentFile()
 {
     try {
-        keepOpenFile(XMLDocument1.load(local(CurrentFileName())));
+        keepOpenFile(XMLDocument1.load(localPath(CurrentFileName())));
     } catch (...) {
         // A file name without a tree would leave every later command failing; start over from no database.
         resetToNoDatabase();
@@ -198,15 +193,15 @@ void TForm1::makeBackupCopy()
 {
     const QString folder = UserFiles::backupFolder();
     UserFiles::makeParentFolders(folder);
-    if (::mkdir(local(folder).c_str(), 0777) != 0) {
+    if (::mkdir(localPath(folder).c_str(), 0777) != 0) {
         const int error = errno;
         struct stat status;
-        if (error != EEXIST || ::stat(local(folder).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-            throw systemError(DatabaseError::Operation::CreateFolder, local(folder), error);
+        if (error != EEXIST || ::stat(localPath(folder).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            throw systemError(DatabaseError::Operation::CreateFolder, localPath(folder), error);
     }
     removeBackupLeftovers(folder);
     const QString name = Clock::now().toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QStringLiteral(".xml");
-    XMLDocument1.saveCopy(local(folder + QLatin1Char('/') + name));
+    XMLDocument1.saveCopy(localPath(folder + QLatin1Char('/') + name));
 }
 
 } // namespace vorsel

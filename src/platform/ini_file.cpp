@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "document/file_access.h"
+#include "platform/local_path.h"
 
 #include <QFile>
 
@@ -221,7 +222,7 @@ void IniFile::updateFile() const
     if (!m_lines.isEmpty())
         contents += '\n';
     try {
-        detail::replaceFileAtomically(QFile::encodeName(m_path).toStdString(), DatabaseError::Operation::Save,
+        detail::replaceFileAtomically(localPath(m_path), DatabaseError::Operation::Save,
                                       [&contents](pugi::xml_writer& writer) {
                                           writer.write(contents.constData(), static_cast<size_t>(contents.size()));
                                       });

@@ -3,11 +3,11 @@
 #include "platform/clock.h"
 #include "platform/event_handlers.h"
 #include "platform/file_dialog.h"
+#include "platform/local_path.h"
 #include "printing/pdf_output.h"
 #include "printing/progress_window.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -72,8 +72,8 @@ void TForm1::N33Click()
         return;
     const UiLanguage lang = language();
     ProgressWindow window(this, text(&MessageTexts::printProgress), cancelText(lang));
-    if (!writeInventoryPdf(XMLDocument1, QFile::encodeName(SaveDialog3->fileName()).toStdString(),
-                           SheetWords::from(textsOf(lang)), headerOf(*this), window.progress()))
+    if (!writeInventoryPdf(XMLDocument1, localPath(SaveDialog3->fileName()), SheetWords::from(textsOf(lang)),
+                           headerOf(*this), window.progress()))
         return;
     setStatusText(0, text(&MessageTexts::pdfSaved));
 }

@@ -4,6 +4,7 @@
 #include "move/tform3.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
+#include "platform/local_path.h"
 #include "search/tform4.h"
 #include "sharing/database_lock.h"
 #include "sharing/file_watch.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 
 #include <array>
@@ -19,11 +19,6 @@
 namespace vorsel {
 
 namespace {
-
-std::string local(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 using Values = std::array<std::string, 4>;
 
@@ -90,7 +85,7 @@ bool TForm1::mayOpenDespiteLock(const QString& path)
 
 void TForm1::saveOpenDatabase()
 {
-    const std::string path = local(CurrentFileName());
+    const std::string path = localPath(CurrentFileName());
     const DiskCheck check = checkOnDisk(m_openFile, path);
     if (check.state == DiskState::Changed) {
         const QString question
@@ -112,7 +107,7 @@ void TForm1::loadOtherVersion()
     // This version goes to the backup folder first, so that it is kept whatever the other one turns out to be.
     makeBackupCopy();
     InventoryDatabase fresh;
-    const FileVersion identity = fresh.load(local(CurrentFileName()));
+    const FileVersion identity = fresh.load(localPath(CurrentFileName()));
     showReloadedTree(fresh);
     keepOpenFile(identity);
     setStatusText(0, text(&MessageTexts::fileReloaded));
@@ -127,7 +122,7 @@ void TForm1::openFileChangedOnDisk()
         m_fileWatch->checkAgainLater();
         return;
     }
-    const std::string path = local(CurrentFileName());
+    const std::string path = localPath(CurrentFileName());
     const DiskCheck check = checkOnDisk(m_openFile, path);
     if (check.state == DiskState::AsRemembered) {
         m_openFile = check.current;

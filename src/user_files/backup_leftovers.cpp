@@ -1,8 +1,7 @@
 #include "user_files/backup_leftovers.h"
 
 #include "document/temporary_files.h"
-
-#include <QFile>
+#include "platform/local_path.h"
 
 namespace vorsel {
 
@@ -21,7 +20,7 @@ bool isBackupName(const std::string& name)
 
 void removeBackupLeftovers(const QString& folder)
 {
-    detail::removeStaleTemporariesWhere(QFile::encodeName(folder).toStdString(), isBackupName);
+    detail::removeStaleTemporariesWhere(localPath(folder), isBackupName);
 }
 
 } // namespace vorsel

@@ -2,9 +2,9 @@
 
 #include "document/write_permission.h"
 #include "platform/app_folder.h"
+#include "platform/local_path.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -18,7 +18,7 @@ const QString kOwnFolder = QStringLiteral("/vorsel/");
 
 bool besideExecutable()
 {
-    return detail::mayWrite(QFile::encodeName(AppFolder::path()).toStdString());
+    return detail::mayWrite(localPath(AppFolder::path()));
 }
 
 QString settingsFile()
