@@ -1,3 +1,4 @@
+#include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/clock.h"
@@ -289,19 +290,7 @@ void FileCommandsTest::commandsNeedAnOpenDatabase()
     QFETCH(QString, item);
     QFETCH(bool, english);
     MainWindowFixture f;
-    if (english)
-        f.switchToEnglish();
-    f->setStatusText(0, QStringLiteral("before"));
-    DialogScript::queueAnswer(ResultOk);
-    f->findChild<QAction*>(item)->trigger();
-    QCOMPARE(f.takeBoxTexts(),
-             QStringList(english ? QStringLiteral("Initially open the file") : ru("Сначала откройте фаил")));
-    QCOMPARE(DialogScript::shownBoxes().last().buttons, BoxButtons::Ok);
-    QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Warning);
-    QVERIFY(DialogScript::shownFileDialogs().isEmpty());
-    QCOMPARE(f.panel(0), QStringLiteral("before"));
-    QVERIFY(f->CurrentFileName().isEmpty());
-    QCOMPARE(f.unexpectedDialogs(), 0);
+    checkNeedsOpenDatabase(f, item, english);
 }
 
 void FileCommandsTest::failedLoadReturnsToNoDatabase_data()

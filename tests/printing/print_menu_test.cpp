@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
+#include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 
 #include <QAction>
@@ -89,21 +90,8 @@ void PrintMenuTest::itemsNeedAnOpenDatabase()
     QFETCH(QString, item);
     QFETCH(bool, english);
     MainWindowFixture f;
-    if (english)
-        f.switchToEnglish();
-    f->setStatusText(0, QStringLiteral("before"));
-    // The search's guard, word for word.
-    DialogScript::queueAnswer(ResultOk);
-    f->N6->trigger();
-    const QStringList searchGuard = f.takeBoxTexts();
-    QCOMPARE(searchGuard.size(), 1);
-    DialogScript::queueAnswer(ResultOk);
-    f->findChild<QAction*>(item)->trigger();
-    QCOMPARE(f.takeBoxTexts(), searchGuard);
-    QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Warning);
-    QVERIFY(DialogScript::shownFileDialogs().isEmpty());
-    QCOMPARE(f.panel(0), QStringLiteral("before"));
-    QCOMPARE(f.unexpectedDialogs(), 0);
+    // The same guard, word for word, as the search and the other database commands.
+    checkNeedsOpenDatabase(f, item, english);
 }
 
 void PrintMenuTest::cancelledDialogsDoNothing_data()

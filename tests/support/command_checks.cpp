@@ -3,6 +3,7 @@
 #include "platform/list_box.h"
 #include "platform/message_box.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,6 +113,24 @@ void checkFailedSave(MainWindowFixture& fixture, QPushButton* button, const QStr
     QVERIFY2(error.text.contains(file), qPrintable(error.text));
     QCOMPARE(databaseDescription(fixture.form().XMLDocument1), expected);
     QVERIFY(!QFileInfo(file).isFile());
+}
+
+void checkNeedsOpenDatabase(MainWindowFixture& fixture, const QString& item, bool english)
+{
+    if (english)
+        fixture.switchToEnglish();
+    fixture->setStatusText(0, QStringLiteral("before"));
+    DialogScript::queueAnswer(ResultOk);
+    fixture->findChild<QAction*>(item)->trigger();
+    QCOMPARE(
+        fixture.takeBoxTexts(),
+        QStringList(english ? QStringLiteral("Initially open the file") : QString::fromUtf8("Сначала откройте фаил")));
+    QCOMPARE(DialogScript::shownBoxes().last().buttons, BoxButtons::Ok);
+    QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Warning);
+    QVERIFY(DialogScript::shownFileDialogs().isEmpty());
+    QCOMPARE(fixture.panel(0), QStringLiteral("before"));
+    QVERIFY(fixture->CurrentFileName().isEmpty());
+    QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
 
 } // namespace vorsel::test

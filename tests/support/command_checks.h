@@ -58,4 +58,8 @@ void breakSaving(MainWindowFixture& fixture, const QString& file, const QString&
 void checkFailedSave(MainWindowFixture& fixture, QPushButton* button, const QString& file, const QList<int>& answers,
                      const QString& expected);
 
+// Triggers the menu item `item` with no database open and checks that it only warned that a file must be opened
+// first (in English when `english`): no dialog, no database, the status text as it was.
+void checkNeedsOpenDatabase(MainWindowFixture& fixture, const QString& item, bool english);
+
 } // namespace vorsel::test
