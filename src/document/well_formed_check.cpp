@@ -6,6 +6,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorsel::detail {
 
 namespace {
@@ -26,11 +30,18 @@ constexpr Table ordinaryBytes(const char* stops)
     return table;
 }
 
-constexpr Table kText = ordinaryBytes("<&]");
-constexpr Table kValue = ordinaryBytes("<&\"'");
-constexpr Table kComment = ordinaryBytes("-");
-constexpr Table kInstruction = ordinaryBytes("?");
-constexpr Table kCdata = ordinaryBytes("]");
+// A kind of run: its ordinary bytes, and the (at most four) ASCII bytes that end it, repeated to fill the four.
+struct RunKind
+{
+    Table ordinary;
+    char stops[4];
+};
+
+constexpr RunKind kText{ordinaryBytes("<&]"), {'<', '&', ']', ']'}};
+constexpr RunKind kValue{ordinaryBytes("<&\"'"), {'<', '&', '"', '\''}};
+constexpr RunKind kComment{ordinaryBytes("-"), {'-', '-', '-', '-'}};
+constexpr RunKind kInstruction{ordinaryBytes("?"), {'?', '?', '?', '?'}};
+constexpr RunKind kCdata{ordinaryBytes("]"), {']', ']', ']', ']'}};
 
 // Only plain ASCII names are taken: anything else may be right, but that is for expat to say.
 constexpr Table nameBytes(bool first)
@@ -123,42 +134,85 @@ int multiByteLength(const unsigned char* p, const unsigned char* end)
     return length;
 }
 
-// Moves `p` over valid characters up to the first byte that `ordinary` does not take (a stop byte or a control the
-// caller refuses) or to `end`. NeedMore leaves `p` at a character cut off by `end`.
-Scan scanCharacters(const char*& p, const char* end, const Table& ordinary)
+#if defined(__SSE2__)
+// Moves `q` over ordinary ASCII bytes and complete two-byte characters, the bulk of a database, 16 bytes at a time,
+// and stops at the first byte that is anything else.
+template<const RunKind& kind>
+const unsigned char* skipPlainBlocks(const unsigned char* q, const unsigned char* end)
+{
+    const __m128i stop0 = _mm_set1_epi8(kind.stops[0]);
+    const __m128i stop1 = _mm_set1_epi8(kind.stops[1]);
+    const __m128i stop2 = _mm_set1_epi8(kind.stops[2]);
+    const __m128i stop3 = _mm_set1_epi8(kind.stops[3]);
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i belowLead = _mm_set1_epi8(char(0xC1)); // as signed bytes, C2..DF lie above C1 and below E0
+    const __m128i fromE0 = _mm_set1_epi8(char(0xE0));
+    const __m128i fromC0 = _mm_set1_epi8(char(0xC0)); // 80..BF lie below C0
+    // One byte beyond the block is read, for a character that begins in its last byte.
+    while (end - q > 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, stop0), _mm_cmpeq_epi8(bytes, stop1)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(bytes, stop2), _mm_cmpeq_epi8(bytes, stop3)));
+        const unsigned high = unsigned(_mm_movemask_epi8(bytes));
+        // Signed, the bytes below 0x20 are the controls and all bytes from 0x80.
+        const unsigned controls = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, space))) & ~high;
+        const unsigned leads = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, belowLead), _mm_cmplt_epi8(bytes, fromE0))));
+        const unsigned continuations = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, fromC0)));
+        const unsigned lastLead = leads >> 15;
+        // A bit for each byte that is no ordinary byte nor part of a complete two-byte character: a stop, a
+        // control, another byte from 0x80, a continuation without its lead, or the byte after a lead without one.
+        const unsigned unusual = unsigned(_mm_movemask_epi8(stops)) | controls | (high & ~(leads | continuations))
+            | (continuations ^ ((leads << 1) & 0xFFFF)) | (lastLead && !isContinuation(q[16]) ? 0x8000u : 0u);
+        if (unusual != 0) {
+            // Up to the first character that has to be looked at byte by byte.
+            unsigned first = unsigned(__builtin_ctz(unusual));
+            if (first > 0 && (leads >> (first - 1)) & 1)
+                --first;
+            return q + first;
+        }
+        q += 16 + lastLead;
+    }
+    return q;
+}
+#endif
+
+// Moves `p` over valid characters up to the first byte that `kind` does not take as ordinary (a stop byte or a
+// control the caller refuses) or to `end`. NeedMore leaves `p` at a character cut off by `end`.
+template<const RunKind& kind>
+Scan scanCharacters(const char*& p, const char* end)
 {
     const unsigned char* q = reinterpret_cast<const unsigned char*>(p);
     const unsigned char* const stop = reinterpret_cast<const unsigned char*>(end);
     for (;;) {
-        // Most of a database is attribute values of ASCII and two-byte (Cyrillic) characters: take those in one loop.
-        while (stop - q >= 2) {
-            if (ordinary[q[0]]) {
+#if defined(__SSE2__)
+        q = skipPlainBlocks<kind>(q, stop);
+#endif
+        // Byte by byte across what stopped the blocks, then the blocks again.
+        const unsigned char* const limit = stop - q > 32 ? q + 32 : stop;
+        while (q < limit) {
+            if (kind.ordinary[*q]) {
                 ++q;
-            } else if (q[0] >= 0xC2 && q[0] <= 0xDF && isContinuation(q[1])) {
-                q += 2;
-            } else {
-                break;
+                continue;
             }
+            if (*q < 0x80) {
+                p = reinterpret_cast<const char*>(q);
+                return Scan::Done;
+            }
+            const int length = multiByteLength(q, stop);
+            if (length == 0)
+                return Scan::Unsure;
+            if (length < 0) {
+                p = reinterpret_cast<const char*>(q);
+                return Scan::NeedMore;
+            }
+            q += length;
         }
-        if (q == stop)
-            break;
-        if (ordinary[*q]) {
-            ++q;
-            continue;
+        if (q >= stop) {
+            p = end;
+            return Scan::Done;
         }
-        if (*q < 0x80)
-            break;
-        const int length = multiByteLength(q, stop);
-        if (length == 0)
-            return Scan::Unsure;
-        if (length < 0) {
-            p = reinterpret_cast<const char*>(q);
-            return Scan::NeedMore;
-        }
-        q += length;
     }
-    p = reinterpret_cast<const char*>(q);
-    return Scan::Done;
 }
 
 // A character or entity reference at `p` ('&'); moves `p` past it.
@@ -461,7 +515,7 @@ WellFormedCheck::Step WellFormedCheck::attributeValue(const char*& p, const char
         return Step::Unsure;
     const char* q = p + 1;
     for (;;) {
-        const Scan scan = scanCharacters(q, end, kValue);
+        const Scan scan = scanCharacters<kValue>(q, end);
         if (scan == Scan::Unsure)
             return Step::Unsure;
         if (scan == Scan::NeedMore || q == end)
@@ -519,7 +573,7 @@ WellFormedCheck::Step WellFormedCheck::comment(const char*& p, const char* end)
 {
     const char* q = p + 4;
     for (;;) {
-        const Scan scan = scanCharacters(q, end, kComment);
+        const Scan scan = scanCharacters<kComment>(q, end);
         if (scan == Scan::Unsure)
             return Step::Unsure;
         if (scan == Scan::NeedMore || q == end)
@@ -546,7 +600,7 @@ WellFormedCheck::Step WellFormedCheck::cdataSection(const char*& p, const char* 
 {
     const char* q = p + 9;
     for (;;) {
-        const Scan scan = scanCharacters(q, end, kCdata);
+        const Scan scan = scanCharacters<kCdata>(q, end);
         if (scan == Scan::Unsure)
             return Step::Unsure;
         if (scan == Scan::NeedMore || q == end)
@@ -605,7 +659,7 @@ WellFormedCheck::Step WellFormedCheck::instruction(const char*& p, const char* e
     if (!isSpace(*q))
         return Step::Unsure;
     for (;;) {
-        const Scan scan = scanCharacters(q, end, kInstruction);
+        const Scan scan = scanCharacters<kInstruction>(q, end);
         if (scan == Scan::Unsure)
             return Step::Unsure;
         if (scan == Scan::NeedMore || q == end)
@@ -626,7 +680,7 @@ WellFormedCheck::Step WellFormedCheck::instruction(const char*& p, const char* e
 WellFormedCheck::Step WellFormedCheck::text(const char*& p, const char* end)
 {
     for (;;) {
-        const Scan scan = scanCharacters(p, end, kText);
+        const Scan scan = scanCharacters<kText>(p, end);
         if (scan == Scan::Unsure)
             return Step::Unsure;
         if (scan == Scan::NeedMore)

@@ -77,6 +77,8 @@ private slots:
     void refusedByExpat();
     void leftToExpat_data();
     void leftToExpat();
+    void faultAtEveryPlaceOfALongRun_data();
+    void faultAtEveryPlaceOfALongRun();
     void tokenLongerThanPieces();
     void unsureFilesOpenAsExpatSays_data();
     void unsureFilesOpenAsExpatSays();
@@ -254,6 +256,50 @@ void WellFormedCheckTest::leftToExpat()
     QCOMPARE(expatRefusal(text), QString());
     for (const int piece : kPieceSizes)
         QVERIFY2(!streamed(text, piece), qPrintable(QStringLiteral("pieces of %1").arg(piece)));
+}
+
+void WellFormedCheckTest::faultAtEveryPlaceOfALongRun_data()
+{
+    // Long runs of ASCII and two-byte characters are taken many bytes at a time; what breaks such a run has to be
+    // seen wherever it stands in it, and a right character of another length has to be taken there too.
+    QTest::addColumn<QByteArray>("inserted");
+    QTest::addColumn<bool>("wellFormed");
+    QTest::newRow("nothing") << QByteArray() << true;
+    QTest::newRow("three-byte character") << QByteArray("\xE2\x82\xAC") << true;
+    QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x98\x80") << true;
+    QTest::newRow("reference") << QByteArray("&#x416;") << true;
+    QTest::newRow("tab and line end") << QByteArray("\t\r\n") << true;
+    QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+    QTest::newRow("lead without continuation") << QByteArray("\xD0") << false;
+    QTest::newRow("overlong") << QByteArray("\xC1\xBF") << false;
+    QTest::newRow("lead of three bytes only") << QByteArray("\xE2\x82") << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xB0\x80") << false;
+    QTest::newRow("U+FFFF") << QByteArray("\xEF\xBF\xBF") << false;
+    QTest::newRow("control") << QByteArray("\x1B") << false;
+    QTest::newRow("less-than") << QByteArray("<") << false;
+}
+
+void WellFormedCheckTest::faultAtEveryPlaceOfALongRun()
+{
+    QFETCH(QByteArray, inserted);
+    QFETCH(bool, wellFormed);
+    const QByteArray run = "Шкаф для одежды, ДВП 189×108 см; Воробьёва П. А. Стол";
+    for (qsizetype place = 0; place <= run.size(); ++place) {
+        // Only between characters: the inserted bytes are to be the fault, not a cut two-byte character.
+        if (place < run.size() && (static_cast<unsigned char>(run[place]) & 0xC0) == 0x80)
+            continue;
+        QByteArray value = run;
+        value.insert(place, inserted);
+        const QByteArray inValue = "<baza><room1 name=\"" + value + "\" person='" + value + "'/></baza>";
+        const QByteArray inText = "<baza>" + value + "<room1/>" + value + "</baza>";
+        for (const QByteArray& text : {inValue, inText}) {
+            QCOMPARE(expatRefusal(text).isEmpty(), wellFormed);
+            for (const int piece : kPieceSizes) {
+                QVERIFY2(streamed(text, piece) == wellFormed,
+                         qPrintable(QStringLiteral("at %1, pieces of %2").arg(place).arg(piece)));
+            }
+        }
+    }
 }
 
 void WellFormedCheckTest::tokenLongerThanPieces()
