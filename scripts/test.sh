@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a plain build, then one under AddressSanitizer and
 # UndefinedBehaviorSanitizer so that a memory error fails the run; checks the install rule and the Debian package;
-# then fuzzes the loader for a minute.
+# then fuzzes the loader and the quick well-formedness check for a minute.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"

@@ -1,6 +1,7 @@
 #include "document/strict_parser.h"
 
 #include "document/inventory_database.h"
+#include "document/well_formed_check.h"
 
 #include <expat.h>
 
@@ -442,6 +443,24 @@ private:
     bool m_changed = false;
 };
 
+// Our own quick check over the file read again piece by piece. True when it found the text well-formed, telling then
+// whether the file changed and what the read's hash was; false when expat has to judge the text.
+bool quickCheck(int descriptor, std::size_t size, const std::string& path, bool& changed, std::uint64_t& hash)
+{
+    FilePieces pieces(descriptor, path);
+    WellFormedStream stream;
+    for (std::size_t offset = 0; offset < size && !stream.unsure();) {
+        const std::size_t piece = std::min(kPiece, size - offset);
+        stream.add(pieces.read(offset, piece), piece);
+        offset += piece;
+    }
+    if (!stream.finish())
+        return false;
+    changed = pieces.changed() || pieces.grewBeyond(size);
+    hash = pieces.hash();
+    return true;
+}
+
 DatabaseError changedWhileRead(const std::string& path)
 {
     return DatabaseError(DatabaseError::Operation::Load, path, "the file changed while it was being read");
@@ -484,8 +503,18 @@ std::unique_ptr<pugi::xml_document> buildWithPugixml(ParseBuffer buffer, const s
 
 } // namespace
 
+void checkWithExpat(const char* data, std::size_t size, const std::string& path)
+{
+    ParseState check;
+    runExpat(check, data, size, path);
+}
+
 std::unique_ptr<pugi::xml_document> parseStrictly(ParseBuffer buffer, const std::string& path)
 {
+    // The quick check vouches for the plain documents; whatever it is unsure of goes to expat.
+    if (isCertainlyWellFormed(buffer.data(), buffer.size()))
+        return buildWithPugixml(std::move(buffer), path);
+
     auto document = std::make_unique<pugi::xml_document>();
 
     // Expat judges the whole text first; only a well-formed document reaches the tree.
@@ -509,7 +538,7 @@ std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, int de
     ContentHash hash;
     hash.add(buffer.data(), size);
 
-    // pugixml parses the buffer in place, changing it as it goes, so expat reads its own copy of the file, piece by
+    // pugixml parses the buffer in place, changing it as it goes, so the check reads its own copy of the file, piece by
     // piece; the two reads are compared afterwards, since the file may change in between.
     struct Check
     {
@@ -520,6 +549,8 @@ std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, int de
     } check;
     const auto runCheck = [&check, descriptor, size, &path] {
         try {
+            if (quickCheck(descriptor, size, path, check.changed, check.hash))
+                return;
             FilePieces pieces(descriptor, path);
             ParseState state;
             state.stopAtDoctype = true;
@@ -551,7 +582,7 @@ std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, int de
     if (checker.joinable())
         checker.join();
 
-    // Nothing is kept unless expat found the whole text well-formed.
+    // Nothing is kept unless the quick check or expat found the whole text well-formed.
     if (check.error)
         std::rethrow_exception(check.error);
     if (check.sawDoctype) {
