@@ -308,15 +308,19 @@ ParseBuffer readWholeFile(const std::string& path, FileVersion* identity, int* d
         filled += static_cast<std::size_t>(count);
     }
     buffer.shrink(filled);
-    if (identity)
-        *identity = versionOfDescriptor(file.get(), contentHashOf(buffer.data(), filled));
+    if (identity) {
+        const std::uint64_t hash = contentHashOf(buffer.data(), filled);
+        *identity = versionOfDescriptor(file.get(), hash);
+        // Kept also when the identity is unknown: it is what the read gave.
+        identity->contentHash = hash;
+    }
     if (descriptor)
         *descriptor = file.release();
     return buffer;
 }
 
 FileVersion replaceFileAtomically(const std::string& path, Operation operation,
-                                   const std::function<void(pugi::xml_writer&)>& produce)
+                                  const std::function<void(pugi::xml_writer&)>& produce)
 {
     const std::string target = resolveLinks(path, operation);
     const std::string folder = folderOf(target);

@@ -37,8 +37,8 @@ private:
 
 // The whole of a regular file. Anything else (a folder, a FIFO, a device) is refused at once, without waiting or
 // reading. Throws DatabaseError (Load) naming the path and the system's reason. `identity`, when given, receives the
-// identity of the file as read. With `descriptor` given, the file stays open for reading it again and the caller
-// closes *descriptor.
+// identity of the file as read; its content hash is the read's also when the rest could not be taken. With `descriptor`
+// given, the file stays open for reading it again and the caller closes *descriptor.
 ParseBuffer readWholeFile(const std::string& path, FileVersion* identity = nullptr, int* descriptor = nullptr);
 
 // Replaces the file at `path` by what `produce` writes, so that the old contents stay on disk until the new ones are

@@ -1,5 +1,6 @@
 #include "document/file_version.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -58,46 +59,55 @@ bool hashFile(int fd, std::uint64_t& hash)
 
 } // namespace
 
-void ContentHasher::mix(std::uint64_t word)
+namespace {
+
+std::uint64_t mixed(std::uint64_t lane, std::uint64_t word)
 {
-    m_state ^= word;
-    m_state *= 0xFF51AFD7ED558CCDull;
-    m_state ^= m_state >> 29;
+    lane ^= word;
+    lane *= 0xFF51AFD7ED558CCDull;
+    return lane ^ (lane >> 29);
+}
+
+} // namespace
+
+void ContentHasher::mixBlock(const unsigned char* block)
+{
+    for (int lane = 0; lane < 4; ++lane) {
+        std::uint64_t word;
+        std::memcpy(&word, block + 8 * lane, 8);
+        m_lanes[lane] = mixed(m_lanes[lane], word);
+    }
 }
 
 void ContentHasher::add(const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     m_length += size;
-    while (size > 0 && m_pendingSize > 0) {
-        m_pending[m_pendingSize++] = *bytes++;
-        --size;
-        if (m_pendingSize == 8) {
-            std::uint64_t word;
-            std::memcpy(&word, m_pending, 8);
-            mix(word);
-            m_pendingSize = 0;
-        }
+    if (m_pendingSize > 0) {
+        const std::size_t taken = std::min(size, kBlock - m_pendingSize);
+        std::memcpy(m_pending + m_pendingSize, bytes, taken);
+        m_pendingSize += taken;
+        bytes += taken;
+        size -= taken;
+        if (m_pendingSize < kBlock)
+            return;
+        mixBlock(m_pending);
+        m_pendingSize = 0;
     }
-    while (size >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        mix(word);
-        bytes += 8;
-        size -= 8;
-    }
-    std::memcpy(m_pending + m_pendingSize, bytes, size);
-    m_pendingSize += size;
+    for (; size >= kBlock; bytes += kBlock, size -= kBlock)
+        mixBlock(bytes);
+    std::memcpy(m_pending, bytes, size);
+    m_pendingSize = size;
 }
 
 std::uint64_t ContentHasher::result() const
 {
     ContentHasher last = *this;
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, m_pending, m_pendingSize);
-    last.mix(tail);
-    last.mix(m_length);
-    std::uint64_t h = last.m_state;
+    std::memset(last.m_pending + m_pendingSize, 0, kBlock - m_pendingSize);
+    last.mixBlock(last.m_pending);
+    std::uint64_t h = mixed(m_length, 0);
+    for (std::uint64_t lane : last.m_lanes)
+        h = mixed(h, lane);
     h ^= h >> 33;
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;

@@ -20,7 +20,9 @@ struct FileVersion
     std::int64_t takenNs = 0; // when the identity was taken, by the system clock
 };
 
-// Hashes bytes given in pieces of any size; the result depends only on the whole sequence.
+// Hashes bytes given in pieces of any size; the result depends only on the whole sequence. It only tells two reads
+// apart within one run of the program, so it is free to change: four independent lanes keep the multiplier busy,
+// which makes hashing a whole database a matter of a millisecond or two.
 class ContentHasher
 {
 public:
@@ -28,11 +30,13 @@ public:
     std::uint64_t result() const;
 
 private:
-    void mix(std::uint64_t word);
+    static constexpr std::size_t kBlock = 32;
+    void mixBlock(const unsigned char* block);
 
-    std::uint64_t m_state = 0x9E3779B97F4A7C15ull;
+    std::uint64_t m_lanes[4]
+        = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
     std::uint64_t m_length = 0;
-    unsigned char m_pending[8] = {};
+    unsigned char m_pending[kBlock] = {};
     std::size_t m_pendingSize = 0;
 };
 

@@ -229,7 +229,7 @@ FileVersion InventoryDatabase::load(const std::string& path)
     const std::unique_ptr<int, void (*)(int*)> closer(&descriptor, [](int* fd) { ::close(*fd); });
     std::unique_ptr<pugi::xml_document> document;
     if (detail::detectEncoding(buffer.data(), buffer.size()).name.empty())
-        document = detail::parseFileStrictly(std::move(buffer), descriptor, path);
+        document = detail::parseFileStrictly(std::move(buffer), identity.contentHash, descriptor, path);
     else
         document = parseDocument(std::move(buffer), path);
     // The file is read again only to name the line of a fault.

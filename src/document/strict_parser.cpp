@@ -1,5 +1,6 @@
 #include "document/strict_parser.h"
 
+#include "document/file_version.h"
 #include "document/inventory_database.h"
 #include "document/well_formed_check.h"
 
@@ -333,61 +334,6 @@ void runExpat(ParseState& state, const char* data, std::size_t size, const std::
         state, size, [data](std::size_t offset, std::size_t) { return data + offset; }, path);
 }
 
-// Tells whether two reads of a file gave the same bytes, however each was cut into pieces.
-class ContentHash
-{
-public:
-    void add(const char* data, std::size_t size)
-    {
-        m_length += size;
-        while (size > 0 && m_pending > 0) {
-            m_bytes[m_pending++] = *data++;
-            --size;
-            if (m_pending == sizeof m_bytes)
-                mixPending();
-        }
-        for (; size >= sizeof m_bytes; data += sizeof m_bytes, size -= sizeof m_bytes) {
-            std::uint64_t word;
-            std::memcpy(&word, data, sizeof word);
-            mix(word);
-        }
-        while (size > 0) {
-            m_bytes[m_pending++] = *data++;
-            --size;
-        }
-    }
-
-    std::uint64_t value() const
-    {
-        ContentHash last = *this;
-        if (last.m_pending > 0) {
-            std::memset(last.m_bytes + last.m_pending, 0, sizeof m_bytes - last.m_pending);
-            last.mixPending();
-        }
-        last.mix(m_length);
-        return last.m_hash;
-    }
-
-private:
-    void mix(std::uint64_t word)
-    {
-        m_hash = (m_hash ^ word) * 0x9E3779B97F4A7C15u;
-        m_hash ^= m_hash >> 29;
-    }
-    void mixPending()
-    {
-        std::uint64_t word;
-        std::memcpy(&word, m_bytes, sizeof word);
-        mix(word);
-        m_pending = 0;
-    }
-
-    std::uint64_t m_hash = 0xCBF29CE484222325u;
-    std::uint64_t m_length = 0;
-    char m_bytes[8] = {};
-    std::size_t m_pending = 0;
-};
-
 // The file read again piece by piece, for a pass that needs only one piece at a time.
 class FilePieces
 {
@@ -433,13 +379,13 @@ public:
     }
 
     bool changed() const { return m_changed; }
-    std::uint64_t hash() const { return m_hash.value(); }
+    std::uint64_t hash() const { return m_hash.result(); }
 
 private:
     int m_descriptor;
     const std::string& m_path;
     std::vector<char> m_piece;
-    ContentHash m_hash;
+    ContentHasher m_hash;
     bool m_changed = false;
 };
 
@@ -532,11 +478,10 @@ std::unique_ptr<pugi::xml_document> parseStrictly(ParseBuffer buffer, const std:
     return buildWithPugixml(std::move(buffer), path);
 }
 
-std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, int descriptor, const std::string& path)
+std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, std::uint64_t bufferHash, int descriptor,
+                                                      const std::string& path)
 {
     const std::size_t size = buffer.size();
-    ContentHash hash;
-    hash.add(buffer.data(), size);
 
     // pugixml parses the buffer in place, changing it as it goes, so the check reads its own copy of the file, piece by
     // piece; the two reads are compared afterwards, since the file may change in between.
@@ -592,7 +537,7 @@ std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, int de
         FilePieces pieces(descriptor, path);
         if (size > 0)
             std::memcpy(text.data(), pieces.read(0, size), size);
-        if (pieces.changed() || pieces.grewBeyond(size) || pieces.hash() != hash.value())
+        if (pieces.changed() || pieces.grewBeyond(size) || pieces.hash() != bufferHash)
             throw changedWhileRead(path);
         auto built = std::make_unique<pugi::xml_document>();
         ParseState build;
@@ -600,7 +545,7 @@ std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, int de
         runExpat(build, text.data(), size, path);
         return built;
     }
-    if (check.changed || check.hash != hash.value())
+    if (check.changed || check.hash != bufferHash)
         throw changedWhileRead(path);
     if (buildError)
         std::rethrow_exception(buildError);

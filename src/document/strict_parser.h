@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,10 @@ std::unique_ptr<pugi::xml_document> parseStrictly(ParseBuffer buffer, const std:
 
 // The same for a UTF-8 buffer just read whole from the open file `descriptor`: while pugixml builds the tree from the
 // buffer, the file, read again, is checked on a second thread (by the quick check, and by expat when that is unsure);
-// nothing is returned before both are done. A file whose two reads differ is refused.
-std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, int descriptor, const std::string& path);
+// nothing is returned before both are done. A file whose two reads differ is refused: `bufferHash` is the buffer's
+// ContentHasher result, taken before the parse changes it.
+std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, std::uint64_t bufferHash, int descriptor,
+                                                      const std::string& path);
 
 // Expat's pass over the whole text, as the loader runs it before a tree is built; throws DatabaseError (Load) with
 // its reason and line. Left open for the fuzzer that holds our quick check against it.
