@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorsel {
@@ -95,6 +96,10 @@ public:
     // Sets the attribute, appending it when absent (also for empty text); setting the value it already has is no
     // change.
     void setAttribute(Element element, Attribute attribute, const std::string& text);
+    // setAttribute for a value read out of a loaded tree, which is storable already and so is not checked again.
+    void setAttributeFromTree(Element element, Attribute attribute, std::string_view text);
+    // The four attributes set in their usual order as setAttributeFromTree sets each, values taken out of a tree.
+    void setFourAttributesFromTree(Element element, const std::string_view (&values)[4]);
     // Throws the error setAttribute gives for a text holding a character that an XML file cannot hold (see
     // xml_characters.h), so that a command can refuse before it changes anything.
     static void checkStorable(const std::string& text);
@@ -122,6 +127,8 @@ public:
     // Moves `node` (a child of another parent) to the end of `newParent`'s children, keeping its subtree.
     // Used by the bulk operations that carry whole item lists from one room to another.
     void moveChildToEnd(Element newParent, Element node);
+    // moveChildToEnd for each of the `count` nodes in turn.
+    void moveChildrenToEnd(Element newParent, const Element* nodes, std::size_t count);
 
 private:
     struct Index;
