@@ -402,6 +402,23 @@ void InventoryDatabase::setAttribute(Element element, Attribute attribute, const
     setAttributeFromTree(element, attribute, text);
 }
 
+void InventoryDatabase::fourAttributes(Element element, const char* (&values)[4])
+{
+    // An element that starts with the four in their usual order, as every element this program writes does, gives
+    // them without a search by name.
+    pugi::xml_attribute inOrder = element.first_attribute();
+    for (int a = 0; a < 4; ++a) {
+        const char* name = attributeName(kAllAttributes[a]);
+        if (inOrder && std::strcmp(inOrder.name(), name) == 0) {
+            values[a] = inOrder.value();
+            inOrder = inOrder.next_attribute();
+        } else {
+            values[a] = element.attribute(name).value();
+            inOrder = pugi::xml_attribute();
+        }
+    }
+}
+
 void InventoryDatabase::setAttributeFromTree(Element element, Attribute attribute, std::string_view text)
 {
     const char* name = attributeName(attribute);
@@ -483,14 +500,14 @@ bool hasFourAttributesOnly(Element element)
     return !attribute && !element.first_child();
 }
 
-// The elements at positions 1 ... childCount(parent): taken in one walk when they stand in positional order, else
-// each through `lookup` by its name. Nodes of other kinds between them are passed over.
+// The elements at positions 1 ... childCount(parent) into `children`: taken in one walk when they stand in
+// positional order, else each through `lookup` by its name. Nodes of other kinds between them are passed over.
 template<typename Lookup>
-std::vector<Element> positionalChildrenBy(Element parent, const char* prefix, Lookup lookup)
+void positionalChildrenBy(Element parent, const char* prefix, Lookup lookup, std::vector<Element>& children)
 {
+    children.clear();
     if (!parent)
-        return {};
-    std::vector<Element> children;
+        return;
     bool positional = true;
     for (Element node = parent.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element)
@@ -501,13 +518,12 @@ std::vector<Element> positionalChildrenBy(Element parent, const char* prefix, Lo
         children.push_back(node);
     }
     if (positional)
-        return children;
+        return;
     // Out of order or misnamed.
     const int count = static_cast<int>(children.size());
     children.clear();
     for (int k = 1; k <= count; ++k)
         children.push_back(lookup(positionalName(prefix, k)));
-    return children;
 }
 
 } // namespace
@@ -532,15 +548,24 @@ bool InventoryDatabase::isPositionalName(const char* name, const char* prefix, i
 
 std::vector<Element> InventoryDatabase::positionalChildren(Element parent, const char* prefix)
 {
+    std::vector<Element> children;
+    positionalChildren(parent, prefix, children);
+    return children;
+}
+
+void InventoryDatabase::positionalChildren(Element parent, const char* prefix, std::vector<Element>& children)
+{
     // The lookups create what is missing.
-    return positionalChildrenBy(parent, prefix,
-                                [this, parent](const std::string& name) { return child(parent, name); });
+    positionalChildrenBy(
+        parent, prefix, [this, parent](const std::string& name) { return child(parent, name); }, children);
 }
 
 std::vector<Element> InventoryDatabase::existingPositionalChildren(Element parent, const char* prefix) const
 {
-    return positionalChildrenBy(parent, prefix,
-                                [this, parent](const std::string& name) { return findChild(parent, name); });
+    std::vector<Element> children;
+    positionalChildrenBy(
+        parent, prefix, [this, parent](const std::string& name) { return findChild(parent, name); }, children);
+    return children;
 }
 
 void InventoryDatabase::reduceToFourAttributes(Element element)

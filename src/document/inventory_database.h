@@ -96,6 +96,8 @@ public:
     // Sets the attribute, appending it when absent (also for empty text); setting the value it already has is no
     // change.
     void setAttribute(Element element, Attribute attribute, const std::string& text);
+    // The value of the first attribute of each of the four names, in their usual order; absent ones read as empty.
+    static void fourAttributes(Element element, const char* (&values)[4]);
     // setAttribute for a value read out of a loaded tree, which is storable already and so is not checked again.
     void setAttributeFromTree(Element element, Attribute attribute, std::string_view text);
     // The four attributes set in their usual order as setAttributeFromTree sets each, values taken out of a tree.
@@ -117,6 +119,8 @@ public:
     // missing one is appended). When the children already stand as prefix1, prefix2 ... in document order, as in
     // every file this program writes, they are taken in one walk without lookups.
     std::vector<Element> positionalChildren(Element parent, const char* prefix);
+    // The same, into `children` (emptied first), whose memory is reused from one call to the next.
+    void positionalChildren(Element parent, const char* prefix, std::vector<Element>& children);
     // The same positions, but a position no child is named for gives a null element: never changes the tree.
     std::vector<Element> existingPositionalChildren(Element parent, const char* prefix) const;
 

@@ -123,23 +123,6 @@ void appendWindows1251(std::string_view utf8, std::string& bytes)
     }
 }
 
-// The first attribute of each of the four names, read as the tree holds them: an element that starts with the four
-// in their usual order, as every element this program writes does, gives them without a search by name.
-void readFour(Element element, const char* (&values)[4])
-{
-    pugi::xml_attribute inOrder = element.first_attribute();
-    for (int a = 0; a < 4; ++a) {
-        const char* name = attributeName(kAllAttributes[a]);
-        if (inOrder && std::strcmp(inOrder.name(), name) == 0) {
-            values[a] = inOrder.value();
-            inOrder = inOrder.next_attribute();
-        } else {
-            values[a] = element.attribute(name).value();
-            inOrder = pugi::xml_attribute();
-        }
-    }
-}
-
 // The sort keys of `elements`, all in one block of text rather than a string each.
 class Keys
 {
@@ -219,7 +202,7 @@ public:
                 continue;
             m_first[p] = m_bounds.size() - 1;
             const char* values[4];
-            readFour(elements[p], values);
+            InventoryDatabase::fourAttributes(elements[p], values);
             for (const char* value : values) {
                 m_text += value;
                 m_bounds.push_back(m_text.size());
@@ -272,47 +255,42 @@ void orderRooms(InventoryDatabase& database, Attribute key)
     const std::vector<Element> rooms = database.positionalChildren(database.root(), "room");
     const Ranking ranking = rank(Keys(rooms, key).views());
 
-    // Take everything that moves before changing anything, so that each room's old contents stay readable.
-    const SavedValues values(rooms, ranking.involved);
-    std::vector<Element> items; // the item lists of the involved rooms, one after the other
-    std::vector<std::size_t> itemsBegin(n + 1, 0); // position p's list is items[itemsBegin[p]] ... [itemsBegin[p + 1]]
-    for (int p = 0; p < n; ++p) {
-        itemsBegin[p] = items.size();
-        if (!ranking.involved[p])
-            continue;
-        const std::vector<Element> list = database.positionalChildren(rooms[p], "object");
-        items.insert(items.end(), list.begin(), list.end());
-    }
-    itemsBegin[n] = items.size();
-
-    for (int p = 0; p < n; ++p) {
-        if (ranking.involved[p])
-            values.writeTo(database, rooms[p], static_cast<std::size_t>(ranking.source[p]));
-    }
-    // Every involved position receives the items of an involved position, so the moves form cycles. One room of each
-    // cycle parks its items under the root while the others are refilled; no room ever holds two items of one name,
-    // which keeps each move O(1). Appending in numeric order gives every refilled room object1... in document order.
+    // Every involved position receives the contents of an involved position, so the moves form cycles. Each cycle is
+    // filled from its start on: a position's contents are taken just before the position itself is filled, which
+    // is right after they were read, and only the start's contents are set aside. The start's items are parked
+    // under the root meanwhile; no room ever holds two items of one name, which keeps each move O(1). Appending in
+    // numeric order gives every refilled room object1... in document order.
     Element parking = database.root();
-    const auto listOf = [&](int p) { return items.data() + itemsBegin[p]; };
-    const auto countOf = [&](int p) { return itemsBegin[p + 1] - itemsBegin[p]; };
-    const auto moveInto = [&](Element room, int from) {
-        database.moveChildrenToEnd(room, listOf(from), countOf(from));
+    std::vector<Element> parked;
+    std::vector<Element> moving;
+    const auto fill = [&database](Element room, const std::string_view(&values)[4], std::vector<Element>& items) {
+        database.setFourAttributesFromTree(room, values);
+        database.moveChildrenToEnd(room, items.data(), items.size());
         // An item that changed room is, as far as the file can tell, a freshly written element.
-        for (std::size_t i = 0; i < countOf(from); ++i)
-            database.reduceToFourAttributes(listOf(from)[i]);
+        for (Element item : items)
+            database.reduceToFourAttributes(item);
     };
     std::vector<bool> moved(n, false);
     for (int start = 0; start < n; ++start) {
         if (!ranking.involved[start] || moved[start])
             continue;
-        database.moveChildrenToEnd(parking, listOf(start), countOf(start));
+        const char* values[4];
+        InventoryDatabase::fourAttributes(rooms[start], values);
+        const std::string kept[4] = {values[0], values[1], values[2], values[3]};
+        database.positionalChildren(rooms[start], "object", parked);
+        database.moveChildrenToEnd(parking, parked.data(), parked.size());
         int p = start;
         for (; ranking.source[p] != start; p = ranking.source[p]) {
             moved[p] = true;
-            moveInto(rooms[p], ranking.source[p]);
+            const Element from = rooms[ranking.source[p]];
+            InventoryDatabase::fourAttributes(from, values);
+            const std::string_view taken[4] = {values[0], values[1], values[2], values[3]};
+            database.positionalChildren(from, "object", moving);
+            fill(rooms[p], taken, moving);
         }
         moved[p] = true;
-        moveInto(rooms[p], start);
+        const std::string_view keptViews[4] = {kept[0], kept[1], kept[2], kept[3]};
+        fill(rooms[p], keptViews, parked);
     }
 }
 
