@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -295,6 +297,33 @@ void InventoryDatabase::swap(InventoryDatabase& other) noexcept
 FileVersion InventoryDatabase::save(const std::string& path)
 {
     const FileVersion written = saveCopy(path);
+    markSaved();
+    return written;
+}
+
+FileVersion InventoryDatabase::save(const std::string& path, const std::function<void()>& alongside)
+{
+    std::future<FileVersion> writing;
+    try {
+        writing = std::async(std::launch::async, [this, &path] { return saveCopy(path); });
+    } catch (const std::system_error&) {
+        // No thread to be had: one after the other, as a plain save and what follows it.
+        const FileVersion written = save(path);
+        alongside();
+        return written;
+    }
+    try {
+        alongside();
+    } catch (...) {
+        // The file may be written all the same, and whether the tree counts as saved must follow it.
+        try {
+            writing.get();
+            markSaved();
+        } catch (...) {
+        }
+        throw;
+    }
+    const FileVersion written = writing.get();
     markSaved();
     return written;
 }

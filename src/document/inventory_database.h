@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,9 @@ public:
     // A target that is not a regular file, or has no write permission at all, is refused. Once written, the tree
     // counts as saved. Returns the identity of the file written.
     FileVersion save(const std::string& path);
+    // save(), with `alongside` run on the calling thread while the file is written on another: work that only reads
+    // the tree, such as filling a list from it, then costs no time of its own. `alongside` must not change the tree.
+    FileVersion save(const std::string& path, const std::function<void()>& alongside);
     // The same writing for a copy kept elsewhere (a backup): the tree's own file still holds what it held, so
     // whether the tree counts as saved does not change.
     FileVersion saveCopy(const std::string& path) const;
