@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +18,44 @@ namespace {
 // seconds, network file systems often one), so a file modified within this span of the remembered moment is
 // compared by content.
 constexpr std::int64_t kTimestampDoubt = 2'000'000'000;
+
+// The local file systems below keep nanoseconds, and the kernel stamps a write with its clock as of the last timer
+// tick (or finer): a write that follows the remembered moment carries a time less than one tick before it. A tick is
+// at most 10 ms (the lowest tick rate Linux offers is 100 Hz); five of them leave room for a clock that is being
+// slewed and for the moment between a write and the reading of the clock here.
+constexpr std::int64_t kFineTimestampDoubt = 50'000'000;
+
+// Magic numbers of statfs' f_type, as in <linux/magic.h>.
+constexpr unsigned long kExt2To4 = 0xEF53;
+constexpr unsigned long kXfs = 0x58465342;
+constexpr unsigned long kBtrfs = 0x9123683E;
+constexpr unsigned long kTmpfs = 0x01021994;
+constexpr unsigned long kF2fs = 0xF2F52010;
+// An overlay's upper layer, where its files are written, has to be a file system with extended attributes and
+// file types in its folders, which in practice is one of the above.
+constexpr unsigned long kOverlayfs = 0x794C7630;
+
+std::int64_t timestampDoubt(int fd, std::int64_t modifiedNs)
+{
+    // A time without a fraction of a second comes from a file system that keeps whole seconds only: ext2 and ext3
+    // made with small inodes do, once the file has left the kernel's cache.
+    if (modifiedNs % 1'000'000'000 == 0)
+        return kTimestampDoubt;
+    struct statfs system;
+    if (::fstatfs(fd, &system) != 0)
+        return kTimestampDoubt;
+    switch (static_cast<unsigned long>(system.f_type) & 0xFFFFFFFFul) {
+    case kExt2To4:
+    case kXfs:
+    case kBtrfs:
+    case kTmpfs:
+    case kF2fs:
+    case kOverlayfs:
+        return kFineTimestampDoubt;
+    default:
+        return kTimestampDoubt;
+    }
+}
 
 std::int64_t nowNs()
 {
@@ -160,7 +199,7 @@ DiskCheck checkOnDisk(const FileVersion& remembered, const std::string& path)
         check.current = found;
         return check;
     }
-    if (sameStatus(found, remembered) && found.modifiedNs + kTimestampDoubt < remembered.takenNs) {
+    if (sameStatus(found, remembered) && found.modifiedNs + timestampDoubt(fd, found.modifiedNs) < remembered.takenNs) {
         ::close(fd);
         return check;
     }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -132,25 +134,35 @@ struct InventoryDatabase::Index
 
     void added(Element parent, Element node)
     {
-        Children* children = builtChildrenOf(parent);
-        if (!children || node.type() != pugi::node_element)
+        if (Children* children = builtChildrenOf(parent))
+            added(*children, node);
+    }
+
+    static void added(Children& children, Element node)
+    {
+        if (node.type() != pugi::node_element)
             return;
-        Entry& entry = children->try_emplace(node.name(), Entry{node.internal_object(), 0}).first->second;
+        Entry& entry = children.try_emplace(node.name(), Entry{node.internal_object(), 0}).first->second;
         ++entry.count;
     }
 
     // Called while `node` still stands among its parent's children.
     void leaving(Element parent, Element node)
     {
-        Children* children = builtChildrenOf(parent);
-        if (!children || node.type() != pugi::node_element)
+        if (Children* children = builtChildrenOf(parent))
+            leaving(*children, node);
+    }
+
+    static void leaving(Children& children, Element node)
+    {
+        if (node.type() != pugi::node_element)
             return;
-        const auto found = children->find(node.name());
-        if (found == children->end())
+        const auto found = children.find(node.name());
+        if (found == children.end())
             return;
         Entry& entry = found->second;
         if (--entry.count == 0) {
-            children->erase(found);
+            children.erase(found);
             return;
         }
         if (entry.first == node.internal_object()) {
@@ -289,6 +301,33 @@ FileVersion InventoryDatabase::save(const std::string& path)
     return written;
 }
 
+FileVersion InventoryDatabase::save(const std::string& path, const std::function<void()>& alongside)
+{
+    std::future<FileVersion> writing;
+    try {
+        writing = std::async(std::launch::async, [this, &path] { return saveCopy(path); });
+    } catch (const std::system_error&) {
+        // No thread to be had: one after the other, as a plain save and what follows it.
+        const FileVersion written = save(path);
+        alongside();
+        return written;
+    }
+    try {
+        alongside();
+    } catch (...) {
+        // The file may be written all the same, and whether the tree counts as saved must follow it.
+        try {
+            writing.get();
+            markSaved();
+        } catch (...) {
+        }
+        throw;
+    }
+    const FileVersion written = writing.get();
+    markSaved();
+    return written;
+}
+
 FileVersion InventoryDatabase::saveCopy(const std::string& path) const
 {
     if (!m_document) {
@@ -389,14 +428,53 @@ void InventoryDatabase::checkStorable(const std::string& text)
 void InventoryDatabase::setAttribute(Element element, Attribute attribute, const std::string& text)
 {
     checkStorable(text);
+    setAttributeFromTree(element, attribute, text);
+}
+
+void InventoryDatabase::fourAttributes(Element element, const char* (&values)[4])
+{
+    // An element that starts with the four in their usual order, as every element this program writes does, gives
+    // them without a search by name.
+    pugi::xml_attribute inOrder = element.first_attribute();
+    for (int a = 0; a < 4; ++a) {
+        const char* name = attributeName(kAllAttributes[a]);
+        if (inOrder && std::strcmp(inOrder.name(), name) == 0) {
+            values[a] = inOrder.value();
+            inOrder = inOrder.next_attribute();
+        } else {
+            values[a] = element.attribute(name).value();
+            inOrder = pugi::xml_attribute();
+        }
+    }
+}
+
+void InventoryDatabase::setAttributeFromTree(Element element, Attribute attribute, std::string_view text)
+{
     const char* name = attributeName(attribute);
     pugi::xml_attribute target = element.attribute(name);
-    if (target && text.compare(target.value()) == 0)
-        return;
     if (!target)
         target = element.append_attribute(name);
-    target.set_value(text.c_str(), text.size());
+    else if (text == target.value())
+        return;
+    target.set_value(text.data(), text.size());
     changed();
+}
+
+void InventoryDatabase::setFourAttributesFromTree(Element element, const std::string_view (&values)[4])
+{
+    // Where the element starts with the four in their usual order, as every element this program writes does, each
+    // one is the first of its name and can be set where it stands, without a search by name.
+    pugi::xml_attribute target = element.first_attribute();
+    int a = 0;
+    for (; a < 4 && target && std::strcmp(target.name(), attributeName(kAllAttributes[a])) == 0; ++a) {
+        if (values[a] != target.value()) {
+            target.set_value(values[a].data(), values[a].size());
+            changed();
+        }
+        target = target.next_attribute();
+    }
+    for (; a < 4; ++a)
+        setAttributeFromTree(element, kAllAttributes[a], values[a]);
 }
 
 void InventoryDatabase::copyFourAttributes(Element to, Element from)
@@ -451,40 +529,30 @@ bool hasFourAttributesOnly(Element element)
     return !attribute && !element.first_child();
 }
 
-// The child elements of `parent` when they stand as prefix1, prefix2 ... in document order; otherwise an empty list.
-// Nodes of other kinds between them are passed over.
-std::vector<Element> childrenInPositionalOrder(Element parent, const char* prefix, int count)
+// The elements at positions 1 ... childCount(parent) into `children`: taken in one walk when they stand in
+// positional order, else each through `lookup` by its name. Nodes of other kinds between them are passed over.
+template<typename Lookup>
+void positionalChildrenBy(Element parent, const char* prefix, Lookup lookup, std::vector<Element>& children)
 {
-    std::vector<Element> children;
-    children.reserve(static_cast<std::size_t>(count));
-    int position = 1;
+    children.clear();
+    if (!parent)
+        return;
+    bool positional = true;
     for (Element node = parent.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element)
             continue;
-        if (!InventoryDatabase::isPositionalName(node.name(), prefix, position))
-            return {};
+        if (positional
+            && !InventoryDatabase::isPositionalName(node.name(), prefix, static_cast<int>(children.size()) + 1))
+            positional = false;
         children.push_back(node);
-        ++position;
     }
-    return children;
-}
-
-// The elements at positions 1 ... childCount(parent): taken in one walk when they stand in positional order, else
-// each through `lookup` by its name.
-template<typename Lookup>
-std::vector<Element> positionalChildrenBy(Element parent, const char* prefix, Lookup lookup)
-{
-    if (!parent)
-        return {};
-    const int count = InventoryDatabase::childCount(parent);
-    std::vector<Element> children = childrenInPositionalOrder(parent, prefix, count);
-    if (static_cast<int>(children.size()) == count)
-        return children;
+    if (positional)
+        return;
     // Out of order or misnamed.
+    const int count = static_cast<int>(children.size());
     children.clear();
     for (int k = 1; k <= count; ++k)
         children.push_back(lookup(positionalName(prefix, k)));
-    return children;
 }
 
 } // namespace
@@ -509,15 +577,24 @@ bool InventoryDatabase::isPositionalName(const char* name, const char* prefix, i
 
 std::vector<Element> InventoryDatabase::positionalChildren(Element parent, const char* prefix)
 {
+    std::vector<Element> children;
+    positionalChildren(parent, prefix, children);
+    return children;
+}
+
+void InventoryDatabase::positionalChildren(Element parent, const char* prefix, std::vector<Element>& children)
+{
     // The lookups create what is missing.
-    return positionalChildrenBy(parent, prefix,
-                                [this, parent](const std::string& name) { return child(parent, name); });
+    positionalChildrenBy(
+        parent, prefix, [this, parent](const std::string& name) { return child(parent, name); }, children);
 }
 
 std::vector<Element> InventoryDatabase::existingPositionalChildren(Element parent, const char* prefix) const
 {
-    return positionalChildrenBy(parent, prefix,
-                                [this, parent](const std::string& name) { return findChild(parent, name); });
+    std::vector<Element> children;
+    positionalChildrenBy(
+        parent, prefix, [this, parent](const std::string& name) { return findChild(parent, name); }, children);
+    return children;
 }
 
 void InventoryDatabase::reduceToFourAttributes(Element element)
@@ -540,26 +617,46 @@ void InventoryDatabase::reduceToFourAttributes(Element element)
 
 void InventoryDatabase::moveChildToEnd(Element newParent, Element node)
 {
-    const Element oldParent = node.parent();
-    if (!oldParent || !newParent)
-        throw DatabaseError(std::string("cannot move element ") + node.name());
-    if (newParent.last_child() == node)
-        return;
+    moveChildrenToEnd(newParent, &node, 1);
+}
 
-    // The old parent's entry must be settled while the node still stands there, but only once the move is known to
-    // succeed; pugixml refuses moves into the node's own subtree.
-    for (Element ancestor = newParent; ancestor; ancestor = ancestor.parent()) {
-        if (ancestor == node)
+void InventoryDatabase::moveChildrenToEnd(Element newParent, const Element* nodes, std::size_t count)
+{
+    // pugixml refuses moves into the node's own subtree; the new parent's line of ancestors is the same for every
+    // node of the list.
+    std::vector<Element> ancestors;
+    for (Element ancestor = newParent; ancestor; ancestor = ancestor.parent())
+        ancestors.push_back(ancestor);
+    // A list usually comes from one parent, so its entry is looked up once rather than for every node.
+    Index::Children* const newChildren = m_index->builtChildrenOf(newParent);
+    Element lastOldParent;
+    Index::Children* oldChildren = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Element node = nodes[i];
+        const Element oldParent = node.parent();
+        if (!oldParent || !newParent)
+            throw DatabaseError(std::string("cannot move element ") + node.name());
+        if (newParent.last_child() == node)
+            continue;
+        if (std::find(ancestors.begin(), ancestors.end(), node) != ancestors.end())
             throw DatabaseError(std::string("cannot move element ") + node.name() + " into itself");
+        if (oldParent != lastOldParent) {
+            lastOldParent = oldParent;
+            oldChildren = m_index->builtChildrenOf(oldParent);
+        }
+        // The old parent's entry must be settled while the node still stands there, but only once the move is known
+        // to succeed.
+        if (oldChildren)
+            Index::leaving(*oldChildren, node);
+        if (!newParent.append_move(node)) {
+            // Nothing moved, yet the old parent's entry already changed; let it be rebuilt from the tree.
+            m_index->parents.erase(oldParent.internal_object());
+            throw DatabaseError(std::string("cannot move element ") + node.name());
+        }
+        if (newChildren)
+            Index::added(*newChildren, node);
+        changed();
     }
-    m_index->leaving(oldParent, node);
-    if (!newParent.append_move(node)) {
-        // Nothing moved, yet the old parent's entry already changed; let it be rebuilt from the tree.
-        m_index->parents.erase(oldParent.internal_object());
-        throw DatabaseError(std::string("cannot move element ") + node.name());
-    }
-    m_index->added(newParent, node);
-    changed();
 }
 
 } // namespace vorsel

@@ -6,8 +6,10 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorsel {
@@ -64,6 +66,9 @@ public:
     // A target that is not a regular file, or has no write permission at all, is refused. Once written, the tree
     // counts as saved. Returns the identity of the file written.
     FileVersion save(const std::string& path);
+    // save(), with `alongside` run on the calling thread while the file is written on another: work that only reads
+    // the tree, such as filling a list from it, then costs no time of its own. `alongside` must not change the tree.
+    FileVersion save(const std::string& path, const std::function<void()>& alongside);
     // The same writing for a copy kept elsewhere (a backup): the tree's own file still holds what it held, so
     // whether the tree counts as saved does not change.
     FileVersion saveCopy(const std::string& path) const;
@@ -95,6 +100,12 @@ public:
     // Sets the attribute, appending it when absent (also for empty text); setting the value it already has is no
     // change.
     void setAttribute(Element element, Attribute attribute, const std::string& text);
+    // The value of the first attribute of each of the four names, in their usual order; absent ones read as empty.
+    static void fourAttributes(Element element, const char* (&values)[4]);
+    // setAttribute for a value read out of a loaded tree, which is storable already and so is not checked again.
+    void setAttributeFromTree(Element element, Attribute attribute, std::string_view text);
+    // The four attributes set in their usual order as setAttributeFromTree sets each, values taken out of a tree.
+    void setFourAttributesFromTree(Element element, const std::string_view (&values)[4]);
     // Throws the error setAttribute gives for a text holding a character that an XML file cannot hold (see
     // xml_characters.h), so that a command can refuse before it changes anything.
     static void checkStorable(const std::string& text);
@@ -112,6 +123,8 @@ public:
     // missing one is appended). When the children already stand as prefix1, prefix2 ... in document order, as in
     // every file this program writes, they are taken in one walk without lookups.
     std::vector<Element> positionalChildren(Element parent, const char* prefix);
+    // The same, into `children` (emptied first), whose memory is reused from one call to the next.
+    void positionalChildren(Element parent, const char* prefix, std::vector<Element>& children);
     // The same positions, but a position no child is named for gives a null element: never changes the tree.
     std::vector<Element> existingPositionalChildren(Element parent, const char* prefix) const;
 
@@ -122,6 +135,8 @@ public:
     // Moves `node` (a child of another parent) to the end of `newParent`'s children, keeping its subtree.
     // Used by the bulk operations that carry whole item lists from one room to another.
     void moveChildToEnd(Element newParent, Element node);
+    // moveChildToEnd for each of the `count` nodes in turn.
+    void moveChildrenToEnd(Element newParent, const Element* nodes, std::size_t count);
 
 private:
     struct Index;

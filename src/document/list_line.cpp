@@ -4,11 +4,6 @@ namespace vorsel {
 
 namespace {
 
-const char* value(Element element, Attribute attribute)
-{
-    return element.attribute(attributeName(attribute)).value();
-}
-
 // The separator depends on the text built so far, not on the flags: an empty number or name adds no space.
 void separate(std::string& lineText)
 {
@@ -20,23 +15,26 @@ void separate(std::string& lineText)
 
 const std::string& buildListLine(const ListLineOptions& options, Element element, std::string& lineText)
 {
+    const char* values[4];
+    InventoryDatabase::fourAttributes(element, values);
+    const auto value = [&values](Attribute attribute) { return values[static_cast<int>(attribute)]; };
     lineText.clear();
     if (options.number)
-        lineText = value(element, Attribute::Number);
+        lineText = value(Attribute::Number);
     if (options.name) {
         separate(lineText);
-        lineText += value(element, Attribute::Name);
+        lineText += value(Attribute::Name);
     }
     if (options.description) {
         separate(lineText);
         lineText += '(';
-        lineText += value(element, Attribute::Description);
+        lineText += value(Attribute::Description);
         lineText += ')';
     }
     if (options.person) {
         // The space comes before the person is looked at, so an empty person leaves a trailing space.
         separate(lineText);
-        const char* person = value(element, Attribute::Person);
+        const char* person = value(Attribute::Person);
         if (*person != '\0') {
             lineText += "- ";
             lineText += person;

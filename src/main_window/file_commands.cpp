@@ -9,8 +9,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vorsel {
 
@@ -155,6 +157,26 @@ void TForm1::AutoSaveKeepingRoomsInStep()
         RefillRoomList();
         clearAllFields();
     });
+}
+
+void TForm1::AutoSaveRebuildingRoomList()
+{
+    // The file is written from the tree on another thread while the list is filled, so the list may only be filled
+    // meanwhile when that creates nothing: when every room it lists already stands under its name.
+    const std::vector<Element> rooms = XMLDocument1.existingPositionalChildren(XMLDocument1.root(), "room");
+    const bool fillOnlyReads = std::find(rooms.begin(), rooms.end(), Element()) == rooms.end();
+    if (!fillOnlyReads || !N9->isChecked() || !XMLDocument1.hasUnsavedChanges()) {
+        AutoSaveKeepingRoomsInStep();
+        RefillRoomList();
+        return;
+    }
+    try {
+        saveOpenDatabase([this] { RefillRoomList(); });
+    } catch (...) {
+        RefillRoomList();
+        clearAllFields();
+        throw;
+    }
 }
 
 void TForm1::AutoSaveKeepingItemsInStep()

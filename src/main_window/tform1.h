@@ -100,6 +100,9 @@ public:
     // are cleared: every line then addresses the element it shows, and the next add takes the next free number.
     void AutoSaveKeepingRoomsInStep();
     void AutoSaveKeepingItemsInStep();
+    // AutoSaveKeepingRoomsInStep followed by a rebuild of the room list with RoomCount, the rebuild done while the
+    // file is written where it only reads the tree.
+    void AutoSaveRebuildingRoomList();
     // The same for the windows that change the tree behind the main window: `bringInStep` brings every list that
     // shows the tree back in step with it, without saving again, before the error goes on.
     void AutoSaveKeepingInStep(const std::function<void()>& bringInStep);
@@ -113,7 +116,9 @@ public:
     // writes over the other version; No keeps this version as a backup copy and opens the other one; Cancel writes
     // nothing. Either of the last two ends the running command (CommandWithdrawn). A file that is gone is written
     // again without a question.
-    void saveOpenDatabase();
+    // `alongside`, when given, runs while the file is written (see InventoryDatabase::save); it runs also when the
+    // save fails after the question, but not when the command is withdrawn.
+    void saveOpenDatabase(const std::function<void()>& alongside = {});
     // Whether the database at `path` may be opened: its lock names no other running copy of the program, or the
     // user, asked, says to open it all the same.
     bool mayOpenDespiteLock(const QString& path);

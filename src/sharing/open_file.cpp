@@ -15,6 +15,7 @@
 #include <QLineEdit>
 
 #include <array>
+#include <exception>
 
 namespace vorsel {
 
@@ -83,7 +84,7 @@ bool TForm1::mayOpenDespiteLock(const QString& path)
     return DialogAnswer == ResultYes;
 }
 
-void TForm1::saveOpenDatabase()
+void TForm1::saveOpenDatabase(const std::function<void()>& alongside)
 {
     const std::string path = localPath(CurrentFileName());
     const DiskCheck check = checkOnDisk(m_openFile, path);
@@ -99,7 +100,21 @@ void TForm1::saveOpenDatabase()
         if (DialogAnswer != ResultYes)
             throw CommandWithdrawn();
     }
-    keepOpenFile(XMLDocument1.save(path));
+    if (!alongside) {
+        keepOpenFile(XMLDocument1.save(path));
+        return;
+    }
+    // The file's identity is kept whatever becomes of the work alongside, so that the next save knows it.
+    std::exception_ptr failure;
+    keepOpenFile(XMLDocument1.save(path, [&alongside, &failure] {
+        try {
+            alongside();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TForm1::loadOtherVersion()

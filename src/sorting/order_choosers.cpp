@@ -42,8 +42,7 @@ void TForm1::ComboBox1Change()
     const OrderEntry& entry = entryOf(ComboBox1);
     orderRooms(XMLDocument1, entry.key);
     setStatusText(0, text(entry.roomsOrdered));
-    AutoSaveKeepingRoomsInStep();
-    RefillRoomList();
+    AutoSaveRebuildingRoomList();
     clearAllFields();
 }
 

@@ -1,9 +1,9 @@
 #include "sorting/ordering.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace vorsel {
@@ -56,7 +56,7 @@ bool isContinuation(unsigned char byte)
 }
 
 // Decodes one well-formed UTF-8 sequence at `pos`; returns its length, or 0 when the bytes there are not one.
-int decodeSequence(const std::string& text, std::size_t pos, std::uint32_t& codePoint)
+int decodeSequence(std::string_view text, std::size_t pos, std::uint32_t& codePoint)
 {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = at(pos);
@@ -98,6 +98,61 @@ int decodeSequence(const std::string& text, std::size_t pos, std::uint32_t& code
     return length;
 }
 
+// Appends the Windows-1251 bytes of `utf8`; a character without a Windows-1251 form becomes '?'.
+void appendWindows1251(std::string_view utf8, std::string& bytes)
+{
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[pos]);
+        if (lead < 0x80) {
+            bytes += static_cast<char>(lead);
+            ++pos;
+            continue;
+        }
+        std::uint32_t codePoint = 0;
+        const int length = decodeSequence(utf8, pos, codePoint);
+        if (length == 0) {
+            bytes += kNoForm; // one mark per byte that is not part of a well-formed sequence
+            ++pos;
+            continue;
+        }
+        const unsigned char byte = codePoint < 0x10000 ? kReverse.bytes[codePoint] : 0;
+        bytes += byte != 0 ? static_cast<char>(byte) : kNoForm;
+        pos += length;
+    }
+}
+
+// The sort keys of `elements`, all in one block of text rather than a string each.
+class Keys
+{
+public:
+    Keys(const std::vector<Element>& elements, Attribute key)
+    {
+        const char* name = attributeName(key);
+        std::vector<std::size_t> ends;
+        ends.reserve(elements.size());
+        for (Element element : elements) {
+            appendWindows1251(element.attribute(name).value(), m_text);
+            ends.push_back(m_text.size());
+        }
+        m_keys.reserve(elements.size());
+        std::size_t begin = 0;
+        for (std::size_t end : ends) {
+            m_keys.emplace_back(m_text.data() + begin, end - begin);
+            begin = end;
+        }
+    }
+    Keys(const Keys&) = delete;
+    Keys& operator=(const Keys&) = delete;
+
+    // Compared as std::string_view compares, byte by byte as unsigned numbers.
+    const std::vector<std::string_view>& views() const { return m_keys; }
+
+private:
+    std::string m_text;
+    std::vector<std::string_view> m_keys;
+};
+
 struct Ranking
 {
     std::vector<int> source; // source[p]: the position whose contents end at p
@@ -107,7 +162,7 @@ struct Ranking
 // The stable order of `keys` and the positions that the adjacent-swap passes would touch. A position is touched
 // exactly when an earlier key is strictly greater or a later key strictly smaller; every other position already
 // sits where it ends, and the passes never compare across it with a result that moves anything.
-Ranking rank(const std::vector<std::string>& keys)
+Ranking rank(const std::vector<std::string_view>& keys)
 {
     const int n = static_cast<int>(keys.size());
     Ranking ranking;
@@ -133,21 +188,45 @@ Ranking rank(const std::vector<std::string>& keys)
     return ranking;
 }
 
-using Values = std::array<std::string, 4>;
-
-Values readValues(Element element)
+// The four values of the involved positions, copied out before any of them is overwritten, all in one block of text.
+class SavedValues
 {
-    Values values;
-    for (int a = 0; a < 4; ++a)
-        values[a] = InventoryDatabase::attribute(element, kAllAttributes[a]);
-    return values;
-}
+public:
+    SavedValues(const std::vector<Element>& elements, const std::vector<bool>& involved)
+        : m_first(elements.size(), 0)
+    {
+        m_bounds.push_back(0);
+        for (std::size_t p = 0; p < elements.size(); ++p) {
+            if (!involved[p])
+                continue;
+            m_first[p] = m_bounds.size() - 1;
+            const char* values[4];
+            InventoryDatabase::fourAttributes(elements[p], values);
+            for (const char* value : values) {
+                m_text += value;
+                m_bounds.push_back(m_text.size());
+            }
+        }
+    }
+    SavedValues(const SavedValues&) = delete;
+    SavedValues& operator=(const SavedValues&) = delete;
 
-void writeValues(InventoryDatabase& database, Element element, const Values& values)
-{
-    for (int a = 0; a < 4; ++a)
-        database.setAttribute(element, kAllAttributes[a], values[a]);
-}
+    // Gives `element` the values that the involved position p held.
+    void writeTo(InventoryDatabase& database, Element element, std::size_t p) const
+    {
+        std::string_view values[4];
+        for (std::size_t a = 0; a < 4; ++a) {
+            const std::size_t begin = m_bounds[m_first[p] + a];
+            values[a] = std::string_view(m_text).substr(begin, m_bounds[m_first[p] + a + 1] - begin);
+        }
+        database.setFourAttributesFromTree(element, values);
+    }
+
+private:
+    std::string m_text;
+    std::vector<std::size_t> m_bounds; // where each saved value begins, and where the last one ends
+    std::vector<std::size_t> m_first; // for each involved position, its first value's entry in m_bounds
+};
 
 } // namespace
 
@@ -155,25 +234,7 @@ std::string windows1251Bytes(const std::string& utf8)
 {
     std::string bytes;
     bytes.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[pos]);
-        if (lead < 0x80) {
-            bytes += static_cast<char>(lead);
-            ++pos;
-            continue;
-        }
-        std::uint32_t codePoint = 0;
-        const int length = decodeSequence(utf8, pos, codePoint);
-        if (length == 0) {
-            bytes += kNoForm; // one mark per byte that is not part of a well-formed sequence
-            ++pos;
-            continue;
-        }
-        const unsigned char byte = codePoint < 0x10000 ? kReverse.bytes[codePoint] : 0;
-        bytes += byte != 0 ? static_cast<char>(byte) : kNoForm;
-        pos += length;
-    }
+    appendWindows1251(utf8, bytes);
     return bytes;
 }
 
@@ -191,49 +252,44 @@ void orderRooms(InventoryDatabase& database, Attribute key)
 
     // Fetch every position in turn, as a positional walk would, so that a missing room is created in the same place.
     const std::vector<Element> rooms = database.positionalChildren(database.root(), "room");
-    std::vector<std::string> keys(n);
-    for (int p = 0; p < n; ++p)
-        keys[p] = windows1251Bytes(InventoryDatabase::attribute(rooms[p], key));
-    const Ranking ranking = rank(keys);
+    const Ranking ranking = rank(Keys(rooms, key).views());
 
-    // Take everything that moves before changing anything, so that each room's old contents stay readable.
-    std::vector<Values> values(n);
-    std::vector<std::vector<Element>> items(n);
-    for (int p = 0; p < n; ++p) {
-        if (!ranking.involved[p])
-            continue;
-        values[p] = readValues(rooms[p]);
-        items[p] = database.positionalChildren(rooms[p], "object");
-    }
-
-    for (int p = 0; p < n; ++p) {
-        if (ranking.involved[p])
-            writeValues(database, rooms[p], values[ranking.source[p]]);
-    }
-    // Every involved position receives the items of an involved position, so the moves form cycles. One room of each
-    // cycle parks its items under the root while the others are refilled; no room ever holds two items of one name,
-    // which keeps each move O(1). Appending in numeric order gives every refilled room object1... in document order.
+    // Every involved position receives the contents of an involved position, so the moves form cycles. Each cycle is
+    // filled from its start on: a position's contents are taken just before the position itself is filled, which
+    // is right after they were read, and only the start's contents are set aside. The start's items are parked
+    // under the root meanwhile; no room ever holds two items of one name, which keeps each move O(1). Appending in
+    // numeric order gives every refilled room object1... in document order.
     Element parking = database.root();
-    const auto moveInto = [&database](Element room, const std::vector<Element>& moving) {
-        for (Element item : moving) {
-            database.moveChildToEnd(room, item);
-            // An item that changed room is, as far as the file can tell, a freshly written element.
+    std::vector<Element> parked;
+    std::vector<Element> moving;
+    const auto fill = [&database](Element room, const std::string_view(&values)[4], std::vector<Element>& items) {
+        database.setFourAttributesFromTree(room, values);
+        database.moveChildrenToEnd(room, items.data(), items.size());
+        // An item that changed room is, as far as the file can tell, a freshly written element.
+        for (Element item : items)
             database.reduceToFourAttributes(item);
-        }
     };
     std::vector<bool> moved(n, false);
     for (int start = 0; start < n; ++start) {
         if (!ranking.involved[start] || moved[start])
             continue;
-        for (Element item : items[start])
-            database.moveChildToEnd(parking, item);
+        const char* values[4];
+        InventoryDatabase::fourAttributes(rooms[start], values);
+        const std::string kept[4] = {values[0], values[1], values[2], values[3]};
+        database.positionalChildren(rooms[start], "object", parked);
+        database.moveChildrenToEnd(parking, parked.data(), parked.size());
         int p = start;
         for (; ranking.source[p] != start; p = ranking.source[p]) {
             moved[p] = true;
-            moveInto(rooms[p], items[ranking.source[p]]);
+            const Element from = rooms[ranking.source[p]];
+            InventoryDatabase::fourAttributes(from, values);
+            const std::string_view taken[4] = {values[0], values[1], values[2], values[3]};
+            database.positionalChildren(from, "object", moving);
+            fill(rooms[p], taken, moving);
         }
         moved[p] = true;
-        moveInto(rooms[p], items[start]);
+        const std::string_view keptViews[4] = {kept[0], kept[1], kept[2], kept[3]};
+        fill(rooms[p], keptViews, parked);
     }
 }
 
@@ -244,20 +300,13 @@ void orderItems(InventoryDatabase& database, int room, Attribute key)
         return;
 
     const std::vector<Element> items = database.positionalChildren(database.room(room), "object");
-    std::vector<std::string> keys(n);
-    for (int p = 0; p < n; ++p)
-        keys[p] = windows1251Bytes(InventoryDatabase::attribute(items[p], key));
-    const Ranking ranking = rank(keys);
+    const Ranking ranking = rank(Keys(items, key).views());
 
-    std::vector<Values> values(n);
-    for (int p = 0; p < n; ++p) {
-        if (ranking.involved[p])
-            values[p] = readValues(items[p]);
-    }
+    const SavedValues values(items, ranking.involved);
     // Items exchange only their four values; the elements and anything else on them stay where they are.
     for (int p = 0; p < n; ++p) {
         if (ranking.involved[p])
-            writeValues(database, items[p], values[ranking.source[p]]);
+            values.writeTo(database, items[p], static_cast<std::size_t>(ranking.source[p]));
     }
 }
 

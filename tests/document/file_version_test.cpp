@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace vorsel;
@@ -60,6 +61,8 @@ private slots:
     void changesOnDisk_data();
     void changesOnDisk();
     void saveAndLoadGiveTheFileAsItIs();
+    void rewriteOfTheSameSizeAndTime_data();
+    void rewriteOfTheSameSizeAndTime();
 };
 
 void FileVersionTest::hashDoesNotDependOnThePieces_data()
@@ -175,6 +178,61 @@ void FileVersionTest::saveAndLoadGiveTheFileAsItIs()
     other.loadFromBuffer(kTheirs.toStdString());
     other.save(path);
     QCOMPARE(checkOnDisk(loaded, path).state, DiskState::Changed);
+}
+
+void FileVersionTest::rewriteOfTheSameSizeAndTime_data()
+{
+    QTest::addColumn<bool>("onTmpfs");
+    QTest::addColumn<qint64>("rememberedAfterNs"); // from the file's modification time to the moment remembered
+    QTest::addColumn<bool>("wholeSeconds"); // a modification time without a fraction of a second
+    QTest::addColumn<DiskState>("expected");
+    // Another program rewrites the file after it was remembered, and its write leaves the same size and modification
+    // time, as a write within one tick of the clock that stamps files does.
+    for (const bool onTmpfs : {false, true}) {
+        const char* const folder = onTmpfs ? "tmpfs" : "build's file system";
+        QTest::addRow("%s, remembered at once", folder) << onTmpfs << qint64(0) << false << DiskState::Changed;
+        QTest::addRow("%s, remembered 30 ms after", folder)
+            << onTmpfs << qint64(30'000'000) << false << DiskState::Changed;
+        QTest::addRow("%s, whole seconds, remembered 1 s after", folder)
+            << onTmpfs << qint64(1'000'000'000) << true << DiskState::Changed;
+        // Beyond two seconds the status decides on any file system, and the file is not read.
+        QTest::addRow("%s, remembered 3 s after", folder)
+            << onTmpfs << qint64(3'000'000'000) << false << DiskState::AsRemembered;
+    }
+    // A file system with fine timestamps stamps any write after the remembered moment later than a write a second
+    // before it, so there the status decides already.
+    QTest::addRow("tmpfs, remembered 1 s after") << true << qint64(1'000'000'000) << false << DiskState::AsRemembered;
+}
+
+void FileVersionTest::rewriteOfTheSameSizeAndTime()
+{
+    QFETCH(bool, onTmpfs);
+    QFETCH(qint64, rememberedAfterNs);
+    QFETCH(bool, wholeSeconds);
+    QFETCH(DiskState, expected);
+
+    constexpr long kTmpfsMagic = 0x01021994;
+    struct statfs shm;
+    if (onTmpfs && (::statfs("/dev/shm", &shm) != 0 || shm.f_type != kTmpfsMagic))
+        QSKIP("no tmpfs at /dev/shm");
+    QTemporaryDir folder(onTmpfs ? QStringLiteral("/dev/shm/vorsel-test-XXXXXX") : QString());
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("db.xml"));
+    writeInPlace(path, kOurs);
+    // A time well in the past, so that only the remembered moment decides how close the rewrite came.
+    timespec written = modificationTime(path);
+    written.tv_sec -= 60;
+    written.tv_nsec = wholeSeconds ? 0 : 123'456'789;
+    setModificationTime(path, written);
+
+    InventoryDatabase database;
+    FileVersion remembered = database.load(QFile::encodeName(path).toStdString());
+    QCOMPARE(remembered.modifiedNs % 1'000'000'000, std::int64_t(written.tv_nsec));
+    remembered.takenNs = remembered.modifiedNs + rememberedAfterNs;
+
+    writeInPlace(path, kTheirs);
+    setModificationTime(path, written);
+    QCOMPARE(checkOnDisk(remembered, QFile::encodeName(path).toStdString()).state, expected);
 }
 
 QTEST_GUILESS_MAIN(FileVersionTest)
