@@ -14,6 +14,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -121,14 +123,38 @@ private:
             }
             data += written;
             size -= static_cast<std::size_t>(written);
+            m_written += static_cast<std::size_t>(written);
+        }
+        // The disk starts on what is written while the rest is still being produced, so the flush at the end waits
+        // for the last stretch only. A hint: the flush still decides, and a file system without it loses nothing.
+        if (m_written - m_handedToDisk >= kWritebackStretch) {
+            static_cast<void>(::sync_file_range(m_fd, static_cast<off_t>(m_handedToDisk),
+                                                static_cast<off_t>(m_written - m_handedToDisk), SYNC_FILE_RANGE_WRITE));
+            m_handedToDisk = m_written;
         }
     }
 
+    static constexpr std::size_t kWritebackStretch = 2 * 1024 * 1024;
+
     int m_fd;
     int m_error = 0;
+    std::size_t m_written = 0;
+    std::size_t m_handedToDisk = 0;
     std::vector<char> m_buffer;
     ContentHasher m_hasher;
 };
+
+// Closes `fd` on a thread of its own, or here when no thread is to be had; nothing waits for it.
+void closeInBackground(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
 
 // Copies the extended attributes of `from`, the POSIX ACL among them, to the open file `to`. Best effort: a file
 // system without them, or an attribute this process may not set (a security label, say), is no error.
@@ -392,8 +418,12 @@ FileVersion replaceFileAtomically(const std::string& path, Operation operation,
     const FileVersion written = versionOfDescriptor(file.get(), writer.contentHash());
     if (file.close() != 0)
         throw fail(errno);
+    // Whoever drops the last reference to the replaced file pays for freeing it, which for a large database takes
+    // as long as a good part of the save. Holding it open through the rename leaves that to a close elsewhere.
+    FileDescriptor replaced(replacesFile ? ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
     if (::rename(temporary.c_str(), target.c_str()) != 0)
         throw fail(errno);
+    closeInBackground(replaced.release());
 
     // Makes the rename itself durable; the new contents are in place either way, so a failure here is not reported.
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

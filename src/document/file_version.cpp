@@ -19,11 +19,21 @@ namespace {
 // compared by content.
 constexpr std::int64_t kTimestampDoubt = 2'000'000'000;
 
-// The local file systems below keep nanoseconds, and the kernel stamps a write with its clock as of the last timer
-// tick (or finer): a write that follows the remembered moment carries a time less than one tick before it. A tick is
-// at most 10 ms (the lowest tick rate Linux offers is 100 Hz); five of them leave room for a clock that is being
-// slewed and for the moment between a write and the reading of the clock here.
-constexpr std::int64_t kFineTimestampDoubt = 50'000'000;
+// The local file systems below keep nanoseconds, and the kernel stamps a write with its coarse clock, the time as of
+// the last timer tick (or finer, never earlier): a write that follows the remembered moment carries a time less than
+// one tick before it. Two ticks leave room for a clock that is being slewed. The tick is the coarse clock's
+// resolution (4 ms at Debian's 250 Hz); an unknown one counts as 10 ms, the longest Linux offers (100 Hz).
+std::int64_t fineTimestampDoubt()
+{
+    static const std::int64_t doubt = [] {
+        std::int64_t tick = 10'000'000;
+        timespec resolution{};
+        if (::clock_getres(CLOCK_REALTIME_COARSE, &resolution) == 0)
+            tick = std::int64_t(resolution.tv_sec) * 1'000'000'000 + resolution.tv_nsec;
+        return std::clamp<std::int64_t>(2 * tick, 2'000'000, 20'000'000);
+    }();
+    return doubt;
+}
 
 // Magic numbers of statfs' f_type, as in <linux/magic.h>.
 constexpr unsigned long kExt2To4 = 0xEF53;
@@ -51,7 +61,7 @@ std::int64_t timestampDoubt(int fd, std::int64_t modifiedNs)
     case kTmpfs:
     case kF2fs:
     case kOverlayfs:
-        return kFineTimestampDoubt;
+        return fineTimestampDoubt();
     default:
         return kTimestampDoubt;
     }

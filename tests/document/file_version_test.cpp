@@ -191,8 +191,9 @@ void FileVersionTest::rewriteOfTheSameSizeAndTime_data()
     for (const bool onTmpfs : {false, true}) {
         const char* const folder = onTmpfs ? "tmpfs" : "build's file system";
         QTest::addRow("%s, remembered at once", folder) << onTmpfs << qint64(0) << false << DiskState::Changed;
-        QTest::addRow("%s, remembered 30 ms after", folder)
-            << onTmpfs << qint64(30'000'000) << false << DiskState::Changed;
+        // Within one millisecond even a file system with fine timestamps may stamp the rewrite alike.
+        QTest::addRow("%s, remembered 1 ms after", folder)
+            << onTmpfs << qint64(1'000'000) << false << DiskState::Changed;
         QTest::addRow("%s, whole seconds, remembered 1 s after", folder)
             << onTmpfs << qint64(1'000'000'000) << true << DiskState::Changed;
         // Beyond two seconds the status decides on any file system, and the file is not read.
@@ -202,6 +203,8 @@ void FileVersionTest::rewriteOfTheSameSizeAndTime_data()
     // A file system with fine timestamps stamps any write after the remembered moment later than a write a second
     // before it, so there the status decides already.
     QTest::addRow("tmpfs, remembered 1 s after") << true << qint64(1'000'000'000) << false << DiskState::AsRemembered;
+    // Two ticks of the clock that stamps files are enough there, and a tick is at most 10 ms.
+    QTest::addRow("tmpfs, remembered 30 ms after") << true << qint64(30'000'000) << false << DiskState::AsRemembered;
 }
 
 void FileVersionTest::rewriteOfTheSameSizeAndTime()
