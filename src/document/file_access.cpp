@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -144,16 +143,22 @@ private:
     ContentHasher m_hasher;
 };
 
-// Closes `fd` on a thread of its own, or here when no thread is to be had; nothing waits for it.
+// Closes `fd` on a thread of its own, or here when no thread is to be had; nothing waits for it. A bare thread
+// carries the descriptor in its argument, so nothing is left on the heap should the program end before it runs.
 void closeInBackground(int fd)
 {
     if (fd < 0)
         return;
-    try {
-        std::thread([fd] { ::close(fd); }).detach();
-    } catch (const std::system_error&) {
+    pthread_t thread;
+    void* argument = reinterpret_cast<void*>(static_cast<std::intptr_t>(fd));
+    const auto closeIt = [](void* descriptor) -> void* {
+        ::close(static_cast<int>(reinterpret_cast<std::intptr_t>(descriptor)));
+        return nullptr;
+    };
+    if (::pthread_create(&thread, nullptr, closeIt, argument) == 0)
+        ::pthread_detach(thread);
+    else
         ::close(fd);
-    }
 }
 
 // Copies the extended attributes of `from`, the POSIX ACL among them, to the open file `to`. Best effort: a file
