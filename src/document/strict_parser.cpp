@@ -391,7 +391,8 @@ private:
 
 // Our own quick check over the file read again piece by piece. True when it found the text well-formed, telling then
 // whether the file changed and what the read's hash was; false when expat has to judge the text.
-bool quickCheck(int descriptor, std::size_t size, const std::string& path, bool& changed, std::uint64_t& hash)
+bool quickCheck(int descriptor, std::size_t size, const std::string& path, bool& changed, std::uint64_t& hash,
+                bool& textHasCharacterReferences)
 {
     FilePieces pieces(descriptor, path);
     WellFormedStream stream;
@@ -404,6 +405,7 @@ bool quickCheck(int descriptor, std::size_t size, const std::string& path, bool&
         return false;
     changed = pieces.changed() || pieces.grewBeyond(size);
     hash = pieces.hash();
+    textHasCharacterReferences = stream.textHasCharacterReferences();
     return true;
 }
 
@@ -434,7 +436,8 @@ void dropWhitespaceText(pugi::xml_node top)
     }
 }
 
-// Without declarations pugixml reads the same text as expat, and much faster, parsing in place.
+// Without declarations pugixml reads the same text as expat, and much faster, parsing in place. Whitespace text that
+// character references make is left for dropWhitespaceText.
 std::unique_ptr<pugi::xml_document> buildWithPugixml(ParseBuffer buffer, const std::string& path)
 {
     auto document = std::make_unique<pugi::xml_document>();
@@ -443,7 +446,6 @@ std::unique_ptr<pugi::xml_document> buildWithPugixml(ParseBuffer buffer, const s
         = document->load_buffer_inplace_own(buffer.release(), size, kParseOptions, pugi::encoding_utf8);
     if (!result)
         throw DatabaseError(DatabaseError::Operation::Load, path, result.description());
-    dropWhitespaceText(*document);
     return document;
 }
 
@@ -458,8 +460,11 @@ void checkWithExpat(const char* data, std::size_t size, const std::string& path)
 std::unique_ptr<pugi::xml_document> parseStrictly(ParseBuffer buffer, const std::string& path)
 {
     // The quick check vouches for the plain documents; whatever it is unsure of goes to expat.
-    if (isCertainlyWellFormed(buffer.data(), buffer.size()))
-        return buildWithPugixml(std::move(buffer), path);
+    if (isCertainlyWellFormed(buffer.data(), buffer.size())) {
+        auto built = buildWithPugixml(std::move(buffer), path);
+        dropWhitespaceText(*built);
+        return built;
+    }
 
     auto document = std::make_unique<pugi::xml_document>();
 
@@ -475,7 +480,9 @@ std::unique_ptr<pugi::xml_document> parseStrictly(ParseBuffer buffer, const std:
         return document;
     }
 
-    return buildWithPugixml(std::move(buffer), path);
+    auto built = buildWithPugixml(std::move(buffer), path);
+    dropWhitespaceText(*built);
+    return built;
 }
 
 std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, std::uint64_t bufferHash, int descriptor,
@@ -490,12 +497,15 @@ std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, std::u
         bool sawDoctype = false;
         bool changed = false;
         std::uint64_t hash = 0;
+        // Only the quick check can tell that no text needs a look for whitespace.
+        bool textHasCharacterReferences = true;
         std::exception_ptr error;
     } check;
     const auto runCheck = [&check, descriptor, size, &path] {
         try {
-            if (quickCheck(descriptor, size, path, check.changed, check.hash))
+            if (quickCheck(descriptor, size, path, check.changed, check.hash, check.textHasCharacterReferences))
                 return;
+            check.textHasCharacterReferences = true;
             FilePieces pieces(descriptor, path);
             ParseState state;
             state.stopAtDoctype = true;
@@ -549,6 +559,8 @@ std::unique_ptr<pugi::xml_document> parseFileStrictly(ParseBuffer buffer, std::u
         throw changedWhileRead(path);
     if (buildError)
         std::rethrow_exception(buildError);
+    if (check.textHasCharacterReferences)
+        dropWhitespaceText(*document);
     return document;
 }
 

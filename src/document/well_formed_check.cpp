@@ -688,6 +688,8 @@ WellFormedCheck::Step WellFormedCheck::text(const char*& p, const char* end)
         if (p == end || *p == '<')
             return Step::Done;
         if (*p == '&') {
+            if (end - p >= 2 && p[1] == '#')
+                m_textHasCharacterReferences = true;
             const Scan scanned = reference(p, end);
             if (scanned != Scan::Done)
                 return scanned == Scan::NeedMore ? Step::NeedMore : Step::Unsure;

@@ -26,6 +26,9 @@ public:
     bool finish(std::size_t leftOver) const;
 
     bool unsure() const { return m_unsure; }
+    // Whether text holds a character reference (&#...;), the one way text that pugixml keeps can turn out to be
+    // whitespace only.
+    bool textHasCharacterReferences() const { return m_textHasCharacterReferences; }
 
 private:
     enum class Place { Beginning, Start, Prolog, Content, Epilog };
@@ -42,6 +45,7 @@ private:
 
     Place m_place = Place::Beginning;
     bool m_unsure = false;
+    bool m_textHasCharacterReferences = false;
     // The names of the open elements, one after the other, and where each ends.
     std::string m_openNames;
     std::vector<std::size_t> m_nameEnds;
@@ -60,6 +64,7 @@ public:
     bool finish();
     // Once unsure, it stays so; the rest of the text need not be read.
     bool unsure() const { return m_check.unsure(); }
+    bool textHasCharacterReferences() const { return m_check.textHasCharacterReferences(); }
 
 private:
     WellFormedCheck m_check;
