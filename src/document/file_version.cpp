@@ -130,6 +130,9 @@ void ContentHasher::mixBlock(const unsigned char* block)
 
 void ContentHasher::add(const void* data, std::size_t size)
 {
+    // An empty piece may come without any memory behind it.
+    if (size == 0)
+        return;
     const auto* bytes = static_cast<const unsigned char*>(data);
     m_length += size;
     if (m_pendingSize > 0) {
