@@ -133,30 +133,42 @@ void TForm1::N17Click()
     setStatusText(0, text(&MessageTexts::databaseClosed));
 }
 
-void TForm1::AutoSave()
+bool TForm1::autoSaveDue() const
 {
     // A command that changed nothing writes nothing: the file already holds the tree, and a database the user may
     // only read stays usable for browsing.
-    if (N9->isChecked() && XMLDocument1.hasUnsavedChanges())
+    return N9->isChecked() && XMLDocument1.hasUnsavedChanges();
+}
+
+void TForm1::AutoSave()
+{
+    if (autoSaveDue())
         saveOpenDatabase();
 }
 
-void TForm1::AutoSaveKeepingInStep(const std::function<void()>& bringInStep)
+void TForm1::AutoSaveKeepingInStep(const std::function<void()>& bringInStep, const std::function<void()>& alongside)
 {
+    if (!autoSaveDue()) {
+        if (alongside)
+            alongside();
+        return;
+    }
     try {
-        AutoSave();
+        saveOpenDatabase(alongside);
     } catch (...) {
         bringInStep();
         throw;
     }
 }
 
-void TForm1::AutoSaveKeepingRoomsInStep()
+void TForm1::AutoSaveKeepingRoomsInStep(const std::function<void()>& alongside)
 {
-    AutoSaveKeepingInStep([this] {
-        RefillRoomList();
-        clearAllFields();
-    });
+    AutoSaveKeepingInStep(
+        [this] {
+            RefillRoomList();
+            clearAllFields();
+        },
+        alongside);
 }
 
 void TForm1::AutoSaveRebuildingRoomList()
@@ -164,19 +176,12 @@ void TForm1::AutoSaveRebuildingRoomList()
     // The file is written from the tree on another thread while the list is filled, so the list may only be filled
     // meanwhile when that creates nothing: when every room it lists already stands under its name.
     const std::vector<Element> rooms = XMLDocument1.existingPositionalChildren(XMLDocument1.root(), "room");
-    const bool fillOnlyReads = std::find(rooms.begin(), rooms.end(), Element()) == rooms.end();
-    if (!fillOnlyReads || !N9->isChecked() || !XMLDocument1.hasUnsavedChanges()) {
-        AutoSaveKeepingRoomsInStep();
-        RefillRoomList();
+    if (std::find(rooms.begin(), rooms.end(), Element()) == rooms.end()) {
+        AutoSaveKeepingRoomsInStep([this] { RefillRoomList(); });
         return;
     }
-    try {
-        saveOpenDatabase([this] { RefillRoomList(); });
-    } catch (...) {
-        RefillRoomList();
-        clearAllFields();
-        throw;
-    }
+    AutoSaveKeepingRoomsInStep();
+    RefillRoomList();
 }
 
 void TForm1::AutoSaveKeepingItemsInStep()

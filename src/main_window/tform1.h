@@ -94,18 +94,22 @@ public:
     // database named on the command line.
     void openFile(const QString& path);
     void AutoSave();
+    // Whether AutoSave writes: automatic saving is on and the tree differs from the file.
+    bool autoSaveDue() const;
     // AutoSave for a command that has just changed the tree. When the save fails, the tree keeps the change (a later
     // save can still write it), and before the error goes on to be reported the room list with RoomCount, or the
     // selected room's item list with ItemCount, is rebuilt from the tree and the fields of the selection it drops
     // are cleared: every line then addresses the element it shows, and the next add takes the next free number.
-    void AutoSaveKeepingRoomsInStep();
+    // `alongside`, when given, runs while the file is written (see saveOpenDatabase), or right away when nothing is
+    // written; it must only read the tree.
+    void AutoSaveKeepingRoomsInStep(const std::function<void()>& alongside = {});
     void AutoSaveKeepingItemsInStep();
     // AutoSaveKeepingRoomsInStep followed by a rebuild of the room list with RoomCount, the rebuild done while the
     // file is written where it only reads the tree.
     void AutoSaveRebuildingRoomList();
     // The same for the windows that change the tree behind the main window: `bringInStep` brings every list that
     // shows the tree back in step with it, without saving again, before the error goes on.
-    void AutoSaveKeepingInStep(const std::function<void()>& bringInStep);
+    void AutoSaveKeepingInStep(const std::function<void()>& bringInStep, const std::function<void()>& alongside = {});
     // What a room click shows of the items, from the tree as it stands but without ordering and saving: the selected
     // room's item list (empty without a selected room), ItemCount, and empty item fields.
     void showItemsWithoutSaving();
