@@ -1,6 +1,7 @@
 #include "csv/csv_import.h"
 #include "csv/csv_reader.h"
 #include "csv/import_report.h"
+#include "support/csv_texts.h"
 #include "support/main_window_fixture.h"
 
 #include <QTest>
@@ -10,9 +11,6 @@ using namespace vorsel::test;
 
 namespace {
 
-const QByteArray kBom = "\xEF\xBB\xBF";
-const QByteArray kRussianHeader = "Номер кабинета;Название кабинета;Описание кабинета;Ответственный за кабинет;"
-                                  "Инвентарный номер;Название;Описание;Ответственный\r\n";
 const QByteArray kEnglishHeader
     = "Room number,Room name,Room description,Room responsible,Inventory number,Name,Description,Responsible\n";
 

@@ -1,4 +1,5 @@
 #include "platform/file_dialog.h"
+#include "support/csv_texts.h"
 #include "support/main_window_fixture.h"
 
 #include <QAction>
@@ -8,10 +9,6 @@ using namespace vorsel;
 using namespace vorsel::test;
 
 namespace {
-
-const QByteArray kBom = "\xEF\xBB\xBF";
-const QByteArray kRussianHeader = "Номер кабинета;Название кабинета;Описание кабинета;Ответственный за кабинет;"
-                                  "Инвентарный номер;Название;Описание;Ответственный\r\n";
 
 QByteArray twoRooms()
 {
