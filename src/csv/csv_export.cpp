@@ -1,6 +1,6 @@
 #include "csv/csv_export.h"
 
-#include "document/file_access.h"
+#include "files/atomic_write.h"
 
 #include <cstring>
 
@@ -87,8 +87,7 @@ std::string csvText(const InventoryDatabase& database, CsvLanguage language)
 void exportCsv(const InventoryDatabase& database, const std::string& path, CsvLanguage language)
 {
     const std::string text = csvText(database, language);
-    detail::replaceFileAtomically(path, DatabaseError::Operation::Save,
-                                  [&text](pugi::xml_writer& writer) { writer.write(text.data(), text.size()); });
+    writeFileAtomically(path, LinkHandling::WriteThrough, text);
 }
 
 } // namespace vorsel

@@ -2,6 +2,7 @@
 
 #include "document/database_error.h"
 #include "document/file_version.h"
+#include "files/atomic_write.h"
 
 #include <pugixml.hpp>
 
@@ -41,15 +42,11 @@ private:
 // given, the file stays open for reading it again and the caller closes *descriptor.
 ParseBuffer readWholeFile(const std::string& path, FileVersion* identity = nullptr, int* descriptor = nullptr);
 
-// Replaces the file at `path` by what `produce` writes, so that the old contents stay on disk until the new ones are
-// complete and flushed: the text goes to a temporary file in the same folder (see temporary_files.h), which then is
-// renamed over the target. A symbolic link is written through, keeping the link. The target keeps its permissions.
-// A target that exists and is not a regular file, or has no write permission at all, is refused before anything is
-// written. On any failure the temporary file is removed and DatabaseError (`operation`) names the path and the
-// system's reason. After a successful replacement, temporary files of the same target that earlier saves left
-// behind (a killed process leaves its own) are removed. The temporary file carries the target's extended attributes
-// (its POSIX ACL among them) where the file system keeps them. Returns the identity of the file written.
+// Replaces the file at `path` by what `produce` writes, through writeFileAtomically (see files/atomic_write.h), with its
+// failures reported as DatabaseError (`operation`) naming the path and the system's reason. Returns the identity of
+// the file written, its content hash included.
 FileVersion replaceFileAtomically(const std::string& path, DatabaseError::Operation operation,
-                                  const std::function<void(pugi::xml_writer&)>& produce);
+                                  const std::function<void(pugi::xml_writer&)>& produce,
+                                  LinkHandling links = LinkHandling::WriteThrough);
 
 } // namespace vorsel::detail

@@ -181,6 +181,20 @@ FileVersion versionOfDescriptor(int fd, std::uint64_t contentHash)
     return identityOf(status, contentHash);
 }
 
+FileVersion versionOfWrittenFile(std::uint64_t device, std::uint64_t inode, std::uint64_t size, std::int64_t modifiedNs,
+                                 std::uint64_t contentHash)
+{
+    FileVersion identity;
+    identity.known = true;
+    identity.device = device;
+    identity.inode = inode;
+    identity.size = size;
+    identity.modifiedNs = modifiedNs;
+    identity.contentHash = contentHash;
+    identity.takenNs = nowNs();
+    return identity;
+}
+
 bool sameStatus(const FileVersion& a, const FileVersion& b)
 {
     return a.known && b.known && a.device == b.device && a.inode == b.inode && a.size == b.size

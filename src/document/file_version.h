@@ -47,6 +47,9 @@ bool sameStatus(const FileVersion& a, const FileVersion& b);
 
 // The identity of the open file `fd` whose contents hash to `contentHash`.
 FileVersion versionOfDescriptor(int fd, std::uint64_t contentHash);
+// The identity of a file just written, from what its writer saw of it.
+FileVersion versionOfWrittenFile(std::uint64_t device, std::uint64_t inode, std::uint64_t size, std::int64_t modifiedNs,
+                                 std::uint64_t contentHash);
 
 enum class DiskState {
     AsRemembered, // nobody has written the file since (or has written the same bytes)

@@ -328,14 +328,15 @@ FileVersion InventoryDatabase::save(const std::string& path, const std::function
     return written;
 }
 
-FileVersion InventoryDatabase::saveCopy(const std::string& path) const
+FileVersion InventoryDatabase::saveCopy(const std::string& path, LinkHandling links) const
 {
     if (!m_document) {
         throw DatabaseError(DatabaseError::Operation::Save, path, "no database is open", 0,
                             DatabaseError::Cause::NoDatabase);
     }
-    return detail::replaceFileAtomically(path, DatabaseError::Operation::Save,
-                                         [this](pugi::xml_writer& writer) { writeTree(*m_document, writer); });
+    return detail::replaceFileAtomically(
+        path, DatabaseError::Operation::Save, [this](pugi::xml_writer& writer) { writeTree(*m_document, writer); },
+        links);
 }
 
 std::string InventoryDatabase::serialize() const

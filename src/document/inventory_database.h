@@ -2,6 +2,7 @@
 
 #include "document/database_error.h"
 #include "document/file_version.h"
+#include "files/atomic_write.h"
 
 #include <pugixml.hpp>
 
@@ -70,8 +71,9 @@ public:
     // the tree, such as filling a list from it, then costs no time of its own. `alongside` must not change the tree.
     FileVersion save(const std::string& path, const std::function<void()>& alongside);
     // The same writing for a copy kept elsewhere (a backup): the tree's own file still holds what it held, so
-    // whether the tree counts as saved does not change.
-    FileVersion saveCopy(const std::string& path) const;
+    // whether the tree counts as saved does not change. A copy under a name the program made up is written with
+    // ReplaceLink, so that a link planted at that name is replaced instead of written through.
+    FileVersion saveCopy(const std::string& path, LinkHandling links = LinkHandling::WriteThrough) const;
     // The exact text save() writes.
     std::string serialize() const;
 

@@ -129,9 +129,11 @@ MessageTexts makeEnglishMessages()
                              "here.\n\nYes: write this version over the other one.\nNo: open the other version; this "
                              "one is first kept as a copy in the backup folder.\nCancel: write nothing now.";
     m.alreadyOpenQuestion = "The file is already open: user %1, computer %2, since %3. Open it anyway?";
+    m.untrustedLockQuestion = "The file may already be open: something that is not a lock of this program stands at its lock's name \"%1\". Open it anyway?";
 
     m.loadFailed = "Could not load the database from the file \"%1\".";
     m.saveFailed = "Could not save the database to the file \"%1\".";
+    m.fileWriteFailed = "Could not write the file \"%1\".";
     m.emptyFileFailed = "Could not write the empty database to the file \"%1\".";
     m.folderFailed = "Could not create the folder \"%1\".";
     m.changeFailed = "Could not change the database.";

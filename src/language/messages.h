@@ -135,11 +135,13 @@ struct MessageTexts
     const char* fileReloaded;
     const char* otherVersionQuestion; // %1 the file
     const char* alreadyOpenQuestion; // %1 the user, %2 the computer, %3 the date and time the file was opened
+    const char* untrustedLockQuestion; // %1 the lock file
 
     // Errors of the XML and file layers, framed around the library's own reason: what failed and on which file
     // (%1 is the path), the reason, and the line where the parser stopped
     const char* loadFailed;
     const char* saveFailed;
+    const char* fileWriteFailed; // any other file: an export, a PDF, a side file
     const char* emptyFileFailed;
     const char* folderFailed;
     const char* changeFailed;

@@ -228,7 +228,7 @@ void TForm1::makeBackupCopy()
     }
     removeBackupLeftovers(folder);
     const QString name = Clock::now().toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QStringLiteral(".xml");
-    XMLDocument1.saveCopy(localPath(folder + QLatin1Char('/') + name));
+    XMLDocument1.saveCopy(localPath(folder + QLatin1Char('/') + name), LinkHandling::ReplaceLink);
 }
 
 } // namespace vorsel

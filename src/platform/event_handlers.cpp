@@ -2,6 +2,7 @@
 
 #include "document/database_error.h"
 #include "document/inventory_database.h"
+#include "files/atomic_write.h"
 #include "language/messages.h"
 #include "platform/message_box.h"
 
@@ -81,6 +82,24 @@ QString databaseErrorText(const DatabaseError& error, const MessageTexts& texts)
     return text;
 }
 
+QString fileWriteErrorText(const FileWriteError& error, const MessageTexts& texts)
+{
+    QString reason;
+    switch (error.cause()) {
+    case FileWriteError::Cause::System:
+        reason = QString::fromUtf8(error.reason().c_str());
+        break;
+    case FileWriteError::Cause::NotRegularFile:
+        reason = frame(texts.notRegularFile);
+        break;
+    case FileWriteError::Cause::WriteProtected:
+        reason = frame(texts.writeProtected);
+        break;
+    }
+    return frame(texts.fileWriteFailed).arg(QFile::decodeName(QByteArray::fromStdString(error.path())))
+        + QLatin1Char('\n') + frame(texts.errorReason).arg(reason);
+}
+
 const MessageTexts& messagesOf(UiLanguage language)
 {
     return language == UiLanguage::English ? englishMessages() : russianMessages();
@@ -95,6 +114,8 @@ void runHandler(const std::function<void()>& handler)
     } catch (const CommandWithdrawn&) {
     } catch (const DatabaseError& error) {
         reportError(databaseErrorText(error, messagesOf(MessageBox::defaultLanguage())));
+    } catch (const FileWriteError& error) {
+        reportError(fileWriteErrorText(error, messagesOf(MessageBox::defaultLanguage())));
     } catch (const std::exception& error) {
         reportError(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -1,6 +1,6 @@
 #include "platform/ini_file.h"
 
-#include "document/file_access.h"
+#include "files/atomic_write.h"
 #include "platform/local_path.h"
 
 #include <QFile>
@@ -222,11 +222,9 @@ void IniFile::updateFile() const
     if (!m_lines.isEmpty())
         contents += '\n';
     try {
-        detail::replaceFileAtomically(localPath(m_path), DatabaseError::Operation::Save,
-                                      [&contents](pugi::xml_writer& writer) {
-                                          writer.write(contents.constData(), static_cast<size_t>(contents.size()));
-                                      });
-    } catch (const DatabaseError& error) {
+        writeFileAtomically(localPath(m_path), LinkHandling::WriteThrough,
+                            std::string(contents.constData(), static_cast<std::size_t>(contents.size())));
+    } catch (const FileWriteError& error) {
         throw IniFileError(m_path, QString::fromLocal8Bit(error.reason().c_str()));
     }
 }

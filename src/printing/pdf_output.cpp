@@ -1,6 +1,6 @@
 #include "printing/pdf_output.h"
 
-#include "document/file_access.h"
+#include "files/atomic_write.h"
 
 #include <QIODevice>
 #include <QPageLayout>
@@ -15,7 +15,7 @@ namespace {
 class ForwardingDevice : public QIODevice
 {
 public:
-    explicit ForwardingDevice(pugi::xml_writer& writer)
+    explicit ForwardingDevice(ByteSink& writer)
         : m_writer(writer)
     {
     }
@@ -24,12 +24,12 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        m_writer.write(data, static_cast<size_t>(size));
+        m_writer.write(data, static_cast<std::size_t>(size));
         return size;
     }
 
 private:
-    pugi::xml_writer& m_writer;
+    ByteSink& m_writer;
 };
 
 struct Cancelled
@@ -48,7 +48,7 @@ bool writeInventoryPdf(const InventoryDatabase& database, const std::string& pat
                        const SheetHeader& header, const SheetProgress& progress)
 {
     try {
-        detail::replaceFileAtomically(path, DatabaseError::Operation::Save, [&](pugi::xml_writer& writer) {
+        writeFileAtomically(path, LinkHandling::WriteThrough, [&](ByteSink& writer) {
             ForwardingDevice device(writer);
             device.open(QIODevice::WriteOnly);
             QPdfWriter pdf(&device);

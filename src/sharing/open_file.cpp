@@ -72,13 +72,20 @@ void TForm1::forgetOpenFile()
 
 bool TForm1::mayOpenDespiteLock(const QString& path)
 {
-    const std::optional<LockOwner> owner = readLockFile(lockFilePath(path));
-    if (judgeLock(owner) != LockVerdict::Held)
+    const QString lockPath = lockFilePath(path);
+    const LockState lock = inspectLock(lockPath);
+    QString question;
+    if (lock.verdict == LockVerdict::Untrusted) {
+        question = text(&MessageTexts::untrustedLockQuestion).arg(QDir::toNativeSeparators(lockPath));
+    } else if (lock.verdict == LockVerdict::Held) {
+        const QString since = lock.owner->since.isValid()
+            ? lock.owner->since.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))
+            : QStringLiteral("?");
+        question = text(&MessageTexts::alreadyOpenQuestion)
+                       .arg(isolatedLockField(lock.owner->user), isolatedLockField(lock.owner->host), since);
+    } else {
         return true;
-    const QString since = owner->since.isValid()
-        ? owner->since.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))
-        : QStringLiteral("?");
-    const QString question = text(&MessageTexts::alreadyOpenQuestion).arg(owner->user, owner->host, since);
+    }
     DialogAnswer = 0;
     DialogAnswer = MessageBox::show(this, BoxIcon::Warning, BoxButtons::YesNo, question, language());
     return DialogAnswer == ResultYes;

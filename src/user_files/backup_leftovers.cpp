@@ -1,6 +1,6 @@
 #include "user_files/backup_leftovers.h"
 
-#include "document/temporary_files.h"
+#include "files/temporary_files.h"
 #include "platform/local_path.h"
 
 namespace vorsel {

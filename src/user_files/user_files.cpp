@@ -1,6 +1,6 @@
 #include "user_files/user_files.h"
 
-#include "document/write_permission.h"
+#include "files/write_permission.h"
 #include "platform/app_folder.h"
 #include "platform/local_path.h"
 

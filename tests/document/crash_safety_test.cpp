@@ -1,5 +1,5 @@
 #include "document/inventory_database.h"
-#include "document/temporary_files.h"
+#include "files/temporary_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -35,6 +35,7 @@ private slots:
     void createCancelledChangesNothing();
     void openListsOrderedRoomsAndSavesAtOnce();
     void openWithBackupLeavesOneCopy();
+    void backupCopyReplacesAPlantedLink();
     void openWithoutBackupLeavesNone();
     void reopenDiscardsEdits();
     void saveWritesTheTree();
@@ -132,6 +133,26 @@ void FileCommandsTest::openWithBackupLeavesOneCopy()
     f.openDatabase(path);
     QCOMPARE(backups.entryList(QDir::Files),
              QStringList({QStringLiteral("05-03-2011 09-07-02.xml"), QStringLiteral("05-03-2011 23-59-59.xml")}));
+}
+
+void FileCommandsTest::backupCopyReplacesAPlantedLink()
+{
+    // The names of backup copies are known in advance; a link planted at one must not carry the copy elsewhere.
+    MainWindowFixture f;
+    f->N20Click();
+    Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
+    const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
+    const QString victim = f.writeFile(QStringLiteral("victim.txt"), "victim\n");
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("backup"))));
+    const QString copy = f.path(QStringLiteral("backup/05-03-2011 09-07-02.xml"));
+    QVERIFY(QFile::link(victim, copy));
+
+    f.openDatabase(path);
+
+    QCOMPARE(f.takeBoxTexts(), QStringList());
+    QCOMPARE(f.readFile(victim), QByteArray("victim\n"));
+    QVERIFY(!QFileInfo(copy).isSymLink());
+    QVERIFY(f.readFile(copy).startsWith(ru("<baza><room1 number=\"20\"").toUtf8()));
 }
 
 void FileCommandsTest::openWithoutBackupLeavesNone()

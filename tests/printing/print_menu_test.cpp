@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -43,6 +45,8 @@ private slots:
     void cancelledDialogsDoNothing();
     void pdfIsWrittenWhereTheUserChose_data();
     void pdfIsWrittenWhereTheUserChose();
+    void failedWritesNameTheirFile_data();
+    void failedWritesNameTheirFile();
     void printShowsThePreview();
 };
 
@@ -167,6 +171,38 @@ void PrintMenuTest::pdfIsWrittenWhereTheUserChose()
     QVERIFY(text.contains(english ? QStringLiteral("Page 2 of 2") : ru("Страница 2 из 2")));
     QVERIFY(f.takeBoxTexts().isEmpty());
     QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void PrintMenuTest::failedWritesNameTheirFile_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("PDF") << QStringLiteral("N33") << QStringLiteral(".pdf") << false;
+    QTest::newRow("PDF, English") << QStringLiteral("N33") << QStringLiteral(".pdf") << true;
+    QTest::newRow("CSV") << QStringLiteral("N34") << QStringLiteral(".csv") << false;
+    QTest::newRow("CSV, English") << QStringLiteral("N34") << QStringLiteral(".csv") << true;
+}
+
+void PrintMenuTest::failedWritesNameTheirFile()
+{
+    // A PDF or a CSV file is not the database: its failure says which file could not be written, and why.
+    QFETCH(QString, item);
+    QFETCH(QString, extension);
+    QFETCH(bool, english);
+    MainWindowFixture f;
+    f.openDatabase(f.writeFile(QStringLiteral("db.xml"), twoRooms()));
+    if (english)
+        f->English1->trigger();
+    const QString target = f.path(QStringLiteral("out") + extension);
+    QVERIFY(QDir().mkpath(target));
+    DialogScript::queueFileName(target);
+    DialogScript::queueAnswer(ResultOk);
+    f->findChild<QAction*>(item)->trigger();
+    const QString expected = english ? QStringLiteral("Could not write the file \"%1\".\nReason: Is a directory")
+                                     : ru("Не удалось записать файл «%1».\nПричина: Is a directory");
+    QCOMPARE(f.takeBoxTexts(), QStringList{expected.arg(target)});
+    QVERIFY(QFileInfo(target).isDir());
 }
 
 void PrintMenuTest::printShowsThePreview()

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSysInfo>
 #include <QtTest>
 
@@ -23,6 +25,18 @@ namespace {
 
 const QString kFirst = QStringLiteral("101,Class,big,Ivanov");
 const QString kSecond = QStringLiteral("202,Hall,long,Petrov");
+
+QString isolated(const QString& field)
+{
+    return QChar(0x2068) + field + QChar(0x2069);
+}
+
+void addRoom(MainWindowFixture& fixture, const QString& number)
+{
+    fixture->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(number);
+    fixture->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("Added"));
+    fixture->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+}
 
 QByteArray lockText(const QString& host, qint64 processId)
 {
@@ -86,7 +100,10 @@ private slots:
     void lockOfAKilledProcessIsReplaced();
     void createOverAHeldLockAsks();
     void readOnlyFolderOpensWithoutLock();
-    void lockInTheWayIsNoReasonToRefuse();
+    void plantedLocksAreNeverWrittenThrough_data();
+    void plantedLocksAreNeverWrittenThrough();
+    void plantedLocksAreNotTakenForOwners();
+    void lockFieldsCannotTurnTheQuestionAround();
 };
 
 void DatabaseLockTest::lockNamesThisProgramWhileOpen()
@@ -197,13 +214,18 @@ void DatabaseLockTest::heldLockAsks()
                               .toLocalTime()
                               .toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     QCOMPARE(boxes.first(),
-             ru("Файл уже открыт: пользователь olga, компьютер %1, с %2. Открыть всё равно?")
-                 .arg(otherHost ? QStringLiteral("elsewhere.example") : QSysInfo::machineHostName(), since));
+             ru("Файл уже открыт: пользователь %1, компьютер %2, с %3. Открыть всё равно?")
+                 .arg(isolated(QStringLiteral("olga")),
+                      isolated(otherHost ? QStringLiteral("elsewhere.example") : QSysInfo::machineHostName()), since));
     QCOMPARE(DialogScript::shownBoxes().last().buttons, BoxButtons::YesNo);
     if (answer == ResultYes) {
         QCOMPARE(fixture->CurrentFileName(), path);
         QCOMPARE(fixture.roomLines(), defaultRoomLines(kSecond));
-        QCOMPARE(readLockFile(lockFilePath(path))->processId, QCoreApplication::applicationPid());
+        // The other copy keeps its lock, through saves and the close, so that it stays protected.
+        addRoom(fixture, QStringLiteral("7"));
+        QCOMPARE(fixture.readFile(lockFilePath(path)), foreignLock);
+        fixture->N17->trigger();
+        QCOMPARE(fixture.readFile(lockFilePath(path)), foreignLock);
     } else {
         // As if the open dialog had been cancelled: the first database stays open, the other's lock stays.
         QCOMPARE(fixture->CurrentFileName(), first);
@@ -277,19 +299,108 @@ void DatabaseLockTest::readOnlyFolderOpensWithoutLock()
     QVERIFY(fixture->CurrentFileName().isEmpty());
 }
 
-void DatabaseLockTest::lockInTheWayIsNoReasonToRefuse()
+void DatabaseLockTest::plantedLocksAreNeverWrittenThrough_data()
 {
-    // A folder where the lock would go can be neither read as a lock nor replaced by one.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("link to the database") << "link:db.xml" << true;
+    QTest::newRow("link to another file") << "link:canary.txt" << true;
+    QTest::newRow("link to a missing file") << "link:missing.txt" << true;
+    QTest::newRow("link to /dev/null") << "link:/dev/null" << true;
+    QTest::newRow("folder") << "folder" << true;
+    QTest::newRow("FIFO") << "fifo" << true;
+    QTest::newRow("100 MB file") << "huge" << true;
+    QTest::newRow("binary garbage") << "garbage" << true;
+}
+
+void DatabaseLockTest::plantedLocksAreNeverWrittenThrough()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, asks);
+    MainWindowFixture fixture;
+    const QByteArray contents = databaseText(kFirst);
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), contents);
+    const QByteArray canaryText = "nobody may write me\n";
+    const QString canary = fixture.writeFile(QStringLiteral("canary.txt"), canaryText);
+    const QString lock = lockFilePath(path);
+    const QByteArray lockName = QFile::encodeName(lock);
+    if (planted.startsWith(QLatin1String("link:"))) {
+        const QString target = planted.mid(5);
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), lockName.constData()), 0);
+    } else if (planted == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(lock));
+    } else if (planted == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
+    } else if (planted == QLatin1String("huge")) {
+        QFile huge(lock);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(100 * 1024 * 1024));
+    } else {
+        QByteArray garbage;
+        for (int i = 0; i < 3000; ++i)
+            garbage += char((i * 7919) & 0xFF);
+        fixture.writeFile(QStringLiteral(".db.xml.vorsel-lock"), garbage);
+    }
+    struct stat before;
+    QCOMPARE(::lstat(lockName.constData(), &before), 0);
+
+    DialogScript::queueFileName(path);
+    DialogScript::queueAnswer(ResultYes);
+    fixture->N3->trigger();
+    QCOMPARE(fixture.takeBoxTexts().size(), asks ? 1 : 0);
+    QCOMPARE(fixture->CurrentFileName(), path);
+    addRoom(fixture, QStringLiteral("7"));
+    fixture->N17->trigger();
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+
+    // The database holds exactly the user's change, the other file is untouched, and what was planted still
+    // stands as it was: nothing was written through it, nothing removed.
+    InventoryDatabase saved;
+    saved.load(QFile::encodeName(path).toStdString());
+    QCOMPARE(saved.roomCount(), 2);
+    QCOMPARE(fixture.readFile(canary), canaryText);
+    QVERIFY(!QFile::exists(fixture.path(QStringLiteral("missing.txt"))));
+    struct stat after;
+    QCOMPARE(::lstat(lockName.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(QDir(fixture.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral(".db.xml.vorsel-lock"), QStringLiteral("canary.txt"),
+                          QStringLiteral("db.xml")}));
+}
+
+void DatabaseLockTest::plantedLocksAreNotTakenForOwners()
+{
+    // The question names no owner: a planted lock says nothing that can be trusted.
     MainWindowFixture fixture;
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kFirst));
-    QVERIFY(QDir().mkpath(lockFilePath(path)));
+    QCOMPARE(::symlink("db.xml", QFile::encodeName(lockFilePath(path)).constData()), 0);
+    DialogScript::queueFileName(path);
+    DialogScript::queueAnswer(ResultNo);
+    fixture->N3->trigger();
+    QCOMPARE(fixture.takeBoxTexts(),
+             QStringList{ru("Файл, возможно, уже открыт: на месте его файла блокировки «%1» находится что-то "
+                            "другое. Открыть всё равно?")
+                             .arg(lockFilePath(path))});
+    QVERIFY(fixture->CurrentFileName().isEmpty());
+}
 
-    fixture.openDatabase(path);
-
-    QCOMPARE(fixture.takeBoxTexts(), QStringList());
-    QCOMPARE(fixture.roomLines(), defaultRoomLines(kFirst));
-    fixture->N17->trigger();
-    QVERIFY(QFileInfo(lockFilePath(path)).isDir());
+void DatabaseLockTest::lockFieldsCannotTurnTheQuestionAround()
+{
+    MainWindowFixture fixture;
+    OtherProcess other;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kFirst));
+    const QByteArray lock = "host=" + QSysInfo::machineHostName().toUtf8() + "\npid=" + QByteArray::number(other.id())
+        + "\nuser=ev\xE2\x80\xAEil\x1B[31m\nsince=2026-03-05T09:07:02Z\n";
+    fixture.writeFile(QStringLiteral(".db.xml.vorsel-lock"), lock);
+    DialogScript::queueFileName(path);
+    DialogScript::queueAnswer(ResultNo);
+    fixture->N3->trigger();
+    const QStringList boxes = fixture.takeBoxTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first().contains(isolated(QStringLiteral("evil[31m"))));
+    QVERIFY(!boxes.first().contains(QChar(0x202E)));
 }
 
 QTEST_MAIN(DatabaseLockTest)

@@ -12,7 +12,7 @@
 //       boxes                          the texts of the message boxes shown since the last call, joined by '|'
 //       quit
 #include "document/inventory_database.h"
-#include "document/temporary_files.h"
+#include "files/temporary_files.h"
 #include "main_window/application.h"
 #include "main_window/tform1.h"
 #include "platform/app_folder.h"

@@ -1,4 +1,4 @@
-#include "document/write_permission.h"
+#include "files/write_permission.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "document/temporary_files.h"
+#include "files/temporary_files.h"
 
 #include <cerrno>
 #include <cstdint>
