@@ -12,4 +12,7 @@ namespace vorsel::detail {
 bool takeFileAnswer(std::optional<QString>* answer);
 void recordFileDialog(const DialogScript::ShownFileDialog& shown);
 
+// Records a program-made dialog and takes the step queued for it, if the next one is for this name.
+bool takeDialogStep(const QString& objectName, std::function<void(QDialog&)>* step);
+
 } // namespace vorsel::detail

@@ -19,6 +19,8 @@ struct ScriptState
     QList<std::optional<QString>> fileAnswers;
     QList<DialogScript::ShownBox> boxes;
     QList<DialogScript::ShownFileDialog> fileDialogs;
+    QList<std::pair<QString, std::function<void(QDialog&)>>> dialogSteps;
+    QStringList dialogs;
 };
 
 ScriptState& script()
@@ -211,6 +213,22 @@ const QList<DialogScript::ShownBox>& DialogScript::shownBoxes()
     return script().boxes;
 }
 
+void DialogScript::queueDialogStep(const QString& objectName, const std::function<void(QDialog&)>& step)
+{
+    activate();
+    script().dialogSteps.append({objectName, step});
+}
+
+const QStringList& DialogScript::shownDialogs()
+{
+    return script().dialogs;
+}
+
+int DialogScript::pendingDialogSteps()
+{
+    return int(script().dialogSteps.size());
+}
+
 const QList<DialogScript::ShownFileDialog>& DialogScript::shownFileDialogs()
 {
     return script().fileDialogs;
@@ -239,6 +257,17 @@ bool takeFileAnswer(std::optional<QString>* answer)
     if (state.fileAnswers.isEmpty())
         return false;
     *answer = state.fileAnswers.takeFirst();
+    return true;
+}
+
+bool takeDialogStep(const QString& objectName, std::function<void(QDialog&)>* step)
+{
+    ScriptState& state = script();
+    if (state.active)
+        state.dialogs.append(objectName);
+    if (state.dialogSteps.isEmpty() || state.dialogSteps.first().first != objectName)
+        return false;
+    *step = state.dialogSteps.takeFirst().second;
     return true;
 }
 

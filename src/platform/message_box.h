@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
 namespace vorsel {
@@ -75,11 +78,18 @@ public:
     static void queueAnswer(int dialogResult);
     static void queueFileName(const QString& path);
     static void queueFileCancel();
+    // The next program-made dialog (see platform/modal_dialog.h) named `objectName` is shown without a modal loop,
+    // and `step` acts on it as a person would, ending with accept() or reject(); a dialog the step leaves open is
+    // rejected. Steps are taken in order; a dialog of another name finds none.
+    static void queueDialogStep(const QString& objectName, const std::function<void(QDialog&)>& step);
 
     static const QList<ShownBox>& shownBoxes();
     static const QList<ShownFileDialog>& shownFileDialogs();
+    // The object names of the program-made dialogs shown, in order.
+    static const QStringList& shownDialogs();
     static int pendingAnswers();
     static int pendingFileAnswers();
+    static int pendingDialogSteps();
     // Forgets the queues and the records and ends the script.
     static void reset();
 };
