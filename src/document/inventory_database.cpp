@@ -269,6 +269,18 @@ bool ChangeRecord::empty() const
     return m_changes.empty();
 }
 
+void ChangeRecord::absorb(ChangeRecord&& later)
+{
+    m_changes.reserve(m_changes.size() + later.m_changes.size());
+    for (Change& change : later.m_changes)
+        m_changes.push_back(std::move(change));
+    m_footprint += later.m_footprint;
+    later.m_changes.clear();
+    later.m_created.clear();
+    later.m_referenced.clear();
+    later.m_footprint = 0;
+}
+
 namespace {
 
 // About what an element and everything under it take in memory, for the footprint of a record that keeps it.
@@ -566,7 +578,7 @@ void InventoryDatabase::setAttributeFromTree(Element element, Attribute attribut
         target = element.append_attribute(name);
     else if (text == target.value())
         return;
-    if (m_recording && !insideCreated(element)) {
+    if (m_recording && !created(element)) {
         ChangeRecord::Change change(appended ? ChangeRecord::Change::Kind::NewAttribute
                                              : ChangeRecord::Change::Kind::Value);
         change.node = element.internal_object();
@@ -588,7 +600,7 @@ void InventoryDatabase::setFourAttributesFromTree(Element element, const std::st
     int a = 0;
     for (; a < 4 && target && std::strcmp(target.name(), attributeName(kAllAttributes[a])) == 0; ++a) {
         if (values[a] != target.value()) {
-            if (m_recording && !insideCreated(element)) {
+            if (m_recording && !created(element)) {
                 ChangeRecord::Change change(ChangeRecord::Change::Kind::Value);
                 change.node = element.internal_object();
                 change.name = target.name();
@@ -628,12 +640,14 @@ Element InventoryDatabase::appendChild(Element parent, const std::string& name)
     const Element node = parent.append_child(name.c_str());
     if (node) {
         m_index->added(parent, node);
-        if (m_recording && !insideCreated(parent)) {
-            ChangeRecord::Change change(ChangeRecord::Change::Kind::Insert);
-            change.node = node.internal_object();
-            change.parent = parent.internal_object();
-            change.previous = node.previous_sibling().internal_object();
-            noteChange(std::move(change));
+        if (m_recording) {
+            if (!created(parent)) {
+                ChangeRecord::Change change(ChangeRecord::Change::Kind::Insert);
+                change.node = node.internal_object();
+                change.parent = parent.internal_object();
+                change.previous = node.previous_sibling().internal_object();
+                noteChange(std::move(change));
+            }
             m_recording->m_created.insert(node.internal_object());
         }
         changed();
@@ -654,7 +668,11 @@ void InventoryDatabase::removeElement(Element node)
     if (!node || !parent)
         return;
     m_index->leaving(parent, node);
-    if (m_recording && !insideCreated(parent)) {
+    // An element added within the record, into an element added within it, and named by no recorded change, is
+    // gone whichever way the record goes.
+    const bool forgettable = m_recording && created(node) && created(parent)
+        && !m_recording->m_referenced.count(node.internal_object());
+    if (m_recording && !forgettable) {
         ChangeRecord::Change change(ChangeRecord::Change::Kind::Remove);
         change.node = node.internal_object();
         change.parent = parent.internal_object();
@@ -677,7 +695,7 @@ void InventoryDatabase::renameElement(Element node, const std::string& name)
         return;
     const Element parent = node.parent();
     m_index->leaving(parent, node);
-    if (m_recording && !insideCreated(node)) {
+    if (m_recording && !created(node)) {
         ChangeRecord::Change change(ChangeRecord::Change::Kind::Rename);
         change.node = node.internal_object();
         change.before = node.name();
@@ -716,7 +734,8 @@ void InventoryDatabase::arrangeChildren(Element parent, const std::vector<Elemen
     if (before == after && !renamed)
         return;
 
-    const bool recorded = m_recording && !insideCreated(parent);
+    // Recorded also inside added elements: elements from before the record may stand among their children.
+    const bool recorded = m_recording != nullptr;
     std::vector<std::string> oldNames;
     if (recorded) {
         oldNames.reserve(order.size());
@@ -848,7 +867,7 @@ void InventoryDatabase::reduceToFourAttributes(Element element)
     while (Element node = element.first_child())
         removeElement(node);
     m_index->parents.erase(element.internal_object());
-    if (m_recording && !insideCreated(element)) {
+    if (m_recording && !created(element)) {
         ChangeRecord::Change change(ChangeRecord::Change::Kind::Attributes);
         change.node = element.internal_object();
         for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
@@ -910,7 +929,8 @@ void InventoryDatabase::moveChildrenToEnd(Element newParent, const Element* node
         }
         if (newChildren)
             Index::added(*newChildren, node);
-        if (m_recording && !(insideCreated(oldParent) && insideCreated(newParent))) {
+        if (m_recording && !(created(node) && created(oldParent) && created(newParent))) {
+            m_recording->m_referenced.insert(node.internal_object());
             ChangeRecord::Change change(ChangeRecord::Change::Kind::Move);
             change.node = node.internal_object();
             change.parent = oldParent.internal_object();
@@ -928,20 +948,17 @@ void InventoryDatabase::moveChildrenToEnd(Element newParent, const Element* node
 void InventoryDatabase::record(ChangeRecord* record)
 {
     m_recording = m_document ? record : nullptr;
-    if (m_recording)
+    // What was added before this recording began is known to earlier parts of the record, so the shortcuts above
+    // only ever apply to what is added from now on.
+    if (m_recording) {
         m_recording->m_created.clear();
+        m_recording->m_referenced.clear();
+    }
 }
 
-bool InventoryDatabase::insideCreated(Element node) const
+bool InventoryDatabase::created(Element node) const
 {
-    const std::unordered_set<const void*>& created = m_recording->m_created;
-    if (created.empty())
-        return false;
-    for (Element ancestor = node; ancestor; ancestor = ancestor.parent()) {
-        if (created.count(ancestor.internal_object()))
-            return true;
-    }
-    return false;
+    return m_recording->m_created.count(node.internal_object()) > 0;
 }
 
 void InventoryDatabase::noteChange(ChangeRecord::Change&& change)
@@ -1075,6 +1092,7 @@ void InventoryDatabase::release(ChangeRecord& record, bool applied)
     }
     record.m_changes.clear();
     record.m_created.clear();
+    record.m_referenced.clear();
     record.m_footprint = 0;
 }
 

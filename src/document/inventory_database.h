@@ -49,6 +49,8 @@ public:
     ChangeRecord& operator=(const ChangeRecord&) = delete;
 
     bool empty() const;
+    // Appends the changes of `later`, made on the same tree after this record's, which is left empty.
+    void absorb(ChangeRecord&& later);
     // About how much memory the record holds, elements kept for it included, in bytes.
     std::size_t footprint() const { return m_footprint; }
 
@@ -56,9 +58,13 @@ private:
     friend class InventoryDatabase;
     struct Change;
     std::vector<Change> m_changes;
-    // Elements this record added to the tree: whatever happens inside them later needs no record of its own, since
-    // taking the addition back takes them whole.
+    // Elements this record added to the tree: their own values and names need no record, since taking the record
+    // back takes them out whole and making it again brings them back as they ended; nor do the elements added into
+    // them. Elements that came from before the record always have their changes recorded, wherever they stand.
     std::unordered_set<const void*> m_created;
+    // Added elements that a recorded change names (a move out of an added element, say): they must outlive the
+    // record.
+    std::unordered_set<const void*> m_referenced;
     std::size_t m_footprint = 0;
 };
 
@@ -199,8 +205,8 @@ public:
 private:
     struct Index;
     void changed() { ++m_changeCount; }
-    // Whether `node` or one of its ancestors was added within the record being made.
-    bool insideCreated(Element node) const;
+    // Whether `node` was added within the record being made.
+    bool created(Element node) const;
     void noteChange(ChangeRecord::Change&& change);
     Element graveyard();
     // Moves `node` to stand after `previous` under `parent` (first when `previous` is null), keeping the index.

@@ -167,7 +167,10 @@ void ChangeRecordTest::recordsStackAndReleaseInAnyOrder()
 
 void ChangeRecordTest::randomChangesComeBackExactly()
 {
-    const unsigned seed = std::random_device()();
+    // A failure names its seed; VORSEL_CHANGE_RECORD_SEED repeats it.
+    const unsigned seed = qEnvironmentVariableIsSet("VORSEL_CHANGE_RECORD_SEED")
+        ? qEnvironmentVariableIntValue("VORSEL_CHANGE_RECORD_SEED")
+        : std::random_device()();
     std::mt19937 random(seed);
     InventoryDatabase database;
     database.loadFromBuffer(kStart);
@@ -178,7 +181,10 @@ void ChangeRecordTest::randomChangesComeBackExactly()
         for (int change = 0; change < 6; ++change) {
             const int rooms = database.roomCount();
             const int k = rooms > 0 ? int(random() % rooms) + 1 : 0;
-            switch (random() % 7) {
+            const unsigned kind = random() % 7;
+            if (qEnvironmentVariableIsSet("VORSEL_CHANGE_RECORD_TRACE"))
+                qDebug() << "record" << (&record - records.data()) << "change" << kind << "room" << k;
+            switch (kind) {
             case 0:
                 database.setAttribute(database.appendRoom(rooms + 1), Attribute::Number, std::to_string(random() % 9));
                 break;
@@ -220,6 +226,8 @@ void ChangeRecordTest::randomChangesComeBackExactly()
     }
     for (int i = int(records.size()) - 1; i >= 0; --i) {
         database.undo(records[i]);
+        if (database.serialize() != states[i])
+            qDebug() << "got" << database.serialize().c_str() << "\nwanted" << states[i].c_str();
         QVERIFY2(database.serialize() == states[i], qPrintable(QString("seed %1, record %2").arg(seed).arg(i)));
     }
     for (std::size_t i = 0; i < records.size(); ++i) {
