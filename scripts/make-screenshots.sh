@@ -54,6 +54,7 @@ XML
 for language in ru en; do
     run="$tmp/$language"
     mkdir -p "$run/bin" "$run/shots" "$run/home"
+    chmod 700 "$run/home"
     # A copy outside any install keeps its settings beside itself, which is how each run gets its own.
     cp "$build/vorsel" "$run/bin/vorsel"
     name=Russian; query="Стул"

@@ -95,15 +95,8 @@ void shootMenu(const QString& name, const char* menuName)
     QTest::qWait(200);
 }
 
-void run()
+void runMainWindows()
 {
-    QWidget* welcome = window("Form5");
-    if (welcome && welcome->isVisible()) {
-        shootWindow(QStringLiteral("welcome"), welcome);
-        if (auto* apply = control<QPushButton>("Form5", "Button1"))
-            QTest::mouseClick(apply, Qt::LeftButton);
-        QTest::qWait(300);
-    }
     // Without a database on the command line the run is for the welcome window alone.
     auto* rooms = control<QListWidget>("Form1", "ListBox1");
     if (!rooms || rooms->count() == 0) {
@@ -124,7 +117,8 @@ void run()
         byName->trigger();
     QTest::qWait(300);
     if (auto* query = control<QLineEdit>("Form4", "Edit1")) {
-        QTest::keyClicks(query, qEnvironmentVariable("VORSEL_SHOTS_QUERY"));
+        // Typed as one piece: QTest types Latin letters only.
+        query->insert(qEnvironmentVariable("VORSEL_SHOTS_QUERY"));
         QTest::mouseClick(control<QPushButton>("Form4", "Button1"), Qt::LeftButton);
         QTest::qWait(200);
         clickLine(control<QListWidget>("Form4", "ListBox1"), 0);
@@ -145,6 +139,20 @@ void run()
 
     if (QWidget* main = window("Form1"))
         main->close();
+}
+
+void run()
+{
+    QWidget* welcome = window("Form5");
+    if (welcome && welcome->isVisible()) {
+        shootWindow(QStringLiteral("welcome"), welcome);
+        // The welcome window runs its own event loop, from which the program's start goes on once it closes.
+        if (auto* apply = control<QPushButton>("Form5", "Button1"))
+            QTimer::singleShot(0, apply, [apply] { QTest::mouseClick(apply, Qt::LeftButton); });
+        QTimer::singleShot(1500, qApp, runMainWindows);
+        return;
+    }
+    runMainWindows();
 }
 
 void start()

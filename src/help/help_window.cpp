@@ -105,7 +105,9 @@ HelpWindow::HelpWindow(UiLanguage language, QWidget* parent)
                    [this] { m_back->setEnabled(m_browser->isBackwardAvailable()); });
     connectHandler(m_browser, &QTextBrowser::forwardAvailable, this,
                    [this] { m_forward->setEnabled(m_browser->isForwardAvailable()); });
-    connectHandler(m_browser, &QTextBrowser::sourceChanged, this, [this] { followSource(m_browser->source()); });
+    // The browser tells the new page before source() says it.
+    connect(m_browser, &QTextBrowser::sourceChanged, this,
+            [this](const QUrl& source) { runHandler([this, source] { followSource(source); }); });
     // Links out of the guide go to the desktop's browser or mail program; the guide itself has none but these.
     m_browser->setOpenExternalLinks(true);
     connectHandler(m_languageChooser, QOverload<int>::of(&QComboBox::activated), this, [this] {
@@ -126,7 +128,9 @@ QUrl HelpWindow::pageUrl(UiLanguage language, const QString& page)
 
 void HelpWindow::open(const QString& page)
 {
-    m_browser->setSource(pageUrl(m_language, page));
+    // Calling the guide up again on the page it shows adds no step to go back over.
+    if (m_browser->source() != pageUrl(m_language, page))
+        m_browser->setSource(pageUrl(m_language, page));
     show();
     raise();
     activateWindow();
@@ -169,7 +173,11 @@ void HelpWindow::followSource(const QUrl& source)
 {
     // A page's link to the other language's set switches the whole window over.
     const QString path = source.path();
-    const UiLanguage shown = path.startsWith(QStringLiteral("/help/ru/")) ? UiLanguage::Russian : UiLanguage::English;
+    UiLanguage shown = m_language;
+    if (path.startsWith(QStringLiteral("/help/ru/")))
+        shown = UiLanguage::Russian;
+    else if (path.startsWith(QStringLiteral("/help/en/")))
+        shown = UiLanguage::English;
     if (shown != m_language) {
         m_language = shown;
         applyCaptions();
