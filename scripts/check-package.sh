@@ -38,14 +38,16 @@ printf '%s\n' '<baza><room1 number="1" name="Hall" description="" person=""/></b
 printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<baza/>' >"$tmp/declared.xml"
 printf '%s\n' '<id>7</id>' >"$tmp/foreign.xml"
 printf '%s\n' '<?xml version="1.0"?>' '<bazaar><baza/></bazaar>' >"$tmp/foreign-declared.xml"
-update-mime-database "$share/mime"
+printf '%s\n' '<config>' '<baza/>' '</config>' >"$tmp/foreign-inside.xml"
+update-mime-database "$share/mime" 2>/dev/null
 update-desktop-database "$share/applications"
 mkdir -p "$tmp/nothing"
 as_desktop() {
-    env XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME="$tmp/nothing" XDG_DATA_DIRS="$share:/usr/share" \
-        XDG_CONFIG_HOME="$tmp/nothing" XDG_CONFIG_DIRS="$tmp/nothing" "$@"
+    # The entry's TryExec must find the program, or GIO passes over the entry.
+    env PATH="$tmp/install/bin:$PATH" XDG_CURRENT_DESKTOP=GNOME XDG_DATA_DIRS="$share:/usr/share" \
+        XDG_DATA_HOME="$tmp/nothing" XDG_CONFIG_HOME="$tmp/nothing" XDG_CONFIG_DIRS="$tmp/nothing" "$@"
 }
-for file in inventory declared foreign foreign-declared; do
+for file in inventory declared foreign foreign-declared foreign-inside; do
     type="$(as_desktop xdg-mime query filetype "$tmp/$file.xml")"
     case "$file" in
     inventory | declared) expected=application/x-vorsel-inventory+xml ;;
@@ -101,6 +103,6 @@ if [ -e "$tmp/root/usr/bin/settings.ini" ]; then
     fail "the packaged program wrote its settings beside itself"
 fi
 
-# No error and no warning; the tags left on purpose are explained in packaging/lintian-overrides.
-lintian --fail-on error,warning --suppress-tags-from-file "$root/packaging/lintian-suppressed" "$deb"
+# No error and no warning. The package carries its overrides, each explained, in packaging/lintian-overrides.
+lintian --fail-on error,warning "$deb"
 echo "install rule and package checked"
