@@ -62,9 +62,9 @@ void shoot(const QString& name, const QRect& area)
     QTest::qWait(400);
     const QString file = qEnvironmentVariable("VORSEL_SHOTS") + QLatin1Char('/') + name + QStringLiteral(".png");
     const QString crop = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
-    const int status = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                                    QStringLiteral("-crop"), crop, QStringLiteral("+repage"),
-                                                                    QStringLiteral("-strip"), file});
+    const int status = QProcess::execute(QStringLiteral("import"),
+                                         {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                          crop, QStringLiteral("+repage"), QStringLiteral("-strip"), file});
     std::printf("%s %s\n", status == 0 ? "shot" : "FAILED", file.toLocal8Bit().constData());
     std::fflush(stdout);
 }

@@ -37,8 +37,8 @@ bool isRegularFile(const QString& path)
 bool installed()
 {
     // The desktop entry stands for the install rule's files: a build folder or an unpacked copy has none beside it.
-    return isRegularFile(AppFolder::path() + QStringLiteral("/" VORSEL_DATA_FROM_BINARIES "/applications/" VORSEL_APP_ID
-                                                             ".desktop"));
+    return isRegularFile(AppFolder::path()
+                         + QStringLiteral("/" VORSEL_DATA_FROM_BINARIES "/applications/" VORSEL_APP_ID ".desktop"));
 }
 
 bool besideExecutable()

@@ -142,9 +142,12 @@ void HelpWindowTest::opensInTheLanguageAsked_data()
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("back");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Russian") << int(UiLanguage::Russian) << "Руководство пользователя Ворселя" << "&Назад"
+    QTest::newRow("Russian") << int(UiLanguage::Russian) << "Руководство пользователя Ворселя"
+                             << "&Назад"
                              << "Справка — Ворсель";
-    QTest::newRow("English") << int(UiLanguage::English) << "Vorsel user guide" << "&Back" << "Help — Vorsel";
+    QTest::newRow("English") << int(UiLanguage::English) << "Vorsel user guide"
+                             << "&Back"
+                             << "Help — Vorsel";
 }
 
 void HelpWindowTest::opensInTheLanguageAsked()

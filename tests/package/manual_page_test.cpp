@@ -31,7 +31,8 @@ void ManualPageTest::optionsMatchTheHelp()
 
     // The options --help lists: "  -h, --help     Displays ...".
     QStringList helped;
-    const QRegularExpression helpLine(QStringLiteral("^  (-[^ ]+(?:, -[^ ]+)*)  "), QRegularExpression::MultilineOption);
+    const QRegularExpression helpLine(QStringLiteral("^  (-[^ ]+(?:, -[^ ]+)*)  "),
+                                      QRegularExpression::MultilineOption);
     for (auto match = helpLine.globalMatch(vorsel::commandLineHelp()); match.hasNext();)
         helped << match.next().captured(1).split(QStringLiteral(", "));
     QVERIFY(helped.contains(QStringLiteral("--help")));

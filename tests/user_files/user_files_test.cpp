@@ -14,8 +14,8 @@
 #include <QtTest>
 
 #include <cstring>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -180,9 +180,12 @@ void UserFilesTest::relativeXdgFoldersAreIgnored_data()
 {
     QTest::addColumn<QString>("config");
     QTest::addColumn<QString>("data");
-    QTest::newRow("relative") << "cfg" << "share";
-    QTest::newRow("dot-relative") << "./cfg" << "../share";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("relative") << "cfg"
+                              << "share";
+    QTest::newRow("dot-relative") << "./cfg"
+                                  << "../share";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void UserFilesTest::relativeXdgFoldersAreIgnored()
@@ -202,10 +205,14 @@ void UserFilesTest::foldersThatCannotBeMadeAreNamedWithTheReason_data()
     QTest::addColumn<int>("blockedMode");
     QTest::addColumn<QString>("named"); // the folder the error names, below the data folder
     QTest::addColumn<QString>("reason");
-    QTest::newRow("data folder not writable") << "" << 0555 << "/vorsel" << QString::fromLocal8Bit(std::strerror(EACCES));
-    QTest::newRow("own folder not writable") << "/vorsel" << 0555 << "/vorsel/backup" << QString::fromLocal8Bit(std::strerror(EACCES));
-    QTest::newRow("data folder not searchable") << "" << 0600 << "/vorsel" << QString::fromLocal8Bit(std::strerror(EACCES));
-    QTest::newRow("a file in the way") << "/vorsel" << -1 << "/vorsel" << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    QTest::newRow("data folder not writable")
+        << "" << 0555 << "/vorsel" << QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("own folder not writable")
+        << "/vorsel" << 0555 << "/vorsel/backup" << QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("data folder not searchable")
+        << "" << 0600 << "/vorsel" << QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("a file in the way") << "/vorsel" << -1 << "/vorsel"
+                                       << QString::fromLocal8Bit(std::strerror(ENOTDIR));
 }
 
 void UserFilesTest::foldersThatCannotBeMadeAreNamedWithTheReason()
