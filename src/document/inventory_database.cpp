@@ -660,4 +660,73 @@ void InventoryDatabase::moveChildrenToEnd(Element newParent, const Element* node
     }
 }
 
+void InventoryDatabase::setNamedAttribute(Element element, const char* name, std::string_view value)
+{
+    if (!name || !*name)
+        throw DatabaseError("cannot set an attribute without a name");
+    const std::size_t forbidden = firstCharacterXmlCannotHold(value);
+    if (forbidden != std::string_view::npos)
+        checkStorable(std::string(value));
+    pugi::xml_attribute target = element.attribute(name);
+    if (!target)
+        target = element.append_attribute(name);
+    else if (value == target.value())
+        return;
+    target.set_value(value.data(), value.size());
+    changed();
+}
+
+void InventoryDatabase::removeNamedAttribute(Element element, const char* name)
+{
+    if (element.remove_attribute(name))
+        changed();
+}
+
+Element InventoryDatabase::appendCopy(Element parent, Element source, const std::string& name)
+{
+    if (!parent || !source)
+        throw DatabaseError("cannot copy an element that is not there");
+    Element node = parent.append_copy(source);
+    if (!node)
+        throw DatabaseError(std::string("cannot copy element ") + source.name());
+    if (!name.empty() && node.type() == pugi::node_element)
+        node.set_name(name.c_str());
+    m_index->added(parent, node);
+    changed();
+    return node;
+}
+
+void InventoryDatabase::removeNode(Element node)
+{
+    Element parent = node.parent();
+    if (!parent)
+        return;
+    m_index->leaving(parent, node);
+    m_index->forgetSubtree(node);
+    parent.remove_child(node);
+    changed();
+}
+
+void InventoryDatabase::renameElement(Element element, const std::string& name)
+{
+    if (name.empty())
+        throw DatabaseError("cannot give an element an empty name");
+    if (element.type() != pugi::node_element || name == element.name())
+        return;
+    const Element parent = element.parent();
+    Index::Children* children = parent ? m_index->builtChildrenOf(parent) : nullptr;
+    if (children)
+        Index::leaving(*children, element);
+    element.set_name(name.c_str());
+    if (children) {
+        // An entry must name the first child of its name in document order, which a renamed element may now be;
+        // the parent's entries are built again on the next lookup instead of searching for it here.
+        if (children->count(name) != 0)
+            m_index->parents.erase(parent.internal_object());
+        else
+            Index::added(*children, element);
+    }
+    changed();
+}
+
 } // namespace vorsel
