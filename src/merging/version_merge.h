@@ -33,7 +33,9 @@ enum class MergeClash {
     DeletedHereChangedThere, // the mirror image: `theirs` is the other version's value
     PlacedInDeletedRoom, // an item added or moved into a room that the other version deleted; the value is that room's
                          // number, on the side that placed it there
-    DuplicateNumber, // two different items with one inventory number; the values are their names
+    DuplicateNumber, // two different items of the merged tree with one inventory number; the values are their names.
+                     // `mine` and minePlace are the first item, as this version holds it (else as the other does),
+                     // `theirs` and theirsPlace the second, as the other holds it (else as this one does)
     Unmatched, // several rooms share the number (or several items the inventory number) so that they cannot be told
                // apart with certainty; the values are how many each version has, in decimal
 };
