@@ -1,9 +1,9 @@
 #include "merging/version_merge.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace vorsel {
@@ -23,6 +23,10 @@ using Value = std::optional<std::string_view>;
 
 std::string_view numberOf(Element element)
 {
+    // Every element this program writes starts with it.
+    const pugi::xml_attribute first = element.first_attribute();
+    if (first && std::strcmp(first.name(), "number") == 0)
+        return first.value();
     return element.attribute("number").value();
 }
 
@@ -61,6 +65,32 @@ NamedValues otherAttributes(Element element)
             values.emplace_back(a.name(), a.value());
     }
     std::sort(values.begin(), values.end());
+    return values;
+}
+
+// The four values (absent ones empty) and whether there are other attributes, in one walk for an element that
+// holds the four in their usual order and nothing else, as every element this program writes does.
+struct Values
+{
+    const char* four[4];
+    bool others;
+};
+
+Values valuesOf(Element element)
+{
+    Values values;
+    pugi::xml_attribute attribute = element.first_attribute();
+    int a = 0;
+    for (; a < 4 && attribute && std::strcmp(attribute.name(), attributeName(kAllAttributes[a])) == 0; ++a) {
+        values.four[a] = attribute.value();
+        attribute = attribute.next_attribute();
+    }
+    if (a == 4 && !attribute) {
+        values.others = false;
+        return values;
+    }
+    InventoryDatabase::fourAttributes(element, values.four);
+    values.others = hasOtherAttributes(element);
     return values;
 }
 
@@ -169,17 +199,36 @@ struct Version
     std::vector<std::size_t> roomItems; // where each room's records begin, and where the last one's end
 };
 
+// The children at positions 1, 2 ... into `children`: in one walk where they stand in that order, as in every file
+// this program writes, else by their names; null where no child is named for a position.
+void positionalChildren(const InventoryDatabase& database, Element parent, const char* prefix,
+                        std::vector<Element>& children)
+{
+    children.clear();
+    bool inOrder = true;
+    for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        if (inOrder && !InventoryDatabase::isPositionalName(node.name(), prefix, static_cast<int>(children.size()) + 1))
+            inOrder = false;
+        children.push_back(node);
+    }
+    if (!inOrder)
+        children = database.existingPositionalChildren(parent, prefix);
+}
+
 void readVersion(const InventoryDatabase& database, Version& version)
 {
-    version.rooms = database.existingPositionalChildren(database.root(), "room");
+    positionalChildren(database, database.root(), "room", version.rooms);
     version.roomNext.assign(version.rooms.size(), -1);
     version.roomEntity.assign(version.rooms.size(), -1);
     version.roomItems.reserve(version.rooms.size() + 1);
+    std::vector<Element> items;
     for (std::size_t p = 0; p < version.rooms.size(); ++p) {
         version.roomItems.push_back(version.items.size());
         if (!version.rooms[p])
             continue;
-        const std::vector<Element> items = database.existingPositionalChildren(version.rooms[p], "object");
+        positionalChildren(database, version.rooms[p], "object", items);
         for (std::size_t j = 0; j < items.size(); ++j) {
             if (items[j])
                 version.items.push_back(ItemRecord{items[j], static_cast<int>(p), static_cast<int>(j)});
@@ -197,19 +246,63 @@ struct Group
     int count[kSides] = {0, 0, 0};
 };
 
+// A hash of the bytes that takes eight at a time: inventory numbers are short, and there are a hundred thousand.
+std::uint64_t hashOf(std::string_view text)
+{
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, text.data() + i, text.size() - i);
+    hash = (hash ^ rest) * 0x94D049BB133111EBull;
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    return hash ^ (hash >> 32);
+}
+
+// The groups by number, in an open-addressing table kept at most half full. The versions mostly share their
+// numbers, so the table starts at twice the members of the largest and grows only where they do not: a small
+// table is one the processor's cache keeps.
 class Groups
 {
 public:
-    explicit Groups(std::size_t expected) { m_index.reserve(expected); }
+    explicit Groups(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{0, -1});
+        m_mask = capacity - 1;
+        m_groups.reserve(expected);
+        m_numbers.reserve(expected);
+    }
 
     void add(std::string_view number, int side, int member, std::vector<int>& next)
     {
-        const auto inserted = m_index.try_emplace(number, static_cast<int>(m_groups.size()));
-        if (inserted.second) {
-            m_groups.emplace_back();
-            m_numbers.push_back(number);
+        if (2 * (m_groups.size() + 1) > m_slots.size())
+            grow();
+        const std::uint64_t hash = hashOf(number);
+        std::size_t slot = static_cast<std::size_t>(hash) & m_mask;
+        int index;
+        const std::uint32_t check = static_cast<std::uint32_t>(hash >> 32);
+        for (;; slot = (slot + 1) & m_mask) {
+            index = m_slots[slot].index;
+            if (index < 0) {
+                index = static_cast<int>(m_groups.size());
+                m_slots[slot] = Slot{check, index};
+                m_groups.emplace_back();
+                m_numbers.push_back(number);
+                break;
+            }
+            if (m_slots[slot].check == check && m_numbers[static_cast<std::size_t>(index)] == number)
+                break;
         }
-        Group& group = m_groups[static_cast<std::size_t>(inserted.first->second)];
+        Group& group = m_groups[static_cast<std::size_t>(index)];
         if (group.last[side] < 0)
             group.first[side] = member;
         else
@@ -223,7 +316,28 @@ public:
     std::string_view number(std::size_t i) const { return m_numbers[i]; }
 
 private:
-    std::unordered_map<std::string_view, int> m_index;
+    void grow()
+    {
+        m_slots.assign(2 * m_slots.size(), Slot{0, -1});
+        m_mask = m_slots.size() - 1;
+        for (std::size_t index = 0; index < m_numbers.size(); ++index) {
+            const std::uint64_t hash = hashOf(m_numbers[index]);
+            std::size_t slot = static_cast<std::size_t>(hash) & m_mask;
+            while (m_slots[slot].index >= 0)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = Slot{static_cast<std::uint32_t>(hash >> 32), static_cast<int>(index)};
+        }
+    }
+
+    // A slot keeps part of the hash beside the index, so that a probe seldom looks further.
+    struct Slot
+    {
+        std::uint32_t check;
+        int index; // -1 where free
+    };
+
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
     std::vector<Group> m_groups; // in the order their numbers were first seen
     std::vector<std::string_view> m_numbers;
 };
@@ -721,10 +835,10 @@ bool Merge::itemsIdentical(const Group& group, int side) const
 
 void Merge::matchItems()
 {
-    std::size_t total = 0;
+    std::size_t most = 0;
     for (const Version& version : m_versions)
-        total = std::max(total, version.items.size());
-    Groups groups(total + total / 8);
+        most = std::max(most, version.items.size());
+    Groups groups(most);
     for (int side : {Mine, Theirs, Base}) {
         Version& version = m_versions[side];
         for (std::size_t i = 0; i < version.items.size(); ++i)
@@ -847,13 +961,11 @@ void Merge::mergeItemValues(int e)
 {
     const Element item[kSides] = {itemElement(Base, e), itemElement(Mine, e), itemElement(Theirs, e)};
     bool changed = false;
-    const char* values[kSides][4];
-    for (int s = 0; s < kSides; ++s)
-        InventoryDatabase::fourAttributes(item[s], values[s]);
+    const Values values[kSides] = {valuesOf(item[Base]), valuesOf(item[Mine]), valuesOf(item[Theirs])};
     for (int v = 0; v < 4; ++v) {
-        const std::string_view b = values[Base][v];
-        const std::string_view m = values[Mine][v];
-        const std::string_view t = values[Theirs][v];
+        const std::string_view b = values[Base].four[v];
+        const std::string_view m = values[Mine].four[v];
+        const std::string_view t = values[Theirs].four[v];
         const Take take = threeWay(true, b, m, t);
         if (take == Take::Theirs) {
             m_attributeChanges.push_back(AttributeChange{item[Mine], attributeName(kAllAttributes[v]), t});
@@ -866,7 +978,7 @@ void Merge::mergeItemValues(int e)
             reportItem(e, std::move(conflict));
         }
     }
-    if (hasOtherAttributes(item[Base]) || hasOtherAttributes(item[Mine]) || hasOtherAttributes(item[Theirs])) {
+    if (values[Base].others || values[Mine].others || values[Theirs].others) {
         for (const char* name : otherAttributeNames(item)) {
             const Value b = attributeValue(item[Base], name);
             const Value m = attributeValue(item[Mine], name);
@@ -1147,13 +1259,22 @@ MergeOutcome Merge::run()
     MergeOutcome outcome;
     outcome.conflictCount = m_findings.size();
     if (!m_findings.empty()) {
-        std::stable_sort(m_findings.begin(), m_findings.end(), [](const Finding& a, const Finding& b) {
-            return a.roomOrder != b.roomOrder ? a.roomOrder < b.roomOrder : a.itemOrder < b.itemOrder;
-        });
+        // Only the listed ones are put in order; there can be one for every item.
+        std::vector<std::size_t> order(m_findings.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
         const std::size_t listed = std::min(m_findings.size(), kListedConflicts);
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(listed), order.end(),
+                          [this](std::size_t a, std::size_t b) {
+                              const Finding& x = m_findings[a];
+                              const Finding& y = m_findings[b];
+                              if (x.roomOrder != y.roomOrder)
+                                  return x.roomOrder < y.roomOrder;
+                              return x.itemOrder != y.itemOrder ? x.itemOrder < y.itemOrder : a < b;
+                          });
         outcome.conflicts.reserve(listed);
         for (std::size_t i = 0; i < listed; ++i)
-            outcome.conflicts.push_back(std::move(m_findings[i].conflict));
+            outcome.conflicts.push_back(std::move(m_findings[order[i]].conflict));
         return outcome;
     }
     apply();

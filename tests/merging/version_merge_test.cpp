@@ -352,6 +352,7 @@ private slots:
     void pairOfChanges_data();
     void pairOfChanges();
     void conflictsAreCountedAndTheFirstListed();
+    void everyNumberReplacedThere();
     void disjointRandomEditsMergeToBoth();
 };
 
@@ -729,6 +730,43 @@ void VersionMergeTest::conflictsAreCountedAndTheFirstListed()
     QCOMPARE(conflictText(outcome.conflicts[0]),
              QStringLiteral("item 301 BothChanged Attribute:name mine=«здесь» theirs=«там» here=1.1@297 "
                             "there=3.1@297"));
+}
+
+void VersionMergeTest::everyNumberReplacedThere()
+{
+    // Two rooms of 40 items; the other version gives every item a new inventory number, so that the versions share
+    // none of them, while this one renames a room.
+    std::string base = "<baza>";
+    std::string theirs = "<baza>";
+    for (int k = 1; k <= 2; ++k) {
+        const std::string room = "<room" + std::to_string(k) + " number=\"" + std::to_string(k) + "\" name=\"r\">";
+        base += room;
+        theirs += room;
+        for (int j = 1; j <= 40; ++j) {
+            const std::string item = "<object" + std::to_string(j) + " number=\"";
+            const std::string rest = std::to_string(k * 100 + j) + "\" name=\"i" + std::to_string(j) + "\"/>";
+            base += item + rest;
+            theirs += item + "n" + rest;
+        }
+        base += "</room" + std::to_string(k) + ">";
+        theirs += "</room" + std::to_string(k) + ">";
+    }
+    InventoryDatabase original;
+    InventoryDatabase here;
+    InventoryDatabase there;
+    original.loadFromBuffer(base + "</baza>");
+    here.loadFromBuffer(base + "</baza>");
+    here.setAttribute(here.room(2), Attribute::Name, "renamed");
+    there.loadFromBuffer(theirs + "</baza>");
+
+    const MergeOutcome outcome = mergeVersions(original, here, there);
+
+    QVERIFY(outcome.merged);
+    QCOMPARE(outcome.takenIn.itemsAdded, 80);
+    QCOMPARE(outcome.takenIn.itemsRemoved, 80);
+    QCOMPARE(formFault(here), QString());
+    there.setAttribute(there.room(2), Attribute::Name, "renamed");
+    QCOMPARE(unordered(here), unordered(there));
 }
 
 namespace {
