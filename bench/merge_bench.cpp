@@ -90,7 +90,8 @@ void forItems(InventoryDatabase& database, int first, int roomStep, int step,
 // rooms ordered by person. None of it overlaps.
 void editMine(InventoryDatabase& mine)
 {
-    forItems(mine, 1, 2, 10, [&mine](int k, int j) { mine.setAttribute(mine.item(k, j), Attribute::Description, "здесь"); });
+    forItems(mine, 1, 2, 10,
+             [&mine](int k, int j) { mine.setAttribute(mine.item(k, j), Attribute::Description, "здесь"); });
     for (int k = 1; k <= 200; k += 2)
         RemoveItemAt(mine, k, 5);
     for (int k = 201; k <= 400; k += 2)
@@ -107,7 +108,8 @@ void editMine(InventoryDatabase& mine)
 
 void editTheirs(InventoryDatabase& theirs)
 {
-    forItems(theirs, 2, 2, 10, [&theirs](int k, int j) { theirs.setAttribute(theirs.item(k, j), Attribute::Person, "там"); });
+    forItems(theirs, 2, 2, 10,
+             [&theirs](int k, int j) { theirs.setAttribute(theirs.item(k, j), Attribute::Person, "там"); });
     for (int n = 0; n < 10; ++n)
         removeRoomAt(theirs, 998 - 2 * n);
     for (int r = 0; r < 10; ++r) {
@@ -166,8 +168,8 @@ int runMergeBench(int argc, char** argv)
         if (!merged.outcome.merged)
             throw std::runtime_error("the changes that do not overlap did not merge");
         const MergeCounts& in = merged.outcome.takenIn;
-        std::printf("  taken in: rooms +%d -%d, items +%d -%d, moved %d, changed %d\n", in.roomsAdded,
-                    in.roomsRemoved, in.itemsAdded, in.itemsRemoved, in.itemsMoved, in.itemsChanged);
+        std::printf("  taken in: rooms +%d -%d, items +%d -%d, moved %d, changed %d\n", in.roomsAdded, in.roomsRemoved,
+                    in.itemsAdded, in.itemsRemoved, in.itemsMoved, in.itemsChanged);
         bool met = report("changes that do not overlap", merged);
 
         // Every item changed on both sides: the merge finds 100000 conflicts and changes nothing.

@@ -81,8 +81,7 @@ std::string elementText(const MergeConflict& conflict, const MessageTexts& texts
     const MergePlace& place = conflict.minePlace.room != 0 ? conflict.minePlace : conflict.theirsPlace;
     if (conflict.element == MergeElement::Room)
         return fill(texts.mergeRoom, {shortened(conflict.number), std::to_string(place.room)});
-    return fill(texts.mergeItem,
-                {shortened(conflict.number), shortened(place.roomNumber), std::to_string(place.item)});
+    return fill(texts.mergeItem, {shortened(conflict.number), shortened(place.roomNumber), std::to_string(place.item)});
 }
 
 } // namespace
@@ -103,14 +102,14 @@ std::string conflictLine(const MergeConflict& conflict, const MessageTexts& text
         return conflict.mine ? fill(texts.mergePlacedHereInDeletedRoom, {element, mine})
                              : fill(texts.mergePlacedThereInDeletedRoom, {element, theirs});
     case MergeClash::DuplicateNumber:
-        return fill(texts.mergeDuplicateNumber,
-                    {shortened(conflict.number), mine, theirs,
-                     quoted(conflict.minePlace.room ? std::optional<std::string>(conflict.minePlace.roomNumber)
-                                                    : std::nullopt,
-                            texts),
-                     quoted(conflict.theirsPlace.room ? std::optional<std::string>(conflict.theirsPlace.roomNumber)
-                                                      : std::nullopt,
-                            texts)});
+        return fill(
+            texts.mergeDuplicateNumber,
+            {shortened(conflict.number), mine, theirs,
+             quoted(conflict.minePlace.room ? std::optional<std::string>(conflict.minePlace.roomNumber) : std::nullopt,
+                    texts),
+             quoted(conflict.theirsPlace.room ? std::optional<std::string>(conflict.theirsPlace.roomNumber)
+                                              : std::nullopt,
+                    texts)});
     case MergeClash::Unmatched:
         return fill(conflict.element == MergeElement::Room ? texts.mergeUnmatchedRooms : texts.mergeUnmatchedItems,
                     {shortened(conflict.number), conflict.mine.value_or("0"), conflict.theirs.value_or("0")});
@@ -125,7 +124,8 @@ std::vector<std::string> conflictLines(const MergeOutcome& outcome, const Messag
     for (const MergeConflict& conflict : outcome.conflicts)
         lines.push_back(conflictLine(conflict, texts));
     if (outcome.conflictCount > outcome.conflicts.size())
-        lines.push_back(fill(texts.mergeMoreConflicts, {std::to_string(outcome.conflictCount - outcome.conflicts.size())}));
+        lines.push_back(
+            fill(texts.mergeMoreConflicts, {std::to_string(outcome.conflictCount - outcome.conflicts.size())}));
     return lines;
 }
 

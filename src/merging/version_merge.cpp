@@ -1051,7 +1051,8 @@ void Merge::planItem(int e)
         // Deleted there: gone, unless changed here.
         if (itemChanged(e, Mine)) {
             stays = true;
-            reportDeletion(e, true, itemConflict(e, MergeClash::ChangedHereDeletedThere, MergeSubject::Attribute), Mine);
+            reportDeletion(e, true, itemConflict(e, MergeClash::ChangedHereDeletedThere, MergeSubject::Attribute),
+                           Mine);
         } else {
             m_itemRemovals.push_back(entity.at[Mine]);
             ++m_counts.itemsRemoved;
@@ -1071,8 +1072,8 @@ void Merge::planItem(int e)
         const char* b[4];
         InventoryDatabase::fourAttributes(m, a);
         InventoryDatabase::fourAttributes(t, b);
-        bool same = !roomsDiffer(itemRoom(Mine, e), itemRoom(Theirs, e)) && sameOtherAttributes(m, t)
-            && sameContents(m, t);
+        bool same
+            = !roomsDiffer(itemRoom(Mine, e), itemRoom(Theirs, e)) && sameOtherAttributes(m, t) && sameContents(m, t);
         for (int v = 0; v < 4 && same; ++v)
             same = std::strcmp(a[v], b[v]) == 0;
         if (!same) {

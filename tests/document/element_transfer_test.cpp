@@ -82,9 +82,10 @@ void ElementTransferTest::copyComesWithEverythingUnderIt()
 
     QCOMPARE(names(database, target, "object", 1), QStringLiteral("x"));
     QCOMPARE(database.findChild(target, "object1"), copy);
-    QCOMPARE(text(database), QByteArray(R"(<baza><room1 number="1"><object1 number="a"/><!--c--><object2 number="b"/>)"
-                                        R"(</room1><room2 number="2"><object1 number="x" serial="s"><note>n</note>)"
-                                        R"(</object1></room2></baza>)"));
+    QCOMPARE(text(database),
+             QByteArray(R"(<baza><room1 number="1"><object1 number="a"/><!--c--><object2 number="b"/>)"
+                        R"(</room1><room2 number="2"><object1 number="x" serial="s"><note>n</note>)"
+                        R"(</object1></room2></baza>)"));
     // The source keeps its own.
     QCOMPARE(source.item(1, 1).child("note").text().get(), "n");
     // Without a name given, a copy keeps its own.

@@ -16,8 +16,8 @@ MergePlace place(int room, int item, const char* roomNumber)
 }
 
 MergeConflict conflict(MergeElement element, MergeClash clash, MergeSubject subject, const char* number,
-                       MergePlace mine, MergePlace theirs, const char* attribute,
-                       std::optional<std::string> mineValue, std::optional<std::string> theirsValue)
+                       MergePlace mine, MergePlace theirs, const char* attribute, std::optional<std::string> mineValue,
+                       std::optional<std::string> theirsValue)
 {
     MergeConflict result;
     result.element = element;
@@ -66,17 +66,17 @@ void ConflictLinesTest::line_data()
         << "Кабинет «105» (позиция 4): атрибут «wing» — в этой версии нет, в другой «south»"
         << "Room \"105\" (position 4): attribute \"wing\" is none in this version and \"south\" in the other";
     QTest::newRow("moved to two rooms")
-        << conflict(item, MergeClash::BothChanged, MergeSubject::Placement, "7", place(2, 2, "106"),
-                    place(3, 1, "107"), "", "106", "107")
+        << conflict(item, MergeClash::BothChanged, MergeSubject::Placement, "7", place(2, 2, "106"), place(3, 1, "107"),
+                    "", "106", "107")
         << "Элемент «7» (кабинет «106», позиция 2): кабинет — в этой версии «106», в другой «107»"
         << "Item \"7\" (room \"106\", position 2): room is \"106\" in this version and \"107\" in the other";
     QTest::newRow("long nested elements, a value that looks like a placeholder")
-        << conflict(item, MergeClash::BothChanged, MergeSubject::Contents, "%2", place(1, 1, "105"),
-                    place(1, 1, "105"), "", std::string("<note>") + std::string(60, 'x') + "</note>", "%1\nя")
+        << conflict(item, MergeClash::BothChanged, MergeSubject::Contents, "%2", place(1, 1, "105"), place(1, 1, "105"),
+                    "", std::string("<note>") + std::string(60, 'x') + "</note>", "%1\nя")
         << "Элемент «%2» (кабинет «105», позиция 1): вложенные элементы — в этой версии «<note>"
-               + QString(54, QLatin1Char('x')) + "…», в другой «%1 я»"
+            + QString(54, QLatin1Char('x')) + "…», в другой «%1 я»"
         << "Item \"%2\" (room \"105\", position 1): nested elements is \"<note>" + QString(54, QLatin1Char('x'))
-               + "…\" in this version and \"%1 я\" in the other";
+            + "…\" in this version and \"%1 я\" in the other";
     QTest::newRow("changed here, deleted there")
         << conflict(item, MergeClash::ChangedHereDeletedThere, MergeSubject::Attribute, "0101360100",
                     place(1, 2, "105"), MergePlace(), "person", "Смирнов", std::nullopt)
@@ -107,13 +107,13 @@ void ConflictLinesTest::line_data()
         << "Inventory number \"0101360300\" is on two different items: \"Доска\" (room \"105\") and \"Мел\" (room "
            "\"106\")";
     QTest::newRow("rooms that cannot be matched")
-        << conflict(room, MergeClash::Unmatched, MergeSubject::Element, "101", place(4, 0, "101"),
-                    place(4, 0, "101"), "", "3", "2")
+        << conflict(room, MergeClash::Unmatched, MergeSubject::Element, "101", place(4, 0, "101"), place(4, 0, "101"),
+                    "", "3", "2")
         << "Кабинеты с номером «101» нельзя сопоставить: в этой версии их 3, в другой 2"
         << "Rooms numbered \"101\" cannot be matched: 3 in this version, 2 in the other";
     QTest::newRow("items that cannot be matched")
-        << conflict(item, MergeClash::Unmatched, MergeSubject::Element, "9", place(2, 1, "106"), place(1, 2, "105"),
-                    "", "1", "2")
+        << conflict(item, MergeClash::Unmatched, MergeSubject::Element, "9", place(2, 1, "106"), place(1, 2, "105"), "",
+                    "1", "2")
         << "Элементы с инвентарным номером «9» нельзя сопоставить: в этой версии их 1, в другой 2"
         << "Items with inventory number \"9\" cannot be matched: 1 in this version, 2 in the other";
 }

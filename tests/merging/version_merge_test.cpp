@@ -370,29 +370,34 @@ void VersionMergeTest::pairOfChanges_data()
     const QString nothing = QStringLiteral("rooms +0 -0 ~0; items +0 -0 >0 ~0");
 
     // Attributes
-    QTest::newRow("different elements")
-        << none << "room 105 person=Кузнецов" << "item 0101360099 description=новый"
-        << "room 105 person=Кузнецов; item 0101360099 description=новый"
-        << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
-    QTest::newRow("different attributes of one item")
-        << none << "item 0101360099 name=Стол2" << "item 0101360099 description=новый"
-        << "item 0101360099 name=Стол2 description=новый" << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
-    QTest::newRow("different attributes of one room")
-        << none << "room 106 name=Биология" << "room 106 person=Козлов" << "room 106 name=Биология person=Козлов"
-        << "rooms +0 -0 ~1; items +0 -0 >0 ~0";
+    QTest::newRow("different elements") << none << "room 105 person=Кузнецов"
+                                        << "item 0101360099 description=новый"
+                                        << "room 105 person=Кузнецов; item 0101360099 description=новый"
+                                        << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
+    QTest::newRow("different attributes of one item") << none << "item 0101360099 name=Стол2"
+                                                      << "item 0101360099 description=новый"
+                                                      << "item 0101360099 name=Стол2 description=новый"
+                                                      << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
+    QTest::newRow("different attributes of one room") << none << "room 106 name=Биология"
+                                                      << "room 106 person=Козлов"
+                                                      << "room 106 name=Биология person=Козлов"
+                                                      << "rooms +0 -0 ~1; items +0 -0 >0 ~0";
     QTest::newRow("one attribute, one value") << none << "item 0101360099 description=новый"
                                               << "item 0101360099 description=новый"
                                               << "item 0101360099 description=новый" << nothing;
     QTest::newRow("one attribute of an item, two values")
-        << none << "item 0101360099 description=сосновый" << "item 0101360099 description=новый"
+        << none << "item 0101360099 description=сосновый"
+        << "item 0101360099 description=новый"
         << "item 0101360099 BothChanged Attribute:description mine=«сосновый» theirs=«новый» here=1.1@105 "
            "there=1.1@105"
         << none;
     QTest::newRow("one attribute of a room, two values")
-        << none << "room 107 person=Зайцев" << "room 107 person=Волков"
+        << none << "room 107 person=Зайцев"
+        << "room 107 person=Волков"
         << "room 107 BothChanged Attribute:person mine=«Зайцев» theirs=«Волков» here=3@107 there=3@107" << none;
     QTest::newRow("attribute emptied against changed")
-        << none << "item 0101360099 description=" << "item 0101360099 description=новый"
+        << none << "item 0101360099 description="
+        << "item 0101360099 description=новый"
         << "item 0101360099 BothChanged Attribute:description mine=«» theirs=«новый» here=1.1@105 there=1.1@105"
         << none;
     QTest::newRow("no change there") << none << "room 105 person=Кузнецов; add item 0101360300 to 107 name=Доска"
@@ -401,26 +406,32 @@ void VersionMergeTest::pairOfChanges_data()
 
     // Added and deleted against changed
     QTest::newRow("added here, changed there")
-        << none << "add item 0101360300 to 106 name=Доска" << "item 0101360099 description=новый"
+        << none << "add item 0101360300 to 106 name=Доска"
+        << "item 0101360099 description=новый"
         << "add item 0101360300 to 106 name=Доска; item 0101360099 description=новый"
         << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
     QTest::newRow("added there, changed here")
-        << none << "item 0101360099 description=новый" << "add item 0101360300 to 106 name=Доска person=Петров"
+        << none << "item 0101360099 description=новый"
+        << "add item 0101360300 to 106 name=Доска person=Петров"
         << "add item 0101360300 to 106 name=Доска person=Петров; item 0101360099 description=новый"
         << "rooms +0 -0 ~0; items +1 -0 >0 ~0";
-    QTest::newRow("deleted here, another changed there")
-        << none << "delete item 0101360099" << "item 0101360100 description=новый"
-        << "delete item 0101360099; item 0101360100 description=новый" << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
-    QTest::newRow("deleted there, another changed here")
-        << none << "item 0101360100 description=новый" << "delete item 0101360099"
-        << "delete item 0101360099; item 0101360100 description=новый" << "rooms +0 -0 ~0; items +0 -1 >0 ~0";
+    QTest::newRow("deleted here, another changed there") << none << "delete item 0101360099"
+                                                         << "item 0101360100 description=новый"
+                                                         << "delete item 0101360099; item 0101360100 description=новый"
+                                                         << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
+    QTest::newRow("deleted there, another changed here") << none << "item 0101360100 description=новый"
+                                                         << "delete item 0101360099"
+                                                         << "delete item 0101360099; item 0101360100 description=новый"
+                                                         << "rooms +0 -0 ~0; items +0 -1 >0 ~0";
     QTest::newRow("deleted here, changed there")
-        << none << "delete item 0101360099" << "item 0101360099 description=новый"
+        << none << "delete item 0101360099"
+        << "item 0101360099 description=новый"
         << "item 0101360099 DeletedHereChangedThere Attribute:description mine=- theirs=«новый» here=- "
            "there=1.1@105"
         << none;
     QTest::newRow("changed here, deleted there")
-        << none << "item 0101360100 person=Смирнов" << "delete item 0101360100"
+        << none << "item 0101360100 person=Смирнов"
+        << "delete item 0101360100"
         << "item 0101360100 ChangedHereDeletedThere Attribute:person mine=«Смирнов» theirs=- here=1.2@105 there=-"
         << none;
     QTest::newRow("deleted on both sides") << none << "delete item 0101360099"
@@ -429,42 +440,51 @@ void VersionMergeTest::pairOfChanges_data()
                                            << "rooms +0 -0 ~1; items +0 -0 >0 ~0";
 
     // Moves
-    QTest::newRow("moved here, changed there")
-        << none << "move item 0101360099 to 106" << "item 0101360099 description=новый"
-        << "move item 0101360099 to 106; item 0101360099 description=новый" << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
-    QTest::newRow("moved there, changed here")
-        << none << "item 0101360099 description=новый" << "move item 0101360099 to 107"
-        << "move item 0101360099 to 107; item 0101360099 description=новый" << "rooms +0 -0 ~0; items +0 -0 >1 ~0";
+    QTest::newRow("moved here, changed there") << none << "move item 0101360099 to 106"
+                                               << "item 0101360099 description=новый"
+                                               << "move item 0101360099 to 106; item 0101360099 description=новый"
+                                               << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
+    QTest::newRow("moved there, changed here") << none << "item 0101360099 description=новый"
+                                               << "move item 0101360099 to 107"
+                                               << "move item 0101360099 to 107; item 0101360099 description=новый"
+                                               << "rooms +0 -0 ~0; items +0 -0 >1 ~0";
     QTest::newRow("moved there, room changed here")
-        << none << "room 105 name=Физика2; room 107 name=Склад" << "move item 0101360100 to 107"
+        << none << "room 105 name=Физика2; room 107 name=Склад"
+        << "move item 0101360100 to 107"
         << "room 105 name=Физика2; room 107 name=Склад; move item 0101360100 to 107"
         << "rooms +0 -0 ~0; items +0 -0 >1 ~0";
-    QTest::newRow("moved to the same room on both sides")
-        << none << "move item 0101360099 to 106" << "move item 0101360099 to 106; item 0101360200 name=Сейф"
-        << "move item 0101360099 to 106; item 0101360200 name=Сейф" << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
+    QTest::newRow("moved to the same room on both sides") << none << "move item 0101360099 to 106"
+                                                          << "move item 0101360099 to 106; item 0101360200 name=Сейф"
+                                                          << "move item 0101360099 to 106; item 0101360200 name=Сейф"
+                                                          << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
     QTest::newRow("moved to different rooms")
-        << none << "move item 0101360099 to 106" << "move item 0101360099 to 107"
+        << none << "move item 0101360099 to 106"
+        << "move item 0101360099 to 107"
         << "item 0101360099 BothChanged Placement mine=«106» theirs=«107» here=2.2@106 there=3.1@107" << none;
     QTest::newRow("moved here, deleted there")
-        << none << "move item 0101360099 to 106" << "delete item 0101360099"
+        << none << "move item 0101360099 to 106"
+        << "delete item 0101360099"
         << "item 0101360099 ChangedHereDeletedThere Placement mine=«106» theirs=- here=2.2@106 there=-" << none;
     QTest::newRow("moved here into a room deleted there")
-        << none << "move item 0101360099 to 107" << "delete room 107"
+        << none << "move item 0101360099 to 107"
+        << "delete room 107"
         << "item 0101360099 PlacedInDeletedRoom Placement mine=«107» theirs=- here=3.1@107 there=1.1@105" << none;
     QTest::newRow("moved there into a room deleted here")
-        << none << "delete room 106" << "move item 0101360100 to 106"
+        << none << "delete room 106"
+        << "move item 0101360100 to 106"
         << "item 0101360100 PlacedInDeletedRoom Placement mine=- theirs=«106» here=1.2@105 there=2.2@106" << none;
 
     // Rooms added and deleted
-    QTest::newRow("rooms added on both sides")
-        << none << "add room 108 name=Спортзал" << "add room 109 name=Столовая person=Попова"
-        << "add room 108 name=Спортзал; add room 109 name=Столовая person=Попова"
-        << "rooms +1 -0 ~0; items +0 -0 >0 ~0";
-    QTest::newRow("one room added on both sides")
-        << none << "add room 108 name=Спортзал" << "add room 108 name=Спортзал"
-        << "add room 108 name=Спортзал" << nothing;
+    QTest::newRow("rooms added on both sides") << none << "add room 108 name=Спортзал"
+                                               << "add room 109 name=Столовая person=Попова"
+                                               << "add room 108 name=Спортзал; add room 109 name=Столовая person=Попова"
+                                               << "rooms +1 -0 ~0; items +0 -0 >0 ~0";
+    QTest::newRow("one room added on both sides") << none << "add room 108 name=Спортзал"
+                                                  << "add room 108 name=Спортзал"
+                                                  << "add room 108 name=Спортзал" << nothing;
     QTest::newRow("one room number added twice")
-        << none << "add room 108 name=Спортзал" << "add room 108 name=Столовая"
+        << none << "add room 108 name=Спортзал"
+        << "add room 108 name=Столовая"
         << "room 108 BothChanged Attribute:name mine=«Спортзал» theirs=«Столовая» here=4@108 there=4@108" << none;
     QTest::newRow("room with items added there")
         << none << "add item 0101360300 to 105 name=Доска"
@@ -472,27 +492,33 @@ void VersionMergeTest::pairOfChanges_data()
         << "add item 0101360300 to 105 name=Доска; add room 108 name=Спортзал; add item 0101360400 to 108 name=Мат; "
            "move item 0101360200 to 108"
         << "rooms +1 -0 ~0; items +1 -0 >1 ~0";
-    QTest::newRow("room deleted there, another changed here")
-        << none << "room 105 name=Физика2" << "delete room 106"
-        << "room 105 name=Физика2; delete room 106" << "rooms +0 -1 ~0; items +0 -1 >0 ~0";
+    QTest::newRow("room deleted there, another changed here") << none << "room 105 name=Физика2"
+                                                              << "delete room 106"
+                                                              << "room 105 name=Физика2; delete room 106"
+                                                              << "rooms +0 -1 ~0; items +0 -1 >0 ~0";
     QTest::newRow("room emptied into another and deleted there")
-        << none << "item 0101360099 description=новый" << "move item 0101360099 to 106; move item 0101360100 to 106; "
-                                                            "delete room 105"
+        << none << "item 0101360099 description=новый"
+        << "move item 0101360099 to 106; move item 0101360100 to 106; "
+           "delete room 105"
         << "move item 0101360099 to 106; move item 0101360100 to 106; delete room 105; "
            "item 0101360099 description=новый"
         << "rooms +0 -1 ~0; items +0 -0 >2 ~0";
     QTest::newRow("item changed here in a room deleted there")
-        << none << "item 0101360200 description=новый" << "delete room 106"
+        << none << "item 0101360200 description=новый"
+        << "delete room 106"
         << "item 0101360200 ChangedHereDeletedThere Attribute:description mine=«новый» theirs=- here=2.1@106 there=-"
         << none;
     QTest::newRow("item added here to a room deleted there")
-        << none << "add item 0101360300 to 106 name=Доска" << "delete room 106"
+        << none << "add item 0101360300 to 106 name=Доска"
+        << "delete room 106"
         << "item 0101360300 PlacedInDeletedRoom Placement mine=«106» theirs=- here=2.2@106 there=-" << none;
     QTest::newRow("room deleted here, changed there")
-        << none << "delete room 107" << "room 107 person=Волков"
+        << none << "delete room 107"
+        << "room 107 person=Волков"
         << "room 107 DeletedHereChangedThere Attribute:person mine=- theirs=«Волков» here=- there=3@107" << none;
     QTest::newRow("room renumbered there, its item changed here")
-        << none << "item 0101360099 description=новый" << "room 105 number=115"
+        << none << "item 0101360099 description=новый"
+        << "room 105 number=115"
         << R"(<baza><room1 number="115" name="Физика" description="этаж2" person="Иванов">)"
            R"(<object1 number="0101360099" name="Стол" description="новый" person="Иванов"/>)"
            R"(<object2 number="0101360100" name="Стул" description="" person="Иванов"/></room1>)"
@@ -501,21 +527,25 @@ void VersionMergeTest::pairOfChanges_data()
            R"(<room3 number="107" name="Архив" description="" person="Сидоров"/></baza>)"
         << "rooms +1 -1 ~0; items +0 -0 >2 ~0";
     QTest::newRow("room renumbered here, changed there")
-        << none << "room 105 number=115" << "room 105 name=Оптика"
+        << none << "room 105 number=115"
+        << "room 105 name=Оптика"
         << "room 105 DeletedHereChangedThere Attribute:name mine=- theirs=«Оптика» here=- there=1@105" << none;
 
     // Inventory numbers
     QTest::newRow("one inventory number added on both sides")
-        << none << "add item 0101360300 to 105 name=Доска" << "add item 0101360300 to 106 name=Мел"
+        << none << "add item 0101360300 to 105 name=Доска"
+        << "add item 0101360300 to 106 name=Мел"
         << "item 0101360300 DuplicateNumber Element mine=«Доска» theirs=«Мел» here=1.3@105 there=2.2@106" << none;
-    QTest::newRow("one item added on both sides")
-        << none << "add item 0101360300 to 105 name=Доска" << "add item 0101360300 to 105 name=Доска"
-        << "add item 0101360300 to 105 name=Доска" << nothing;
+    QTest::newRow("one item added on both sides") << none << "add item 0101360300 to 105 name=Доска"
+                                                  << "add item 0101360300 to 105 name=Доска"
+                                                  << "add item 0101360300 to 105 name=Доска" << nothing;
     QTest::newRow("inventory number given here, added there")
-        << none << "item 0101360100 number=0101360500" << "add item 0101360500 to 106 name=Мел"
+        << none << "item 0101360100 number=0101360500"
+        << "add item 0101360500 to 106 name=Мел"
         << "item 0101360500 DuplicateNumber Element mine=«Стул» theirs=«Мел» here=1.2@105 there=2.2@106" << none;
     QTest::newRow("inventory number changed here, item changed there")
-        << none << "item 0101360100 number=0101360500" << "item 0101360100 name=Табурет"
+        << none << "item 0101360100 number=0101360500"
+        << "item 0101360100 name=Табурет"
         << "item 0101360100 DeletedHereChangedThere Attribute:name mine=- theirs=«Табурет» here=- there=1.2@105"
         << none;
 
@@ -524,7 +554,8 @@ void VersionMergeTest::pairOfChanges_data()
         << none << "order rooms by name; order items of 105 by name; room 105 person=Кузнецов"
         << "order rooms by person; order items of 105 by number; item 0101360200 description=новый; "
            "order rooms by description"
-        << "room 105 person=Кузнецов; item 0101360200 description=новый" << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
+        << "room 105 person=Кузнецов; item 0101360200 description=новый"
+        << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
     QTest::newRow("ordered there, deleted and added here")
         << none << "delete item 0101360099; add room 100 name=Холл"
         << "order items of 105 by name; order rooms by person; room 106 name=Биология"
@@ -533,45 +564,64 @@ void VersionMergeTest::pairOfChanges_data()
 
     // Rooms that share a number
     QTest::newRow("shared room number, changed there")
-        << "shared room numbers" << "item 0101360099 description=новый; order rooms by name"
+        << "shared room numbers"
+        << "item 0101360099 description=новый; order rooms by name"
         << "room 101#2 person=Белов; move item 0101360700 to 101#2"
         << "item 0101360099 description=новый; room 101#2 person=Белов; move item 0101360700 to 101#2"
         << "rooms +0 -0 ~1; items +0 -0 >1 ~0";
     QTest::newRow("shared room number, one more added here")
-        << "shared room numbers" << "add room 101 name=Средняя; move item 0101360700 to 101#3"
+        << "shared room numbers"
+        << "add room 101 name=Средняя; move item 0101360700 to 101#3"
         << "room 106 name=Биология"
         << "add room 101 name=Средняя; move item 0101360700 to 101#3; room 106 name=Биология"
         << "rooms +0 -0 ~1; items +0 -0 >0 ~0";
     QTest::newRow("shared room number, changed on both sides")
-        << "shared room numbers" << "room 101#1 name=Угловая" << "room 101#2 person=Белов"
+        << "shared room numbers"
+        << "room 101#1 name=Угловая"
+        << "room 101#2 person=Белов"
         << "room 101 Unmatched Element mine=«2» theirs=«2» here=4@101 there=4@101" << none;
     QTest::newRow("shared room number, added here, changed there")
-        << "shared room numbers" << "add room 101 name=Средняя" << "room 101#1 name=Угловая"
+        << "shared room numbers"
+        << "add room 101 name=Средняя"
+        << "room 101#1 name=Угловая"
         << "room 101 Unmatched Element mine=«3» theirs=«2» here=4@101 there=4@101" << none;
     QTest::newRow("room number shared here, changed there")
-        << none << "add room 107 name=Склад" << "room 107 person=Волков"
+        << none << "add room 107 name=Склад"
+        << "room 107 person=Волков"
         << "room 107 Unmatched Element mine=«2» theirs=«1» here=3@107 there=3@107" << none;
 
     // Inventory numbers on two items before the merge
     QTest::newRow("shared inventory number kept on both sides")
-        << "shared item numbers" << "room 107 name=Склад" << "item 0101360099 name=Стол2"
+        << "shared item numbers"
+        << "room 107 name=Склад"
+        << "item 0101360099 name=Стол2"
         << "item 0101360100 DuplicateNumber Element mine=«Стул» theirs=«Стул» here=1.2@105 there=2.1@106" << none;
-    QTest::newRow("shared inventory number resolved here")
-        << "shared item numbers" << "delete item 0101360100" << "room 107 name=Склад"
-        << "delete item 0101360100; room 107 name=Склад" << "rooms +0 -0 ~1; items +0 -0 >0 ~0";
+    QTest::newRow("shared inventory number resolved here") << "shared item numbers"
+                                                           << "delete item 0101360100"
+                                                           << "room 107 name=Склад"
+                                                           << "delete item 0101360100; room 107 name=Склад"
+                                                           << "rooms +0 -0 ~1; items +0 -0 >0 ~0";
     QTest::newRow("shared inventory number, changed on both sides")
-        << "shared item numbers" << "delete item 0101360100" << "item 0101360100 person=Белов"
+        << "shared item numbers"
+        << "delete item 0101360100"
+        << "item 0101360100 person=Белов"
         << "item 0101360100 Unmatched Element mine=«1» theirs=«2» here=2.1@106 there=1.2@105" << none;
 
     // What the program does not know goes with its element
     QTest::newRow("foreign attribute changed there")
-        << "foreign parts" << "item 0101360099 description=новый" << "item 0101360099 serial=S2; room 105 wing=south"
-        << "item 0101360099 description=новый serial=S2; room 105 wing=south" << "rooms +0 -0 ~1; items +0 -0 >0 ~1";
+        << "foreign parts"
+        << "item 0101360099 description=новый"
+        << "item 0101360099 serial=S2; room 105 wing=south"
+        << "item 0101360099 description=новый serial=S2; room 105 wing=south"
+        << "rooms +0 -0 ~1; items +0 -0 >0 ~1";
     QTest::newRow("foreign attribute changed on both sides")
-        << "foreign parts" << "item 0101360099 serial=S3" << "item 0101360099 serial=S2"
+        << "foreign parts"
+        << "item 0101360099 serial=S3"
+        << "item 0101360099 serial=S2"
         << "item 0101360099 BothChanged Attribute:serial mine=«S3» theirs=«S2» here=1.1@105 there=1.1@105" << none;
     QTest::newRow("item with foreign parts moved there, changed here")
-        << "foreign parts" << "item 0101360099 description=новый"
+        << "foreign parts"
+        << "item 0101360099 description=новый"
         << R"(<baza><room1 number="105" name="Физика" description="этаж2" person="Иванов" wing="north">)"
            R"(<object1 number="0101360100" name="Стул" description="" person="Иванов"/></room1>)"
            R"(<room2 number="106" name="Химия" description="этаж3" person="Петров">)"
@@ -586,7 +636,8 @@ void VersionMergeTest::pairOfChanges_data()
            R"(<note>куплен в 2019</note></object2></room2></baza>)"
         << "rooms +0 -0 ~0; items +0 -0 >1 ~0";
     QTest::newRow("foreign parts changed and added there")
-        << "foreign parts" << "room 106 person=Козлов"
+        << "foreign parts"
+        << "room 106 person=Козлов"
         << R"(<baza><room1 number="105" name="Физика" description="этаж2" person="Иванов">)"
            R"(<object1 number="0101360099" name="Стол" description="дубовый" person="Иванов">)"
            R"(<note>куплен в 2019</note><note>списать</note></object1>)"
@@ -622,7 +673,9 @@ void VersionMergeTest::pairOfChanges_data()
         << none;
     // The move window copies the four attributes into a new element: the item loses what it had besides.
     QTest::newRow("foreign parts lost by a move here, changed there")
-        << "foreign parts" << "move item 0101360099 to 106" << "item 0101360099 serial=S2"
+        << "foreign parts"
+        << "move item 0101360099 to 106"
+        << "item 0101360099 serial=S2"
         << "item 0101360099 BothChanged Attribute:serial mine=- theirs=«S2» here=2.2@106 there=1.1@105" << none;
 }
 
