@@ -728,6 +728,7 @@ void VersionMergeTest::pairOfChanges()
     QCOMPARE(formFault(here), QString());
     QCOMPARE(countsText(outcome.takenIn), takenIn);
     QCOMPARE(here.changeCount() != changesBefore, takenIn != countsText({}));
+    QCOMPARE(outcome.takenIn.isEmpty(), takenIn == countsText({}));
 
     // Taken in the other way round, the two versions' changes give the same tree.
     InventoryDatabase otherWay;
