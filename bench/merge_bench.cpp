@@ -86,8 +86,8 @@ void forItems(InventoryDatabase& database, int first, int roomStep, int step,
 }
 
 // This version: descriptions of 5000 items, 100 items deleted and 100 moved, 100 items and a room added, the rooms
-// ordered by name. The other: persons of 5000 other items, 10 rooms deleted, 10 rooms with 10 items each added, the
-// rooms ordered by person. None of it overlaps.
+// ordered by name. The other: persons of 5000 other items, 100 items moved, 10 rooms deleted, 10 rooms with 10 items
+// each added, the rooms ordered by person. None of it overlaps.
 void editMine(InventoryDatabase& mine)
 {
     forItems(mine, 1, 2, 10,
@@ -110,6 +110,8 @@ void editTheirs(InventoryDatabase& theirs)
 {
     forItems(theirs, 2, 2, 10,
              [&theirs](int k, int j) { theirs.setAttribute(theirs.item(k, j), Attribute::Person, "там"); });
+    for (int k = 202; k <= 400; k += 2)
+        moveItem(theirs, k, 3, k + 2);
     for (int n = 0; n < 10; ++n)
         removeRoomAt(theirs, 998 - 2 * n);
     for (int r = 0; r < 10; ++r) {
