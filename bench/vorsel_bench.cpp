@@ -1,6 +1,7 @@
 // Times the main window's commands on large generated databases, headless, and compares them with xmllint.
 //
 //   vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]
+//   vorsel_bench --merge [--check]        (merging two versions of a database; see merge_bench.h)
 //
 // Every command goes through the real main window, or the real search and move windows, exactly as a click would
 // run it, with automatic saving on.
@@ -8,6 +9,7 @@
 
 #include "database_generator.h"
 #include "export_bench.h"
+#include "merge_bench.h"
 #include "process_launcher.h"
 
 #include "document/inventory_database.h"
@@ -1252,6 +1254,8 @@ int main(int argc, char** argv)
         return runAppPeakChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kPdfChildFlag) == 0)
         return vorsel::bench::runPdfChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kMergeFlag) == 0)
+        return vorsel::bench::runMergeBench(argc, argv);
     try {
         return runBenchmark(argc, argv);
     } catch (const std::exception& error) {
