@@ -246,7 +246,7 @@ private:
     {
         SheetTable::Row out;
         out.base = start;
-        out.number = row;
+        out.number = static_cast<std::uint32_t>(row);
         out.fieldCount = static_cast<std::uint32_t>(fields.size());
         for (int column = 0; column < kCsvColumnCount; ++column) {
             const int index = m_table.headerIndex(static_cast<CsvColumn>(column));

@@ -11,7 +11,7 @@
 namespace vorsel {
 
 // How a row of the file meets the database.
-enum class ImportGroup {
+enum class ImportGroup : std::uint8_t {
     New, // an inventory number the database does not hold, or a room-only row of a room it does not hold
     Changed, // attributes of the item or of its room change, or the item moves into the row's room
     Identical, // nothing would change
@@ -21,7 +21,7 @@ enum class ImportGroup {
 };
 constexpr int kImportGroupCount = 5;
 
-enum class ImportRefusal {
+enum class ImportRefusal : std::uint8_t {
     None,
     WrongFieldCount, // not as many fields as the header has
     ForbiddenCharacter, // a control character that an XML file cannot hold
@@ -42,7 +42,7 @@ inline std::uint8_t attributeBit(Attribute attribute)
 struct ImportRow
 {
     std::uint32_t tableRow = 0; // index into the table's rows
-    long number = 0; // the spreadsheet's row number
+    std::uint32_t number = 0; // the spreadsheet's row number
     ImportGroup group = ImportGroup::Refused;
     ImportRefusal refusal = ImportRefusal::None;
     bool roomOnly = false; // the row's item fields are all empty: it stands for its room alone

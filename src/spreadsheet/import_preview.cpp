@@ -186,16 +186,16 @@ public:
                 return QStringLiteral("%1 (%2)").arg(text(m_words.groups[group])).arg(m_members[group].size());
             if (role == Qt::CheckStateRole && ImportPlan::tickable(static_cast<ImportGroup>(group))) {
                 const int all = static_cast<int>(m_members[group].size());
-                return m_tickedIn[group] == 0 ? Qt::Unchecked
-                    : m_tickedIn[group] == all ? Qt::Checked
-                                               : Qt::PartiallyChecked;
+                return static_cast<int>(m_tickedIn[group] == 0 ? Qt::Unchecked
+                                            : m_tickedIn[group] == all ? Qt::Checked
+                                                                       : Qt::PartiallyChecked);
             }
             return QVariant();
         }
         const int group = static_cast<int>(index.internalId()) - 1;
         const std::uint32_t at = m_members[group][static_cast<std::size_t>(index.row())];
         if (role == Qt::CheckStateRole && index.column() == 0 && ImportPlan::tickable(static_cast<ImportGroup>(group)))
-            return m_selection[at] ? Qt::Checked : Qt::Unchecked;
+            return static_cast<int>(m_selection[at] ? Qt::Checked : Qt::Unchecked);
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return QVariant();
         const ImportRow& row = m_plan.rows()[at];

@@ -100,7 +100,7 @@ public:
     struct Row
     {
         std::uint64_t base = 0; // where the row's text begins in the table's text
-        long number = 0; // the spreadsheet's row number
+        std::uint32_t number = 0; // the spreadsheet's row number
         std::uint32_t fieldCount = 0; // fields the row has, counting those of unknown columns
         std::array<Cell, kCsvColumnCount> cells = {};
     };

@@ -566,7 +566,7 @@ private:
             return;
         }
         SheetTable::Row row;
-        row.number = m_row;
+        row.number = static_cast<std::uint32_t>(m_row);
         row.fieldCount = m_table.headerFieldCount();
         for (const auto& [column, cell] : m_rowCells)
             row.cells[static_cast<std::size_t>(column)] = cell;
