@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -26,6 +27,26 @@ std::size_t characters(const char* text, std::size_t limit)
     for (const char* p = text; *p && count < limit; ++p)
         count += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
     return count;
+}
+
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Spreadsheets read "_xHHHH_" in a cell as the escape of a character, and libxlsxwriter writes such text as it is; the
+// underscore of one that stands in a value is escaped itself, as "_x005F_", so that the value comes back unchanged.
+const char* cellText(const char* value, std::string& escaped)
+{
+    if (!std::strstr(value, "_x"))
+        return value;
+    escaped.clear();
+    for (const char* p = value; *p; ++p) {
+        if (p[0] == '_' && p[1] == 'x' && isHex(p[2]) && isHex(p[3]) && isHex(p[4]) && isHex(p[5]) && p[6] == '_')
+            escaped += "_x005F";
+        escaped += *p;
+    }
+    return escaped.c_str();
 }
 
 // A folder only this process may enter, removed with everything in it when the export ends.
@@ -137,6 +158,7 @@ void exportXlsx(const InventoryDatabase& database, const std::string& path, CsvL
             check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), header[column], bold), 1);
 
         lxw_row_t row = 1;
+        std::string escaped;
         const auto write = [&](int first, Element element) {
             for (int a = 0; a < 4; ++a) {
                 const char* value = element ? element.attribute(attributeName(kAllAttributes[a])).value() : "";
@@ -144,7 +166,7 @@ void exportXlsx(const InventoryDatabase& database, const std::string& path, CsvL
                     continue;
                 const int column = first + a;
                 const bool number = a == 0;
-                check(worksheet_write_string(sheet, row, static_cast<lxw_col_t>(column), value,
+                check(worksheet_write_string(sheet, row, static_cast<lxw_col_t>(column), cellText(value, escaped),
                                              number ? text : nullptr),
                       static_cast<long>(row) + 1);
             }

@@ -24,7 +24,8 @@ QString ru(const char* text)
 QByteArray python(const QString& script, const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    // Debian's own Python, which python3-openpyxl installs into, whatever else stands first in PATH.
+    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
     if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         qWarning("%s", process.readAllStandardError().constData());
         return QByteArray();
@@ -197,8 +198,9 @@ void XlsxRoundTripTest::openpyxlReadsEveryValueAsText()
 
 void XlsxRoundTripTest::exportReadsBackIntoTheSameDatabase()
 {
+    // Also text that looks like the escapes spreadsheets use for characters, and a carriage return, which is one.
     InventoryDatabase database;
-    fillFromNotation(database, sample());
+    fillFromNotation(database, sample() + QStringLiteral("|104,_x0041_,a\rb,_x005F_:9,x_x00,_xZZZZ_,\r"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.xlsx"));
     exportXlsx(database, path.toStdString(), CsvLanguage::Russian);
@@ -206,11 +208,11 @@ void XlsxRoundTripTest::exportReadsBackIntoTheSameDatabase()
     InventoryDatabase copy;
     copy.loadFromBuffer("<baza/>");
     const ImportPlan plan = planImport(copy, readXlsxFile(path.toStdString()));
-    QCOMPARE(plan.count(ImportGroup::New), 5);
+    QCOMPARE(plan.count(ImportGroup::New), 6);
     applyImport(copy, plan, plan.defaultSelection());
     QCOMPARE(notationOf(copy), notationOf(database));
     const ImportPlan again = planImport(copy, readXlsxFile(path.toStdString()));
-    QCOMPARE(again.count(ImportGroup::Identical), 5);
+    QCOMPARE(again.count(ImportGroup::Identical), 6);
 }
 
 void XlsxRoundTripTest::editsMadeWithOpenpyxlImportAsExactlyThose()
