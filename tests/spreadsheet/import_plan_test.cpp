@@ -161,14 +161,15 @@ void ImportPlanTest::zerosDroppedBySpreadsheetsAreTheSameItems()
     }
     // The export as a spreadsheet saves it again: numbers without their zeros, commas, no byte order mark, two cells
     // edited and two rows added.
-    const QString exported = QString::fromStdString(csvText(database, CsvLanguage::Russian)).mid(1);
+    QString exported = QString::fromStdString(csvText(database, CsvLanguage::Russian));
+    exported.remove(QChar(0xFEFF));
     QStringList lines = exported.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     for (int i = 1; i < lines.size(); ++i) {
         QStringList fields = lines[i].split(QLatin1Char(';'));
         fields[4] = QString::number(fields[4].toLongLong());
-        if (i == 7)
+        if (i == 6) // row 7
             fields[6] = ru("бук");
-        if (i == 400)
+        if (i == 399) // row 400
             fields[7] = ru("Петров");
         lines[i] = fields.join(QLatin1Char(','));
     }
@@ -198,8 +199,8 @@ void ImportPlanTest::zerosDroppedBySpreadsheetsAreTheSameItems()
         }
     }
     QCOMPARE(items, 602);
-    QCOMPARE(InventoryDatabase::attribute(database.item(1, 7), Attribute::Description), std::string("бук"));
-    QCOMPARE(InventoryDatabase::attribute(database.item(20, 20), Attribute::Person), std::string("Петров"));
+    QCOMPARE(InventoryDatabase::attribute(database.item(1, 6), Attribute::Description), std::string("бук"));
+    QCOMPARE(InventoryDatabase::attribute(database.item(20, 19), Attribute::Person), std::string("Петров"));
     QCOMPARE(InventoryDatabase::attribute(database.item(1, 21), Attribute::Number), std::string("555"));
     QCOMPARE(InventoryDatabase::attribute(database.room(31), Attribute::Number), std::string("131"));
 }

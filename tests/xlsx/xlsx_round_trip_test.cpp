@@ -155,7 +155,7 @@ void XlsxRoundTripTest::openpyxlReadsEveryValueAsText()
     const QString path = dir.filePath(QStringLiteral("list.xlsx"));
     exportXlsx(database, path.toStdString(), CsvLanguage(language));
 
-    const QJsonObject book = QJsonDocument::fromJson(python(QLatin1String(kReadWithOpenpyxl), {path})).object();
+    const QJsonObject book = QJsonDocument::fromJson(python(QString::fromUtf8(kReadWithOpenpyxl), {path})).object();
     QVERIFY(!book.isEmpty());
     QCOMPARE(book.value(QStringLiteral("title")).toString(), title);
     QCOMPARE(book.value(QStringLiteral("frozen")).toString(), QStringLiteral("A2"));
@@ -223,7 +223,7 @@ void XlsxRoundTripTest::editsMadeWithOpenpyxlImportAsExactlyThose()
     const QString exported = dir.filePath(QStringLiteral("list.xlsx"));
     const QString edited = dir.filePath(QStringLiteral("edited.xlsx"));
     exportXlsx(database, exported.toStdString(), CsvLanguage::Russian);
-    python(QLatin1String(kEditWithOpenpyxl), {exported, edited});
+    python(QString::fromUtf8(kEditWithOpenpyxl), {exported, edited});
     QVERIFY(QFile::exists(edited));
 
     const ImportPlan plan = planImport(database, readXlsxFile(edited.toStdString()));
@@ -285,7 +285,7 @@ void XlsxRoundTripTest::hostileWorkbooksAreRefused()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     } else {
-        python(QLatin1String(kHostileWorkbook), {path, kind});
+        python(QString::fromUtf8(kHostileWorkbook), {path, kind});
         QVERIFY(QFile::exists(path));
     }
     InventoryDatabase database;
