@@ -4,6 +4,7 @@
 #include "support/csv_texts.h"
 #include "support/inventory_notation.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorsel;
@@ -47,6 +48,7 @@ private slots:
     void reportNamesTwentyRowsAndCountsTheRest_data();
     void reportNamesTwentyRowsAndCountsTheRest();
     void windows1251ConvertsEveryByteOfTheCodePage();
+    void filesTooLargeOrNotRegularAreRefusedBeforeReading();
 };
 
 void CsvImportTest::rowsGoIntoTheDatabase_data()
@@ -278,6 +280,25 @@ void CsvImportTest::windows1251ConvertsEveryByteOfTheCodePage()
         got += QString::fromUtf8(name.data() + 1, qsizetype(name.size() - 1));
     }
     QCOMPARE(got, expected);
+}
+
+void CsvImportTest::filesTooLargeOrNotRegularAreRefusedBeforeReading()
+{
+    QTemporaryDir dir;
+    // A sparse file: as large as the limit allows and one byte more, without taking the disk.
+    QFile large(dir.filePath(QStringLiteral("large.csv")));
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    QVERIFY(large.resize(qint64(kMaxCsvBytes) + 1));
+    large.close();
+    try {
+        readCsvFile(QFile::encodeName(large.fileName()).toStdString());
+        QFAIL("the file was read");
+    } catch (const CsvError& error) {
+        QCOMPARE(error.reason(), CsvError::Reason::FileTooLarge);
+        QCOMPARE(spreadsheetErrorReason(error, russianMessages()), ru("файл больше 2048 МБ"));
+    }
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, readCsvFile(QFile::encodeName(dir.path()).toStdString()));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, readCsvFile(QFile::encodeName(dir.filePath("absent.csv")).toStdString()));
 }
 
 QTEST_GUILESS_MAIN(CsvImportTest)

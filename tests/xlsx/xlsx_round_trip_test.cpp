@@ -129,6 +129,8 @@ private slots:
     void editsMadeWithOpenpyxlImportAsExactlyThose();
     void hostileWorkbooksAreRefused_data();
     void hostileWorkbooksAreRefused();
+    void aWorkbookFileBeyondTheLimitIsRefusedBeforeReading();
+    void aValueNoCellHoldsFailsTheExportAndKeepsTheOldFile();
 };
 
 void XlsxRoundTripTest::openpyxlReadsEveryValueAsText_data()
@@ -299,6 +301,45 @@ void XlsxRoundTripTest::hostileWorkbooksAreRefused()
         QCOMPARE(int(error.reason()), reason);
     }
     QCOMPARE(database.serialize(), before);
+}
+
+void XlsxRoundTripTest::aWorkbookFileBeyondTheLimitIsRefusedBeforeReading()
+{
+    QTemporaryDir dir;
+    QFile large(dir.filePath(QStringLiteral("large.xlsx")));
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    QVERIFY(large.resize(qint64(XlsxLimits().fileBytes) + 1)); // sparse: no disk taken
+    large.close();
+    try {
+        readXlsxFile(QFile::encodeName(large.fileName()).toStdString());
+        QFAIL("the workbook was read");
+    } catch (const SpreadsheetError& error) {
+        QCOMPARE(error.reason(), SpreadsheetError::Reason::FileTooLarge);
+    }
+}
+
+void XlsxRoundTripTest::aValueNoCellHoldsFailsTheExportAndKeepsTheOldFile()
+{
+    InventoryDatabase database;
+    fillFromNotation(database, ru("1,A,,:7,Стол,,|2,B,,:8,Стул,,"));
+    database.setAttribute(database.item(2, 1), Attribute::Description, std::string(kXlsxCellCharacters + 1, 'x'));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    try {
+        exportXlsx(database, path.toStdString(), CsvLanguage::Russian);
+        QFAIL("the workbook was written");
+    } catch (const XlsxExportError& error) {
+        QCOMPARE(xlsxExportErrorText(error, QStringLiteral("list.xlsx"), russianMessages()),
+                 ru("Не удалось записать файл «list.xlsx».\nПричина: значение длиннее 32767 знаков не помещается в "
+                    "ячейку Excel (строка листа 3)"));
+    }
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xlsx")});
 }
 
 QTEST_GUILESS_MAIN(XlsxRoundTripTest)
