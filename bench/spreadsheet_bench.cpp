@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace vorsel::bench {
 
 namespace {
@@ -34,6 +36,13 @@ namespace fs = std::filesystem;
 double nowMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double cpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> values)
@@ -86,7 +95,7 @@ std::uint64_t writeCsv(const std::string& path, std::uint64_t bytes)
 struct CsvRun
 {
     double bytes = 0;
-    double readPlanMs = 0, applyMs = 0, wallMs = 0;
+    double readPlanMs = 0, applyMs = 0, wallMs = 0, cpuMs = 0;
     long baselineKiB = 0, planPeakKiB = 0, peakKiB = 0;
 };
 
@@ -193,7 +202,7 @@ int runSpreadsheetBench(int argc, char** argv)
     writeDatabaseFile(databasePath, rooms, items, 1);
 
     std::fprintf(stderr, "measuring the XLSX export ...\n");
-    std::vector<double> exportMs;
+    std::vector<double> exportMs, exportCpuMs;
     long exportPeakKiB = 0;
     for (int i = 0; i < 3; ++i) {
         const ProcessRun run = launcher.run({self, kSpreadsheetChildFlag, "xlsx-export", databasePath, xlsxPath, times});
@@ -202,6 +211,7 @@ int runSpreadsheetBench(int argc, char** argv)
         std::vector<double> values;
         readTimes(times, values, 1);
         exportMs.push_back(values[0]);
+        exportCpuMs.push_back(run.cpuMs);
         exportPeakKiB = std::max(exportPeakKiB, run.peakKiB);
     }
     InventoryDatabase database;
@@ -214,15 +224,17 @@ int runSpreadsheetBench(int argc, char** argv)
     QApplication application(qtArgc, qtArgv);
     struct PreviewTimes
     {
-        std::vector<double> read, plan, window;
+        std::vector<double> read, plan, window, cpu;
     } csvPreview, xlsxPreview;
     const auto preview = [&](PreviewTimes& timesOf, bool xlsx) {
         for (int i = 0; i < 3; ++i) {
             const double start = nowMs();
+            const double startCpu = cpuMs();
             std::shared_ptr<const SheetTable> table = xlsx ? readXlsxFile(xlsxPath) : readCsvFile(csvPath);
             const double read = nowMs();
             const ImportPlan plan = planImport(database, std::move(table));
             const double planned = nowMs();
+            timesOf.cpu.push_back(cpuMs() - startCpu);
             ImportPreview window(database, plan, UiLanguage::Russian);
             window.show();
             application.processEvents();
@@ -246,7 +258,7 @@ int runSpreadsheetBench(int argc, char** argv)
         const std::string path = (folder / ("import-" + std::to_string(size) + ".csv")).string();
         CsvRun result;
         result.bytes = static_cast<double>(writeCsv(path, size));
-        std::vector<double> wall, readPlan, apply;
+        std::vector<double> wall, readPlan, apply, cpu;
         for (int i = 0; i < (size > 200000000 ? 1 : 3); ++i) {
             const ProcessRun run = launcher.run({self, kSpreadsheetChildFlag, "csv-import", path, times});
             if (run.exitCode != 0)
@@ -256,6 +268,7 @@ int runSpreadsheetBench(int argc, char** argv)
             readPlan.push_back(values[0]);
             apply.push_back(values[1]);
             wall.push_back(run.wallMs);
+            cpu.push_back(run.cpuMs);
             result.baselineKiB = static_cast<long>(values[2]);
             result.planPeakKiB = std::max(result.planPeakKiB, static_cast<long>(values[3]));
             result.peakKiB = std::max(result.peakKiB, run.peakKiB);
@@ -263,6 +276,7 @@ int runSpreadsheetBench(int argc, char** argv)
         result.readPlanMs = median(readPlan);
         result.applyMs = median(apply);
         result.wallMs = median(wall);
+        result.cpuMs = median(cpu);
         runs.push_back(result);
         fs::remove(path);
     }
@@ -274,17 +288,20 @@ int runSpreadsheetBench(int argc, char** argv)
     line("CSV preview: read the file", median(csvPreview.read), "ms");
     line("CSV preview: plan against the database", median(csvPreview.plan), "ms");
     line("CSV preview: build and show the window", median(csvPreview.window), "ms");
+    line("CSV preview: CPU time of reading and planning", median(csvPreview.cpu), "ms");
     line("XLSX preview: read the workbook", median(xlsxPreview.read), "ms");
     line("XLSX preview: plan against the database", median(xlsxPreview.plan), "ms");
     line("XLSX preview: build and show the window", median(xlsxPreview.window), "ms");
+    line("XLSX preview: CPU time of reading and planning", median(xlsxPreview.cpu), "ms");
     line("XLSX export (child process)", median(exportMs), "ms");
+    line("XLSX export: CPU time of the whole child (loading the database too)", median(exportCpuMs), "ms");
     line("XLSX export process peak (loaded database included)", exportPeakKiB / 1024.0, "MiB");
     std::printf("\nCSV import into an empty database (child processes):\n");
     for (const CsvRun& run : runs) {
         const double mib = run.bytes / (1024.0 * 1024.0);
-        std::printf("  %8.1f MiB: read+plan %9.1f ms, apply %9.1f ms, process %9.1f ms; peak over the start: "
-                    "read+plan %.2f x file, whole import %.2f x file\n",
-                    mib, run.readPlanMs, run.applyMs, run.wallMs,
+        std::printf("  %8.1f MiB: read+plan %9.1f ms, apply %9.1f ms, process %9.1f ms (cpu %9.1f ms); peak over "
+                    "the start: read+plan %.2f x file, whole import %.2f x file\n",
+                    mib, run.readPlanMs, run.applyMs, run.wallMs, run.cpuMs,
                     (run.planPeakKiB - run.baselineKiB) * 1024.0 / run.bytes,
                     (run.peakKiB - run.baselineKiB) * 1024.0 / run.bytes);
     }
@@ -294,8 +311,9 @@ int runSpreadsheetBench(int argc, char** argv)
     const double readPlanExponent = exponent(&CsvRun::readPlanMs, 0, 1);
     const double wholeExponent = std::log((runs[1].readPlanMs + runs[1].applyMs) / (runs[0].readPlanMs + runs[0].applyMs))
         / std::log(runs[1].bytes / runs[0].bytes);
-    std::printf("  exponent of the time from 16.5 to 165 MB: read+plan %.2f, read+plan+apply %.2f\n", readPlanExponent,
-                wholeExponent);
+    const double cpuExponent = std::log(runs[1].cpuMs / runs[0].cpuMs) / std::log(runs[1].bytes / runs[0].bytes);
+    std::printf("  exponent of the time from 16.5 to 165 MB: read+plan %.2f, read+plan+apply %.2f, process CPU %.2f\n",
+                readPlanExponent, wholeExponent, cpuExponent);
     double worstPlanPeak = 0;
     for (const CsvRun& run : runs)
         worstPlanPeak = std::max(worstPlanPeak, (run.planPeakKiB - run.baselineKiB) * 1024.0 / run.bytes);

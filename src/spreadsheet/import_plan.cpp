@@ -27,6 +27,73 @@ std::string_view withoutLeadingZeros(std::string_view number)
     return first == std::string_view::npos ? number.substr(number.size() - 1) : number.substr(first);
 }
 
+// The key by which rows' inventory numbers meet: an all-digit number without its leading zeros, any other as it is.
+std::string_view numberKey(std::string_view number)
+{
+    return allDigits(number) ? withoutLeadingZeros(number) : number;
+}
+
+// The numbers that new rows took, kept as the indices of those rows in an open-addressing table: four bytes a slot
+// instead of a node for each, so that planning a large file stays within twice its size.
+class NewNumbers
+{
+public:
+    explicit NewNumbers(const SheetTable& table)
+        : m_table(table)
+    {
+    }
+
+    bool contains(std::string_view key) const
+    {
+        if (m_slots.empty())
+            return false;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = std::hash<std::string_view>()(key) & mask;; slot = (slot + 1) & mask) {
+            if (m_slots[slot] == 0)
+                return false;
+            if (keyOf(m_slots[slot] - 1) == key)
+                return true;
+        }
+    }
+
+    void insert(std::string_view key, std::uint32_t row)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        place(key, row);
+        ++m_count;
+    }
+
+private:
+    std::string_view keyOf(std::uint32_t row) const
+    {
+        return numberKey(m_table.cell(m_table.rows()[row], CsvColumn::Number));
+    }
+
+    void place(std::string_view key, std::uint32_t row)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = std::hash<std::string_view>()(key) & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = row + 1;
+    }
+
+    void grow()
+    {
+        std::vector<std::uint32_t> old(std::max<std::size_t>(1024, m_slots.size() * 2), 0);
+        old.swap(m_slots);
+        for (std::uint32_t entry : old) {
+            if (entry != 0)
+                place(keyOf(entry - 1), entry - 1);
+        }
+    }
+
+    const SheetTable& m_table;
+    std::vector<std::uint32_t> m_slots; // 1 + the row, 0 for an empty slot
+    std::size_t m_count = 0;
+};
+
 struct ItemMatch
 {
     std::uint32_t index = 0; // into the planner's flat list of items
@@ -41,6 +108,7 @@ class ImportPlanner
 {
 public:
     ImportPlanner(const InventoryDatabase& database, std::shared_ptr<const SheetTable> table)
+        : m_newNumbers(*table)
     {
         m_plan.m_table = std::move(table);
         m_plan.m_databaseChange = database.changeCount();
@@ -173,8 +241,8 @@ private:
                 if (exact == m_exact.end())
                     row.group = ImportGroup::SameItem;
             } else {
-                newKey = digits ? withoutLeadingZeros(number) : number;
-                if (m_newNumbers.count(newKey))
+                newKey = numberKey(number);
+                if (m_newNumbers.contains(newKey))
                     return refused(row, ImportRefusal::NumberRepeated);
                 if (!has(CsvColumn::Name))
                     return refused(row, ImportRefusal::NoName);
@@ -191,7 +259,7 @@ private:
             return row;
         }
         if (!matched) {
-            m_newNumbers.insert(newKey);
+            m_newNumbers.insert(newKey, static_cast<std::uint32_t>(&source - table.rows().data()));
             row.group = ImportGroup::New;
             return row;
         }
@@ -224,7 +292,7 @@ private:
     std::unordered_map<std::string_view, ItemMatch> m_exact;
     std::unordered_map<std::string_view, ItemMatch> m_loose;
     std::unordered_map<std::string_view, NewRoom> m_newRooms;
-    std::unordered_set<std::string_view> m_newNumbers;
+    NewNumbers m_newNumbers;
 };
 
 std::string_view ImportPlan::itemValue(const ImportRow& row, Attribute attribute) const

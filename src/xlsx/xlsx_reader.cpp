@@ -359,7 +359,7 @@ public:
         : m_buffer(buffer)
     {
     }
-    SheetTable::Cell append(const std::string& text)
+    SheetTable::Cell append(std::string_view text)
     {
         if (m_used + text.size() > m_buffer.size())
             m_buffer.resize(std::max<std::size_t>(m_buffer.size() * 2, m_used + text.size() + 4096));
@@ -367,6 +367,11 @@ public:
         const SheetTable::Cell cell{static_cast<std::uint32_t>(m_used), static_cast<std::uint32_t>(text.size())};
         m_used += text.size();
         return cell;
+    }
+    // Text as a spreadsheet stores it: escapes decoded, copied only when there are any.
+    SheetTable::Cell appendString(const std::string& text)
+    {
+        return text.find("_x") == std::string::npos ? append(text) : append(unescaped(text));
     }
     std::string_view view(SheetTable::Cell cell) const
     {
@@ -406,7 +411,7 @@ protected:
     {
         const char* local = localName(name);
         if (std::strcmp(local, "si") == 0) {
-            strings.push_back(m_arena.append(unescaped(m_text)));
+            strings.push_back(m_arena.appendString(m_text));
             m_inItem = false;
         } else if (std::strcmp(local, "rPh") == 0) {
             --m_phonetic;
@@ -458,7 +463,11 @@ protected:
             }
             m_column = columnOf(attributeOf(attributes, "r"), m_column + 1);
             const char* type = attributeOf(attributes, "t");
-            m_type = type ? type : "n";
+            m_type = Type::Other;
+            if (type && std::strcmp(type, "s") == 0)
+                m_type = Type::Shared;
+            else if (type && (std::strcmp(type, "inlineStr") == 0 || std::strcmp(type, "str") == 0))
+                m_type = Type::Text;
             m_value.clear();
             m_inCell = true;
         } else if (std::strcmp(local, "row") == 0) {
@@ -512,7 +521,7 @@ private:
     void endCell()
     {
         SheetTable::Cell cell;
-        if (m_type == "s") {
+        if (m_type == Type::Shared) {
             char* end = nullptr;
             const unsigned long index = std::strtoul(m_value.c_str(), &end, 10);
             if (end == m_value.c_str() || index >= m_shared.size()) {
@@ -524,7 +533,7 @@ private:
         } else if (m_value.empty()) {
             return;
         } else {
-            cell = m_arena.append(m_type == "inlineStr" || m_type == "str" ? unescaped(m_value) : m_value);
+            cell = m_type == Type::Text ? m_arena.appendString(m_value) : m_arena.append(m_value);
         }
         if (cell.length == 0)
             return;
@@ -580,7 +589,7 @@ private:
     std::uint64_t m_cells = 0;
     long m_row = 0;
     long m_column = -1;
-    std::string m_type;
+    enum class Type { Shared, Text, Other } m_type = Type::Other;
     std::string m_value;
     bool m_inCell = false;
     bool m_inText = false;
