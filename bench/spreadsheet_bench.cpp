@@ -78,9 +78,9 @@ std::uint64_t writeCsv(const std::string& path, std::uint64_t bytes)
     for (long i = 0; written + text.size() < bytes; ++i) {
         const long room = i / 100 + 1;
         const int length = std::snprintf(row, sizeof row,
-                                          "%ld;Кабинет №%ld;Главный корпус, этаж %ld;Иванова А. А.;%010ld;Стол "
-                                          "ученический;дуб, инв. партия %ld;Петров П. П.\r\n",
-                                          room, room, room % 5 + 1, 100000000L + i, i % 97);
+                                         "%ld;Кабинет №%ld;Главный корпус, этаж %ld;Иванова А. А.;%010ld;Стол "
+                                         "ученический;дуб, инв. партия %ld;Петров П. П.\r\n",
+                                         room, room, room % 5 + 1, 100000000L + i, i % 97);
         text.append(row, static_cast<std::size_t>(length));
         if (text.size() > (1 << 20)) {
             written += std::fwrite(text.data(), 1, text.size(), file);
@@ -146,8 +146,8 @@ int runSpreadsheetChild(int argc, char** argv)
             const double applied = nowMs();
             if (plan.count(ImportGroup::Refused) != 0 || summary.itemsAdded == 0)
                 throw std::runtime_error("the import refused rows or added nothing");
-            std::ofstream(argv[4]) << planned - start << " " << applied - planned << " " << baseline << " "
-                                   << planPeak << "\n";
+            std::ofstream(argv[4]) << planned - start << " " << applied - planned << " " << baseline << " " << planPeak
+                                   << "\n";
             return 0;
         }
         std::fprintf(stderr, "usage: %s %s xlsx-export DATABASE XLSX TIMES | csv-import CSV TIMES\n", argv[0],
@@ -205,7 +205,8 @@ int runSpreadsheetBench(int argc, char** argv)
     std::vector<double> exportMs, exportCpuMs;
     long exportPeakKiB = 0;
     for (int i = 0; i < 3; ++i) {
-        const ProcessRun run = launcher.run({self, kSpreadsheetChildFlag, "xlsx-export", databasePath, xlsxPath, times});
+        const ProcessRun run
+            = launcher.run({self, kSpreadsheetChildFlag, "xlsx-export", databasePath, xlsxPath, times});
         if (run.exitCode != 0)
             throw std::runtime_error("the XLSX export child failed");
         std::vector<double> values;
@@ -309,7 +310,8 @@ int runSpreadsheetBench(int argc, char** argv)
         return std::log(runs[b].*field / runs[a].*field) / std::log(runs[b].bytes / runs[a].bytes);
     };
     const double readPlanExponent = exponent(&CsvRun::readPlanMs, 0, 1);
-    const double wholeExponent = std::log((runs[1].readPlanMs + runs[1].applyMs) / (runs[0].readPlanMs + runs[0].applyMs))
+    const double wholeExponent
+        = std::log((runs[1].readPlanMs + runs[1].applyMs) / (runs[0].readPlanMs + runs[0].applyMs))
         / std::log(runs[1].bytes / runs[0].bytes);
     const double cpuExponent = std::log(runs[1].cpuMs / runs[0].cpuMs) / std::log(runs[1].bytes / runs[0].bytes);
     std::printf("  exponent of the time from 16.5 to 165 MB: read+plan %.2f, read+plan+apply %.2f, process CPU %.2f\n",
@@ -319,10 +321,10 @@ int runSpreadsheetBench(int argc, char** argv)
         worstPlanPeak = std::max(worstPlanPeak, (run.planPeakKiB - run.baselineKiB) * 1024.0 / run.bytes);
 
     const Limit limits[] = {
-        {"CSV preview <= 1000 ms before the window shows",
-         median(csvPreview.read) + median(csvPreview.plan), 1000, "ms"},
-        {"XLSX preview <= 1000 ms before the window shows",
-         median(xlsxPreview.read) + median(xlsxPreview.plan), 1000, "ms"},
+        {"CSV preview <= 1000 ms before the window shows", median(csvPreview.read) + median(csvPreview.plan), 1000,
+         "ms"},
+        {"XLSX preview <= 1000 ms before the window shows", median(xlsxPreview.read) + median(xlsxPreview.plan), 1000,
+         "ms"},
         {"XLSX export <= 2000 ms", median(exportMs), 2000, "ms"},
         {"XLSX export peak < 300 MiB", exportPeakKiB / 1024.0, 300, "MiB"},
         {"CSV import time exponent <= 1.05", wholeExponent, 1.05, ""},

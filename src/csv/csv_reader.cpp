@@ -154,8 +154,7 @@ public:
         m_delimiter = delimiterOf(m_text, m_size);
         // One row per line end is the most there can be; reserving them spares the copies of a growing index.
         std::size_t lineEnds = 0;
-        for (const char* p = m_text; (p = static_cast<const char*>(std::memchr(p, '\n', m_text + m_size - p)));
-             ++p)
+        for (const char* p = m_text; (p = static_cast<const char*>(std::memchr(p, '\n', m_text + m_size - p))); ++p)
             ++lineEnds;
         m_table.rowsForBuilding().reserve(std::min(lineEnds + 1, m_size / 2 + 1));
 
@@ -370,7 +369,7 @@ std::shared_ptr<const SheetTable> readCsvFile(const std::string& path, const Spr
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat info{};
+    struct stat info = {};
     if (::fstat(fd, &info) != 0)
         throw systemError(Operation::Load, path, errno);
     if (!S_ISREG(info.st_mode))

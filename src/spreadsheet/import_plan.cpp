@@ -11,8 +11,8 @@ namespace vorsel {
 
 namespace {
 
-constexpr CsvColumn kRoomColumns[] = {CsvColumn::RoomNumber, CsvColumn::RoomName, CsvColumn::RoomDescription,
-                                      CsvColumn::RoomPerson};
+constexpr CsvColumn kRoomColumns[]
+    = {CsvColumn::RoomNumber, CsvColumn::RoomName, CsvColumn::RoomDescription, CsvColumn::RoomPerson};
 constexpr CsvColumn kItemColumns[] = {CsvColumn::Number, CsvColumn::Name, CsvColumn::Description, CsvColumn::Person};
 
 bool allDigits(std::string_view text)
@@ -228,8 +228,8 @@ private:
                 return refused(row, ImportRefusal::NoName);
             const auto exact = m_exact.find(number);
             const bool digits = allDigits(number);
-            const auto loose = exact == m_exact.end() && digits ? m_loose.find(withoutLeadingZeros(number))
-                                                                 : m_loose.end();
+            const auto loose
+                = exact == m_exact.end() && digits ? m_loose.find(withoutLeadingZeros(number)) : m_loose.end();
             if (exact != m_exact.end() || loose != m_loose.end()) {
                 const ItemMatch& match = exact != m_exact.end() ? exact->second : loose->second;
                 if (match.count > 1)
@@ -255,7 +255,9 @@ private:
             row.addsRoom = true;
         }
         if (row.roomOnly) {
-            row.group = row.addsRoom ? ImportGroup::New : row.roomChanges ? ImportGroup::Changed : ImportGroup::Identical;
+            row.group = row.addsRoom ? ImportGroup::New
+                : row.roomChanges    ? ImportGroup::Changed
+                                     : ImportGroup::Identical;
             return row;
         }
         if (!matched) {

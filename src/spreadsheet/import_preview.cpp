@@ -91,8 +91,7 @@ constexpr quintptr kGroupNode = 0;
 class ImportPreviewModel : public QAbstractItemModel
 {
 public:
-    ImportPreviewModel(const InventoryDatabase& database, const ImportPlan& plan, UiLanguage language,
-                       QObject* parent)
+    ImportPreviewModel(const InventoryDatabase& database, const ImportPlan& plan, UiLanguage language, QObject* parent)
         : QAbstractItemModel(parent)
         , m_database(database)
         , m_plan(plan)
@@ -107,8 +106,8 @@ public:
                 m_groups.push_back(g);
         }
         for (int g = 0; g < kImportGroupCount; ++g)
-            m_tickedIn[g] = ImportPlan::tickable(static_cast<ImportGroup>(g)) ? static_cast<int>(m_members[g].size())
-                                                                              : 0;
+            m_tickedIn[g]
+                = ImportPlan::tickable(static_cast<ImportGroup>(g)) ? static_cast<int>(m_members[g].size()) : 0;
     }
 
     const std::vector<bool>& selection() const { return m_selection; }
@@ -167,8 +166,8 @@ public:
         if (!index.isValid())
             return Qt::NoItemFlags;
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        const int group = index.internalId() == kGroupNode ? groupAt(index.row())
-                                                           : static_cast<int>(index.internalId()) - 1;
+        const int group
+            = index.internalId() == kGroupNode ? groupAt(index.row()) : static_cast<int>(index.internalId()) - 1;
         if (index.column() == 0 && ImportPlan::tickable(static_cast<ImportGroup>(group)))
             flags |= Qt::ItemIsUserCheckable;
         return flags;
@@ -186,7 +185,7 @@ public:
                 return QStringLiteral("%1 (%2)").arg(text(m_words.groups[group])).arg(m_members[group].size());
             if (role == Qt::CheckStateRole && ImportPlan::tickable(static_cast<ImportGroup>(group))) {
                 const int all = static_cast<int>(m_members[group].size());
-                return static_cast<int>(m_tickedIn[group] == 0 ? Qt::Unchecked
+                return static_cast<int>(m_tickedIn[group] == 0         ? Qt::Unchecked
                                             : m_tickedIn[group] == all ? Qt::Checked
                                                                        : Qt::PartiallyChecked);
             }
@@ -251,13 +250,13 @@ private:
             parts << text(m_words.takenFor).arg(oneLine(m_plan.itemValue(row, Attribute::Number)));
         if (row.addsRoom)
             parts << text(m_words.newRoom).arg(oneLine(m_plan.roomValue(row, Attribute::Number)));
-        const Element room = row.room ? m_database.findChild(m_database.root(), "room" + std::to_string(row.room))
-                                      : Element();
+        const Element room
+            = row.room ? m_database.findChild(m_database.root(), "room" + std::to_string(row.room)) : Element();
         for (int a = 1; a < 4; ++a) {
             if (row.roomChanges & attributeBit(kAllAttributes[a])) {
-                const std::string_view before
-                    = room ? std::string_view(room.attribute(attributeName(kAllAttributes[a])).value())
-                           : std::string_view();
+                const std::string_view before = room
+                    ? std::string_view(room.attribute(attributeName(kAllAttributes[a])).value())
+                    : std::string_view();
                 parts << text(m_words.change)
                              .arg(text(m_words.roomAttributes[a]), oneLine(before),
                                   oneLine(m_plan.roomValue(row, kAllAttributes[a])));
@@ -265,11 +264,12 @@ private:
         }
         if (row.itemRoom) {
             const Element itemRoom = m_database.findChild(m_database.root(), "room" + std::to_string(row.itemRoom));
-            const Element item = itemRoom ? m_database.findChild(itemRoom, "object" + std::to_string(row.item))
-                                          : Element();
+            const Element item
+                = itemRoom ? m_database.findChild(itemRoom, "object" + std::to_string(row.item)) : Element();
             if (row.move)
-                parts << text(m_words.move).arg(oneLine(itemRoom.attribute("number").value()),
-                                                oneLine(m_plan.roomValue(row, Attribute::Number)));
+                parts << text(m_words.move)
+                             .arg(oneLine(itemRoom.attribute("number").value()),
+                                  oneLine(m_plan.roomValue(row, Attribute::Number)));
             for (int a = 0; a < 4; ++a) {
                 if (row.itemChanges & attributeBit(kAllAttributes[a]))
                     parts << text(m_words.change)

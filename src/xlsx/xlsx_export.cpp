@@ -146,8 +146,8 @@ void exportXlsx(const InventoryDatabase& database, const std::string& path, CsvL
         lxw_format* text = workbook_add_format(workbook.get());
         format_set_num_format(text, "@");
         for (int column = 0; column < kCsvColumnCount; ++column) {
-            const bool number = column == static_cast<int>(CsvColumn::RoomNumber)
-                || column == static_cast<int>(CsvColumn::Number);
+            const bool number
+                = column == static_cast<int>(CsvColumn::RoomNumber) || column == static_cast<int>(CsvColumn::Number);
             // Cells typed later into the number columns are text too.
             check(worksheet_set_column(sheet, column, column, static_cast<double>(widths[column]) * 1.1 + 2,
                                        number ? text : nullptr),

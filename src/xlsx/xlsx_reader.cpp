@@ -189,13 +189,13 @@ public:
         if (!m_parser)
             throw std::bad_alloc();
         XML_SetUserData(m_parser, this);
-        XML_SetStartDoctypeDeclHandler(m_parser, [](void* self, const XML_Char*, const XML_Char*, const XML_Char*,
-                                                    int) {
-            // No workbook part has a document type; one that does is after entities.
-            static_cast<PartParser*>(self)->fail(
-                SpreadsheetError(Reason::BrokenXml, 0, static_cast<PartParser*>(self)->m_part
-                                                            + ": a document type declaration is not allowed"));
-        });
+        XML_SetStartDoctypeDeclHandler(
+            m_parser, [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+                // No workbook part has a document type; one that does is after entities.
+                static_cast<PartParser*>(self)->fail(SpreadsheetError(
+                    Reason::BrokenXml, 0,
+                    static_cast<PartParser*>(self)->m_part + ": a document type declaration is not allowed"));
+            });
         XML_SetElementHandler(
             m_parser,
             [](void* self, const XML_Char* name, const XML_Char** attributes) {
@@ -231,14 +231,15 @@ public:
 
     void parseFrom(Archive& archive, const SpreadsheetProgress& progress = {})
     {
-        archive.read(m_part, [this](const char* data, std::size_t size) { feed(data, size, false); }, progress);
+        archive.read(
+            m_part, [this](const char* data, std::size_t size) { feed(data, size, false); }, progress);
         feed(nullptr, 0, true);
     }
 
 protected:
     virtual void start(const char* name, const char** attributes) = 0;
-    virtual void end(const char*) {}
-    virtual void text(const char*, std::size_t) {}
+    virtual void end(const char*) { }
+    virtual void text(const char*, std::size_t) { }
 
     void fail(const SpreadsheetError& error)
     {
@@ -525,8 +526,10 @@ private:
             char* end = nullptr;
             const unsigned long index = std::strtoul(m_value.c_str(), &end, 10);
             if (end == m_value.c_str() || index >= m_shared.size()) {
-                fail(SpreadsheetError(Reason::BrokenXml, m_row, m_part + ": a cell names a shared string that "
-                                                                          "does not exist"));
+                fail(SpreadsheetError(Reason::BrokenXml, m_row,
+                                      m_part
+                                          + ": a cell names a shared string that "
+                                            "does not exist"));
                 return;
             }
             cell = m_shared[index];
@@ -605,7 +608,7 @@ private:
 std::shared_ptr<const SheetTable> readXlsxFile(const std::string& path, const SpreadsheetProgress& progress,
                                                const XlsxLimits& limits)
 {
-    struct stat info{};
+    struct stat info = {};
     if (::stat(path.c_str(), &info) != 0)
         throw systemError(DatabaseError::Operation::Load, path, errno);
     if (!S_ISREG(info.st_mode))

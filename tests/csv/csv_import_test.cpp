@@ -105,23 +105,23 @@ void CsvImportTest::rowsGoIntoTheDatabase_data()
     QTest::newRow("a refused row does not reserve its number")
         << none << kRussianHeader + "1;A;;;7;;;\r\n1;A;;;7;Стул;;\r\n"
         << ru("1,A,,:7,Стул,,") << QStringList{QStringLiteral("2:7:no name")};
-    QTest::newRow("no name, no number")
-        << none << kRussianHeader + "1;A;;;7;;дуб;\r\n1;A;;;;Стол;;\r\n" << QString()
-        << QStringList{QStringLiteral("2:7:no name"), QStringLiteral("3::no number")};
+    QTest::newRow("no name, no number") << none << kRussianHeader + "1;A;;;7;;дуб;\r\n1;A;;;;Стол;;\r\n"
+                                        << QString()
+                                        << QStringList{QStringLiteral("2:7:no name"), QStringLiteral("3::no number")};
     QTest::newRow("wrong number of fields")
         << none << kRussianHeader + "1;A;;;7;Стол;;;\r\n1;A;;;8;Стул\r\n1;A;;;9;Парта;;\r\n"
         << ru("1,A,,:9,Парта,,") << QStringList{QStringLiteral("2:7:fields"), QStringLiteral("3:8:fields")};
-    QTest::newRow("control character")
-        << none << kRussianHeader + QByteArray("1;A;;;7;Ст\x01ол;;\r\n1;A;;;8;Стул;;\r\n") << ru("1,A,,:8,Стул,,")
-        << QStringList{QStringLiteral("2:7:character")};
+    QTest::newRow("control character") << none
+                                       << kRussianHeader + QByteArray("1;A;;;7;Ст\x01ол;;\r\n1;A;;;8;Стул;;\r\n")
+                                       << ru("1,A,,:8,Стул,,") << QStringList{QStringLiteral("2:7:character")};
     QTest::newRow("rows counted as records, through quoted line breaks")
         << none << kRussianHeader + "1;\"A\r\nB\";;;7;Стол;\"x\ny\";\r\n1;\"A\r\nB\";;;7;Стул;;\r\n"
         << ru("1,A\r\nB,,:7,Стол,x\ny,") << QStringList{QStringLiteral("3:7:repeated")};
-    QTest::newRow("one apostrophe before a formula character is taken away")
-        << none
-        << kRussianHeader + "'=1+1;'+7;'-;'@x;1;\"'\tstart\";\"'\rb\";''=x\r\n"
-                            "2;'plain;'';';2;x;'-'-;'''@\r\n"
-        << ru("=1+1,+7,-,@x:1,\tstart,\rb,'=x|2,'plain,'',':2,x,-'-,''@") << QStringList();
+    QTest::newRow("one apostrophe before a formula character is taken away") << none
+                                                                             << kRussianHeader
+            + "'=1+1;'+7;'-;'@x;1;\"'\tstart\";\"'\rb\";''=x\r\n"
+              "2;'plain;'';';2;x;'-'-;'''@\r\n" << ru("=1+1,+7,-,@x:1,\tstart,\rb,'=x|2,'plain,'',':2,x,-'-,''@")
+                                                                             << QStringList();
 }
 
 void CsvImportTest::rowsGoIntoTheDatabase()
@@ -146,19 +146,17 @@ void CsvImportTest::unreadableFilesChangeNothing_data()
     QTest::newRow("byte order mark alone") << kBom << int(CsvError::Reason::Empty) << 1L;
     QTest::newRow("blank lines and empty fields alone")
         << QByteArray("\r\n;;\r\n") << int(CsvError::Reason::Empty) << 1L;
-    QTest::newRow("unterminated quote")
-        << kRussianHeader + "1;\"A\nB\";;;7;Стол;;\r\n1;\"A;;;8;Стул;;\r\n2;B;;;9;x;;\r\n"
-        << int(CsvError::Reason::UnterminatedQuote) << 3L;
-    QTest::newRow("text after a closing quote")
-        << kRussianHeader + "1;\"A\nB\";;;7;Стол;;\r\n1;\"A\"B;;;8;Стул;;\r\n" << int(CsvError::Reason::TextAfterQuote)
-        << 3L;
+    QTest::newRow("unterminated quote") << kRussianHeader
+            + "1;\"A\nB\";;;7;Стол;;\r\n1;\"A;;;8;Стул;;\r\n2;B;;;9;x;;\r\n"
+                                        << int(CsvError::Reason::UnterminatedQuote) << 3L;
+    QTest::newRow("text after a closing quote") << kRussianHeader + "1;\"A\nB\";;;7;Стол;;\r\n1;\"A\"B;;;8;Стул;;\r\n"
+                                                << int(CsvError::Reason::TextAfterQuote) << 3L;
     QTest::newRow("header names no room number")
         << QByteArray("Name;Inventory number\r\nСтол;7\r\n") << int(CsvError::Reason::MissingColumns) << 1L;
     QTest::newRow("no header at all, after a blank line")
         << QByteArray("\r\n1;A;;;7;Стол;;\r\n") << int(CsvError::Reason::MissingColumns) << 2L;
     QTest::newRow("no valid UTF-8, and a byte Windows-1251 does not use")
-        << QByteArray("Room number;Inventory number\r\n1;\xc0\x98\r\n") << int(CsvError::Reason::NotWindows1251)
-        << 2L;
+        << QByteArray("Room number;Inventory number\r\n1;\xc0\x98\r\n") << int(CsvError::Reason::NotWindows1251) << 2L;
     QTest::newRow("UTF-8 with one stray Latin-1 byte")
         << kRussianHeader + "1;\"Кабинет\nхимии\";;;7;Стол;;\r\n1;A;;;8;caf\xe9;;\r\n"
         << int(CsvError::Reason::InvalidUtf8) << 3L;
@@ -270,9 +268,8 @@ void CsvImportTest::windows1251ConvertsEveryByteOfTheCodePage()
     }
     const std::shared_ptr<const SheetTable> table = readCsv(file.toStdString());
     QCOMPARE(int(table->rows().size()), 127);
-    const QString expected
-        = ru("ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—™љ›њќћџ\u00a0ЎўЈ¤Ґ¦§Ё©Є«¬\u00ad®Ї°±Ііґµ¶·ё№є»јЅѕї"
-             "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя");
+    const QString expected = ru("ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—™љ›њќћџ\u00a0ЎўЈ¤Ґ¦§Ё©Є«¬\u00ad®Ї°±Ііґµ¶·ё№є»јЅѕї"
+                                "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя");
     QString got;
     for (const SheetTable::Row& row : table->rows()) {
         const std::string_view name = table->cell(row, CsvColumn::Name);

@@ -80,8 +80,9 @@ void ImportPlanTest::rowsFallIntoGroups_data()
 
     QTest::newRow("new, changed and identical; items the file lacks stay")
         << ru("101,Класс,,Иванов:1,Стол,дуб,Петров;2,Стул,,;5,Доска,,")
-        << kRussianHeader + "101;Класс;;Иванов;1;Стол;бук;Сидоров\r\n101;Класс;;Иванов;2;Стул;;\r\n"
-                            "101;Класс;;Иванов;3;Шкаф;;\r\n"
+        << kRussianHeader
+            + "101;Класс;;Иванов;1;Стол;бук;Сидоров\r\n101;Класс;;Иванов;2;Стул;;\r\n"
+              "101;Класс;;Иванов;3;Шкаф;;\r\n"
         << QStringList{"2:changed[description person]", "3:identical", "4:new"}
         << ru("101,Класс,,Иванов:1,Стол,бук,Сидоров;2,Стул,,;5,Доска,,;3,Шкаф,,");
     QTest::newRow("a room change is a move, into a new room too")
@@ -209,11 +210,13 @@ void ImportPlanTest::untickedRowsChangeNothing()
 {
     InventoryDatabase database;
     fillFromNotation(database, ru("1,A,,:1,Стол,,;2,Стул,,|2,B,,"));
-    const ImportPlan plan = planned(database, kRussianHeader
-                                                  + "1;A;;;1;Стол;бук;\r\n2;B;;;2;Стул;;\r\n3;C;;;3;Шкаф;;\r\n"
-                                                    "3;C;;;4;Парта;;\r\n1;A;;;01;Стол;;\r\n");
-    QCOMPARE(described(plan), (QStringList{"2:changed[description]", "3:changed[move]", "4:new[adds room]",
-                                           "5:new", "6:refused[repeated]"}));
+    const ImportPlan plan = planned(database,
+                                    kRussianHeader
+                                        + "1;A;;;1;Стол;бук;\r\n2;B;;;2;Стул;;\r\n3;C;;;3;Шкаф;;\r\n"
+                                          "3;C;;;4;Парта;;\r\n1;A;;;01;Стол;;\r\n");
+    QCOMPARE(
+        described(plan),
+        (QStringList{"2:changed[description]", "3:changed[move]", "4:new[adds room]", "5:new", "6:refused[repeated]"}));
     std::vector<bool> selection = plan.defaultSelection();
     QCOMPARE(selection, (std::vector<bool>{true, true, true, true, false}));
     // Unticked: the change, the move and the row that would have added room 3; the next row adds it instead.
@@ -257,9 +260,10 @@ void ImportPlanTest::progressReportsAndCancels()
     QCOMPARE(last, qint64(20000));
     QCOMPARE(total, qint64(20000));
     QVERIFY_THROWS_EXCEPTION(SpreadsheetCancelled, planImport(database, table, [](qint64, qint64) { return false; }));
-    QVERIFY_THROWS_EXCEPTION(SpreadsheetCancelled, readCsv(std::string(file.constData(), file.size()) + std::string(
-                                                               std::size_t(5) << 20, '\n'),
-                                                           [](qint64, qint64) { return false; }));
+    QVERIFY_THROWS_EXCEPTION(
+        SpreadsheetCancelled,
+        readCsv(std::string(file.constData(), file.size()) + std::string(std::size_t(5) << 20, '\n'),
+                [](qint64, qint64) { return false; }));
 }
 
 QTEST_GUILESS_MAIN(ImportPlanTest)

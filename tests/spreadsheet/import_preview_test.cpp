@@ -56,9 +56,9 @@ QStringList treeLines(QTreeView* view)
         const QVariant state = index.data(Qt::CheckStateRole);
         if (!state.isValid())
             return QString();
-        return state.toInt() == Qt::Checked ? QStringLiteral("[x] ")
+        return state.toInt() == Qt::Checked  ? QStringLiteral("[x] ")
             : state.toInt() == Qt::Unchecked ? QStringLiteral("[ ] ")
-                                              : QStringLiteral("[-] ");
+                                             : QStringLiteral("[-] ");
     };
     for (int g = 0; g < model->rowCount(); ++g) {
         const QModelIndex group = model->index(g, 0);
@@ -169,18 +169,20 @@ void ImportPreviewTest::rowsAndGroupsAreUntickedByClicks()
     const std::optional<std::vector<bool>> selection = runImportPreview(nullptr, database, plan, UiLanguage::Russian);
     QCOMPARE(DialogScript::pendingDialogSteps(), 0);
     DialogScript::reset();
-    QCOMPARE(seen, (QStringList{ru("Отмечено строк: 4. Пока не нажата кнопка «Применить», база данных не меняется."),
-                                ru("Отмечено строк: 3. Пока не нажата кнопка «Применить», база данных не меняется."),
-                                QString::number(Qt::PartiallyChecked),
-                                ru("Отмечено строк: 2. Пока не нажата кнопка «Применить», база данных не меняется."),
-                                ru("Отмечено строк: 3. Пока не нажата кнопка «Применить», база данных не меняется."),
-                                QString::number(Qt::Checked),
-                                ru("Отмечено строк: 2. Пока не нажата кнопка «Применить», база данных не меняется.")}));
+    QCOMPARE(seen,
+             (QStringList{ru("Отмечено строк: 4. Пока не нажата кнопка «Применить», база данных не меняется."),
+                          ru("Отмечено строк: 3. Пока не нажата кнопка «Применить», база данных не меняется."),
+                          QString::number(Qt::PartiallyChecked),
+                          ru("Отмечено строк: 2. Пока не нажата кнопка «Применить», база данных не меняется."),
+                          ru("Отмечено строк: 3. Пока не нажата кнопка «Применить», база данных не меняется."),
+                          QString::number(Qt::Checked),
+                          ru("Отмечено строк: 2. Пока не нажата кнопка «Применить», база данных не меняется.")}));
     QVERIFY(selection.has_value());
     // In the order of the file: same item, changed, identical, new, new, refused.
     QCOMPARE(*selection, (std::vector<bool>{true, false, false, false, true, false}));
     applyImport(database, plan, *selection);
-    QCOMPARE(notationOf(database), ru("101,A,,:0101360001,Стол,бук,Петров;2,Стул,,;3,Шкаф,,|102,B,,|103,C,,:5,Доска,,"));
+    QCOMPARE(notationOf(database),
+             ru("101,A,,:0101360001,Стол,бук,Петров;2,Стул,,;3,Шкаф,,|102,B,,|103,C,,:5,Доска,,"));
 }
 
 void ImportPreviewTest::cancelReturnsNothing()

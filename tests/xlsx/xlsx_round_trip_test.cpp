@@ -250,8 +250,7 @@ void XlsxRoundTripTest::hostileWorkbooksAreRefused_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("reason");
     QTest::newRow("not a zip") << QStringLiteral("not a zip") << int(SpreadsheetError::Reason::NotZip);
-    QTest::newRow("broken archive") << QStringLiteral("broken archive")
-                                    << int(SpreadsheetError::Reason::BrokenArchive);
+    QTest::newRow("broken archive") << QStringLiteral("broken archive") << int(SpreadsheetError::Reason::BrokenArchive);
     QTest::newRow("zip bomb") << QStringLiteral("zip bomb") << int(SpreadsheetError::Reason::UnpackedTooLarge);
     QTest::newRow("ten million cells") << QStringLiteral("ten million cells")
                                        << int(SpreadsheetError::Reason::TooManyCells);
