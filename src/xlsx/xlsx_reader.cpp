@@ -21,14 +21,12 @@ namespace {
 
 using Reason = SpreadsheetError::Reason;
 
-constexpr char kRelationshipsNamespace[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr char kSeparator = '\x01';
-
-// Names arrive as "namespace\x01local" from the namespace-aware parser; the local part is what OOXML names mean.
+// Parts are read without namespace processing, which costs expat much of its time on a large sheet; names are
+// matched by their local part, whatever prefix a writer gave them.
 const char* localName(const char* name)
 {
-    const char* separator = std::strrchr(name, kSeparator);
-    return separator ? separator + 1 : name;
+    const char* colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
 }
 
 bool isNamed(const char* name, const char* local)
@@ -36,19 +34,15 @@ bool isNamed(const char* name, const char* local)
     return std::strcmp(localName(name), local) == 0;
 }
 
-// The attribute with this local name and no namespace (or the given one).
-const char* attributeOf(const char** attributes, const char* local, const char* space = nullptr)
+// The attribute with this name and no prefix, or, with `prefixed`, with this local name after some prefix (as r:id).
+const char* attributeOf(const char** attributes, const char* local, bool prefixed = false)
 {
     for (const char** a = attributes; *a; a += 2) {
         const char* name = a[0];
-        const char* separator = std::strrchr(name, kSeparator);
-        if (space) {
-            if (separator && std::strcmp(separator + 1, local) == 0
-                && std::string_view(name, separator - name) == space)
-                return a[1];
-        } else if (!separator && std::strcmp(name, local) == 0) {
+        const char* colon = std::strchr(name, ':');
+        if (prefixed ? colon && std::strncmp(name, "xmlns", 5) != 0 && std::strcmp(colon + 1, local) == 0
+                     : !colon && std::strcmp(name, local) == 0)
             return a[1];
-        }
     }
     return nullptr;
 }
@@ -184,7 +178,7 @@ class PartParser
 public:
     explicit PartParser(std::string part)
         : m_part(std::move(part))
-        , m_parser(XML_ParserCreateNS(nullptr, kSeparator))
+        , m_parser(XML_ParserCreate(nullptr))
     {
         if (!m_parser)
             throw std::bad_alloc();
@@ -295,7 +289,7 @@ protected:
     {
         if (!firstSheet.empty() || !isNamed(name, "sheet"))
             return;
-        if (const char* id = attributeOf(attributes, "id", kRelationshipsNamespace))
+        if (const char* id = attributeOf(attributes, "id", true))
             firstSheet = id;
     }
 };
