@@ -11,6 +11,7 @@
 #include "export_bench.h"
 #include "merge_bench.h"
 #include "process_launcher.h"
+#include "spreadsheet_bench.h"
 
 #include "document/inventory_database.h"
 #include "editing/inventory_numbers.h"
@@ -1256,7 +1257,11 @@ int main(int argc, char** argv)
         return vorsel::bench::runPdfChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kMergeFlag) == 0)
         return vorsel::bench::runMergeBench(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSpreadsheetChildFlag) == 0)
+        return vorsel::bench::runSpreadsheetChild(argc, argv);
     try {
+        if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSpreadsheetFlag) == 0)
+            return vorsel::bench::runSpreadsheetBench(argc, argv);
         return runBenchmark(argc, argv);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vorsel_bench: %s\n", error.what());

@@ -1,6 +1,6 @@
 #include "csv/csv_columns.h"
 
-#include <cctype>
+#include <QString>
 
 namespace vorsel {
 
@@ -16,18 +16,10 @@ const std::array<const char*, kCsvColumnCount> kEnglish = {
     "Inventory number", "Name",      "Description",      "Responsible",
 };
 
-std::string folded(const std::string& text)
+// Spreadsheets and people add blanks and change the case of headers, in Cyrillic as in Latin letters.
+QString folded(const std::string& text)
 {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-        --end;
-    std::string result = text.substr(begin, end - begin);
-    for (char& c : result)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed().toCaseFolded();
 }
 
 } // namespace
@@ -39,12 +31,18 @@ const std::array<const char*, kCsvColumnCount>& csvHeaderNames(CsvLanguage langu
 
 int csvColumnNamed(const std::string& headerField)
 {
-    const std::string wanted = folded(headerField);
-    for (const auto* names : {&kRussian, &kEnglish}) {
+    static const std::array<QString, 2 * kCsvColumnCount> known = [] {
+        std::array<QString, 2 * kCsvColumnCount> names;
         for (int column = 0; column < kCsvColumnCount; ++column) {
-            if (folded((*names)[column]) == wanted)
-                return column;
+            names[column] = folded(kRussian[column]);
+            names[kCsvColumnCount + column] = folded(kEnglish[column]);
         }
+        return names;
+    }();
+    const QString wanted = folded(headerField);
+    for (int i = 0; i < 2 * kCsvColumnCount; ++i) {
+        if (known[i] == wanted)
+            return i % kCsvColumnCount;
     }
     return -1;
 }

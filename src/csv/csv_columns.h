@@ -15,8 +15,8 @@ enum class CsvLanguage { Russian, English };
 // The header names of the columns in one language, in column order.
 const std::array<const char*, kCsvColumnCount>& csvHeaderNames(CsvLanguage language);
 
-// The column a header field names, in either language, or -1. Blanks around the name and the case of Latin letters
-// do not matter, since spreadsheets and people add and change them.
+// The column a header field (UTF-8) names, in either language, or -1. Blanks around the name and the case of its
+// letters, Cyrillic or Latin, do not matter, since spreadsheets and people add and change them.
 int csvColumnNamed(const std::string& headerField);
 
 } // namespace vorsel

@@ -8,12 +8,29 @@ namespace vorsel {
 
 namespace {
 
-bool needsQuotes(const char* value, std::size_t length)
+// Spreadsheets run a cell beginning with one of these as a formula (tab and CR too, after they strip them), which a
+// crafted value turns into a link that leaks other cells or into a command.
+bool startsFormula(char c)
+{
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// A value that a spreadsheet would run gets an apostrophe in front, which spreadsheets read as "text" and the import
+// takes away. Apostrophes already standing before such a character get one more, so they come back as they were.
+bool needsGuard(const char* value, std::size_t length)
+{
+    std::size_t i = 0;
+    while (i < length && value[i] == '\'')
+        ++i;
+    return i < length && startsFormula(value[i]);
+}
+
+bool needsQuotes(const char* value, std::size_t length, bool guarded)
 {
     if (length == 0)
         return false;
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (blank(value[0]) || blank(value[length - 1]))
+    if ((!guarded && blank(value[0])) || blank(value[length - 1]))
         return true;
     return std::strpbrk(value, ";\"\r\n") != nullptr;
 }
@@ -21,11 +38,16 @@ bool needsQuotes(const char* value, std::size_t length)
 void appendField(std::string& out, const char* value)
 {
     const std::size_t length = std::strlen(value);
-    if (!needsQuotes(value, length)) {
+    const bool guarded = needsGuard(value, length);
+    if (!needsQuotes(value, length, guarded)) {
+        if (guarded)
+            out += '\'';
         out.append(value, length);
         return;
     }
     out += '"';
+    if (guarded)
+        out += '\'';
     for (const char* c = value; *c; ++c) {
         if (*c == '"')
             out += '"';

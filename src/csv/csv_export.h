@@ -8,7 +8,9 @@
 namespace vorsel {
 
 // Appends one field as RFC 4180 wants it: quoted, with its quotes doubled, when it holds the delimiter `;`, a quote, a
-// line break, or a blank at either end (which spreadsheets would otherwise drop); as it is otherwise.
+// line break, or a blank at either end (which spreadsheets would otherwise drop); as it is otherwise. A value that
+// begins with `=`, `+`, `-`, `@`, tab or CR, possibly after apostrophes, gets one apostrophe in front, so that no
+// spreadsheet runs it as a formula; the import takes that apostrophe away again.
 void appendCsvField(std::string& out, const std::string& value);
 
 // The whole database as a spreadsheet: a byte order mark, the header row in `language`, then one row per item with

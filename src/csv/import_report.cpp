@@ -6,48 +6,70 @@ namespace vorsel {
 
 namespace {
 
-QString reasonText(CsvSkippedRow::Reason reason, const MessageTexts& texts)
+QString megabytes(const std::string& bytes)
 {
-    switch (reason) {
-    case CsvSkippedRow::Reason::WrongFieldCount:
-        return QString::fromUtf8(texts.csvWrongFieldCount);
-    case CsvSkippedRow::Reason::ForbiddenCharacter:
-        return QString::fromUtf8(texts.csvForbiddenCharacter);
-    case CsvSkippedRow::Reason::NoNumber:
-        return QString::fromUtf8(texts.csvNoNumber);
-    case CsvSkippedRow::Reason::NoName:
-        return QString::fromUtf8(texts.csvNoName);
-    case CsvSkippedRow::Reason::NumberInDatabase:
-        return QString::fromUtf8(texts.csvNumberInDatabase);
-    case CsvSkippedRow::Reason::NumberRepeated:
-        return QString::fromUtf8(texts.csvNumberRepeated);
-    }
-    return QString();
+    return QString::number(std::stoull(bytes.empty() ? std::string("0") : bytes) >> 20);
 }
 
-QString reasonText(CsvError::Reason reason, const MessageTexts& texts)
+QString quotedHeaders(const std::vector<CsvColumn>& columns, CsvLanguage language)
 {
-    switch (reason) {
-    case CsvError::Reason::Empty:
-        return QString::fromUtf8(texts.csvEmpty);
-    case CsvError::Reason::UnterminatedQuote:
-        return QString::fromUtf8(texts.csvUnterminatedQuote);
-    case CsvError::Reason::TextAfterQuote:
-        return QString::fromUtf8(texts.csvTextAfterQuote);
-    case CsvError::Reason::NotWindows1251:
-        return QString::fromUtf8(texts.csvNotWindows1251);
-    case CsvError::Reason::UnknownHeader:
-        return QString::fromUtf8(texts.csvUnknownHeader);
+    const bool english = language == CsvLanguage::English;
+    QStringList names;
+    for (CsvColumn column : columns) {
+        const QString name = QString::fromUtf8(csvHeaderNames(language)[static_cast<int>(column)]);
+        names << (english ? QStringLiteral("\"%1\"").arg(name) : QStringLiteral("«%1»").arg(name));
     }
-    return QString();
+    return names.join(QStringLiteral(", "));
+}
+
+QString withRow(const QString& text, long row, const MessageTexts& texts)
+{
+    return row > 0 ? text + QLatin1Char('\n') + QString::fromUtf8(texts.errorLine).arg(row) : text;
 }
 
 } // namespace
 
+QString refusalText(ImportRefusal refusal, const MessageTexts& texts)
+{
+    switch (refusal) {
+    case ImportRefusal::None:
+        return QString();
+    case ImportRefusal::WrongFieldCount:
+        return QString::fromUtf8(texts.csvWrongFieldCount);
+    case ImportRefusal::ForbiddenCharacter:
+        return QString::fromUtf8(texts.csvForbiddenCharacter);
+    case ImportRefusal::NoNumber:
+        return QString::fromUtf8(texts.csvNoNumber);
+    case ImportRefusal::NoName:
+        return QString::fromUtf8(texts.csvNoName);
+    case ImportRefusal::NumberRepeated:
+        return QString::fromUtf8(texts.csvNumberRepeated);
+    case ImportRefusal::NoRoomNumber:
+        return QString::fromUtf8(texts.refusalNoRoomNumber);
+    case ImportRefusal::NoRoomName:
+        return QString::fromUtf8(texts.refusalNoRoomName);
+    case ImportRefusal::NumberAmbiguous:
+        return QString::fromUtf8(texts.refusalNumberAmbiguous);
+    }
+    return QString();
+}
+
+QString importSummaryText(const ImportSummary& summary, const MessageTexts& texts)
+{
+    QString text = QString::fromUtf8(texts.csvImportAdded).arg(summary.roomsAdded).arg(summary.itemsAdded);
+    if (summary.roomsChanged || summary.itemsChanged || summary.itemsMoved)
+        text += QLatin1Char(' ')
+            + QString::fromUtf8(texts.spreadsheetImportChanged)
+                  .arg(summary.roomsChanged)
+                  .arg(summary.itemsChanged)
+                  .arg(summary.itemsMoved);
+    return text;
+}
+
 QString importReportText(const CsvImportReport& report, const MessageTexts& texts)
 {
     QStringList lines;
-    lines << QString::fromUtf8(texts.csvImportAdded).arg(report.roomsAdded).arg(report.itemsAdded);
+    lines << importSummaryText(report, texts);
     const int skipped = static_cast<int>(report.skipped.size());
     if (skipped > 0) {
         lines << QString::fromUtf8(texts.csvImportSkipped).arg(skipped);
@@ -57,7 +79,7 @@ QString importReportText(const CsvImportReport& report, const MessageTexts& text
             QString number = QString::fromStdString(row.number);
             number.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
             lines << QString::fromUtf8(texts.csvSkippedRow)
-                         .arg(QString::number(row.line), number, reasonText(row.reason, texts));
+                         .arg(QString::number(row.line), number, refusalText(row.reason, texts));
         }
         if (skipped > kReportedSkippedRows)
             lines << QString::fromUtf8(texts.csvSkippedMore).arg(skipped - kReportedSkippedRows);
@@ -65,11 +87,62 @@ QString importReportText(const CsvImportReport& report, const MessageTexts& text
     return lines.join(QLatin1Char('\n'));
 }
 
-QString unreadableCsvText(const CsvError& error, const QString& path, const MessageTexts& texts)
+QString spreadsheetErrorReason(const SpreadsheetError& error, const MessageTexts& texts)
 {
-    return QString::fromUtf8(texts.csvUnreadable).arg(path) + QLatin1Char('\n')
-        + QString::fromUtf8(texts.errorReason).arg(reasonText(error.reason(), texts)) + QLatin1Char('\n')
-        + QString::fromUtf8(texts.errorLine).arg(error.line());
+    using Reason = SpreadsheetError::Reason;
+    const QString detail = QString::fromStdString(error.detail());
+    switch (error.reason()) {
+    case Reason::Empty:
+        return QString::fromUtf8(texts.csvEmpty);
+    case Reason::UnterminatedQuote:
+        return QString::fromUtf8(texts.csvUnterminatedQuote);
+    case Reason::TextAfterQuote:
+        return QString::fromUtf8(texts.csvTextAfterQuote);
+    case Reason::NotWindows1251:
+        return QString::fromUtf8(texts.csvNotWindows1251);
+    case Reason::InvalidUtf8:
+        return QString::fromUtf8(texts.csvInvalidUtf8);
+    case Reason::MissingColumns: {
+        const CsvLanguage language = &texts == &englishMessages() ? CsvLanguage::English : CsvLanguage::Russian;
+        std::vector<CsvColumn> all;
+        for (int column = 0; column < kCsvColumnCount; ++column)
+            all.push_back(static_cast<CsvColumn>(column));
+        return QString::fromUtf8(texts.spreadsheetMissingColumns)
+            .arg(quotedHeaders(error.missingColumns(), language), quotedHeaders(all, language));
+    }
+    case Reason::FileTooLarge:
+        return QString::fromUtf8(texts.spreadsheetTooLarge).arg(megabytes(error.detail()));
+    case Reason::NotZip:
+        return QString::fromUtf8(texts.xlsxNotZip);
+    case Reason::BrokenArchive:
+        return QString::fromUtf8(texts.xlsxBrokenArchive).arg(detail);
+    case Reason::UnpackedTooLarge:
+        return QString::fromUtf8(texts.xlsxUnpackedTooLarge).arg(megabytes(error.detail()));
+    case Reason::TooManyCells:
+        return QString::fromUtf8(texts.xlsxTooManyCells).arg(detail);
+    case Reason::BrokenXml: {
+        // The detail is "part: reason".
+        const int colon = detail.indexOf(QStringLiteral(": "));
+        return QString::fromUtf8(texts.xlsxBrokenXml).arg(detail.left(colon), detail.mid(colon + 2));
+    }
+    case Reason::NoWorksheet:
+        return QString::fromUtf8(texts.xlsxNoWorksheet);
+    }
+    return QString();
+}
+
+QString unreadableCsvText(const SpreadsheetError& error, const QString& path, const MessageTexts& texts)
+{
+    return withRow(QString::fromUtf8(texts.csvUnreadable).arg(path) + QLatin1Char('\n')
+                       + QString::fromUtf8(texts.errorReason).arg(spreadsheetErrorReason(error, texts)),
+                   error.row(), texts);
+}
+
+QString unreadableXlsxText(const SpreadsheetError& error, const QString& path, const MessageTexts& texts)
+{
+    return withRow(QString::fromUtf8(texts.xlsxUnreadable).arg(path) + QLatin1Char('\n')
+                       + QString::fromUtf8(texts.errorReason).arg(spreadsheetErrorReason(error, texts)),
+                   error.row(), texts);
 }
 
 } // namespace vorsel

@@ -187,6 +187,27 @@ MessageTexts makeEnglishMessages()
     m.mergeRoomOfItem = "room";
     m.mergeValue = "\"%1\"";
     m.mergeNoValue = "none";
+
+    m.spreadsheetImportChanged = "Rooms changed: %1, elements changed: %2. Elements moved: %3.";
+    m.spreadsheetImportedNothing = "The import changed nothing in the database";
+    m.xlsxExported = "Export to Excel is executed";
+    m.xlsxImported = "Import from Excel is executed";
+    m.refusalNoRoomNumber = "no room number";
+    m.refusalNoRoomName = "no room name";
+    m.refusalNumberAmbiguous = "the inventory number fits several elements of the database";
+    m.csvInvalidUtf8 = "a byte that is not valid in UTF-8 text";
+    m.spreadsheetMissingColumns = "the header lacks the columns %1. Expected headers (in any order, in Russian or "
+                                  "English): %2";
+    m.spreadsheetTooLarge = "the file is larger than %1 MB";
+    m.xlsxUnreadable = "The file \"%1\" cannot be read as an Excel workbook (XLSX); the database is unchanged.";
+    m.xlsxNotZip = "it is not a ZIP archive, as an XLSX workbook is";
+    m.xlsxBrokenArchive = "the archive is damaged: %1";
+    m.xlsxUnpackedTooLarge = "the workbook unpacks to more than %1 MB";
+    m.xlsxTooManyCells = "the sheet has more than %1 cells";
+    m.xlsxBrokenXml = "the part \"%1\" of the workbook is not well-formed XML: %2";
+    m.xlsxNoWorksheet = "the workbook has no sheet";
+    m.xlsxValueTooLong = "a value longer than %1 characters does not fit an Excel cell (sheet row %2)";
+    m.xlsxTooManyRows = "more rows than an Excel sheet holds (%1)";
     return m;
 }
 

@@ -202,6 +202,26 @@ struct MessageTexts
     const char* mergeRoomOfItem; // the room an item stands in
     const char* mergeValue; // %1 a value, quoted
     const char* mergeNoValue; // in place of a value that is not there
+    // Spreadsheets both ways: the import's summary, its refusals and the files it cannot read; the XLSX export
+    const char* spreadsheetImportChanged; // %1 rooms changed, %2 items changed, %3 items moved
+    const char* spreadsheetImportedNothing;
+    const char* xlsxExported;
+    const char* xlsxImported;
+    const char* refusalNoRoomNumber;
+    const char* refusalNoRoomName;
+    const char* refusalNumberAmbiguous;
+    const char* csvInvalidUtf8;
+    const char* spreadsheetMissingColumns; // %1 the missing headers, %2 every header expected
+    const char* spreadsheetTooLarge; // %1 the limit in MiB
+    const char* xlsxUnreadable; // %1 the file
+    const char* xlsxNotZip;
+    const char* xlsxBrokenArchive; // %1 the library's reason
+    const char* xlsxUnpackedTooLarge; // %1 the limit in MiB
+    const char* xlsxTooManyCells; // %1 the limit
+    const char* xlsxBrokenXml; // %1 the part, %2 the XML reader's reason
+    const char* xlsxNoWorksheet;
+    const char* xlsxValueTooLong; // %1 the limit in characters, %2 the sheet's row
+    const char* xlsxTooManyRows; // %1 the limit
 };
 
 using Message = const char* MessageTexts::*;

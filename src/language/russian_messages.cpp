@@ -187,6 +187,27 @@ MessageTexts makeRussianMessages()
     m.mergeRoomOfItem = "кабинет";
     m.mergeValue = "«%1»";
     m.mergeNoValue = "нет";
+
+    m.spreadsheetImportChanged = "Изменено кабинетов: %1, элементов: %2. Перемещено элементов: %3.";
+    m.spreadsheetImportedNothing = "Импорт не изменил базу данных";
+    m.xlsxExported = "Экспорт в Excel выполнен";
+    m.xlsxImported = "Импорт из Excel выполнен";
+    m.refusalNoRoomNumber = "нет номера кабинета";
+    m.refusalNoRoomName = "нет названия кабинета";
+    m.refusalNumberAmbiguous = "инвентарный номер подходит к нескольким элементам базы данных";
+    m.csvInvalidUtf8 = "байт, недопустимый в тексте UTF-8";
+    m.spreadsheetMissingColumns = "в заголовке нет столбцов %1. Ожидаемые заголовки (в любом порядке, по-русски или "
+                                  "по-английски): %2";
+    m.spreadsheetTooLarge = "файл больше %1 МБ";
+    m.xlsxUnreadable = "Файл «%1» не читается как книга Excel (XLSX); база данных не изменена.";
+    m.xlsxNotZip = "это не архив ZIP, каким должна быть книга XLSX";
+    m.xlsxBrokenArchive = "архив повреждён: %1";
+    m.xlsxUnpackedTooLarge = "распакованная книга больше %1 МБ";
+    m.xlsxTooManyCells = "на листе больше %1 ячеек";
+    m.xlsxBrokenXml = "часть «%1» книги — не правильный XML: %2";
+    m.xlsxNoWorksheet = "в книге нет листа";
+    m.xlsxValueTooLong = "значение длиннее %1 знаков не помещается в ячейку Excel (строка листа %2)";
+    m.xlsxTooManyRows = "строк больше, чем вмещает лист Excel (%1)";
     return m;
 }
 

@@ -81,19 +81,20 @@ void CsvMenuTest::importAddsSavesAndReports()
     const QString csv = f.writeFile(QStringLiteral("in.csv"),
                                     kRussianHeader
                                         + "30;Спортзал;;Козлов;7;Мяч;;\r\n"
-                                          "10;Другое имя;;;8;Книга;;\r\n"
-                                          "20;;;;5;Ещё колба;;\r\n");
+                                          "10;Библиотека;;Сидорова;8;Книга;;\r\n"
+                                          "20;Кабинет химии;второй этаж;Петров;5;Ещё колба;стекло;Иванов\r\n"
+                                          "20;;;;9;Пробирка;;\r\n");
     DialogScript::queueFileName(csv);
     DialogScript::queueAnswer(ResultOk);
     f.control<QAction>("N35")->trigger();
     QCOMPARE(DialogScript::shownFileDialogs().last().objectName, QStringLiteral("OpenDialog2"));
     QCOMPARE(DialogScript::shownFileDialogs().last().filter, QStringLiteral("CSV|*.csv"));
     QCOMPARE(f.takeBoxTexts(),
-             QStringList(ru("Добавлено кабинетов: 1, элементов: 2.\nПропущено строк: 1.\n"
-                            "Строка 4, инвентарный номер «5»: такой инвентарный номер уже есть "
-                            "в базе данных")));
+             QStringList(ru("Добавлено кабинетов: 1, элементов: 2. Изменено кабинетов: 0, элементов: 1. "
+                            "Перемещено элементов: 0.\nПропущено строк: 1.\n"
+                            "Строка 5, инвентарный номер «9»: нет названия кабинета")));
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Warning);
-    const QString expected = ru("10,Библиотека,,Сидорова:8,Книга,,|20,Кабинет химии,второй этаж,Петров:5,Колба,"
+    const QString expected = ru("10,Библиотека,,Сидорова:8,Книга,,|20,Кабинет химии,второй этаж,Петров:5,Ещё колба,"
                                 "стекло,Иванов|30,Спортзал,,Козлов:7,Мяч,,");
     QCOMPARE(databaseDescription(f.database()), expected);
     QCOMPARE(databaseDescription(f.readFile(database)), autosave ? expected : databaseDescription(saved));
