@@ -9,6 +9,7 @@
 #include "database_generator.h"
 #include "export_bench.h"
 #include "process_launcher.h"
+#include "sheets_bench.h"
 
 #include "document/inventory_database.h"
 #include "editing/inventory_numbers.h"
@@ -1234,6 +1235,10 @@ int main(int argc, char** argv)
         return runAppPeakChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kPdfChildFlag) == 0)
         return vorsel::bench::runPdfChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSheetsChildFlag) == 0)
+        return vorsel::bench::runSheetsChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSheetsFlag) == 0)
+        return vorsel::bench::runSheetsBenchmark(argc, argv);
     try {
         return runBenchmark(argc, argv);
     } catch (const std::exception& error) {
