@@ -284,6 +284,14 @@ void PdfOutputTest::longValuesArePrintedWholeAcrossPages()
     const QStringList pages = pdfPageTexts(pdf);
     QVERIFY2(pagesWith(pages, QRegularExpression(QStringLiteral("[α-ω]{3}"))).size() >= 2,
              qPrintable(QString::number(pages.size())));
+    // Where a row goes on, the page names the room as continued and repeats the column heads above it.
+    if (where.startsWith(QLatin1String("item"))) {
+        const QList<int> rowPages = pagesWith(pages, QRegularExpression(QStringLiteral("[α-ω]{3}")));
+        for (int page : rowPages.mid(1)) {
+            QVERIFY2(pages.at(page).contains(ru("Кабинет 2: Зал (продолжение)")), qPrintable(pages.at(page)));
+            QVERIFY2(columnHeads(pages.at(page), false), qPrintable(pages.at(page)));
+        }
+    }
     QVERIFY(pages.join(QString()).contains(ru("Пюпитр")));
     QVERIFY(pages.join(QString()).contains(ru("Всего: 2 (два) предмета")));
 }
