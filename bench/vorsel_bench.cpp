@@ -12,6 +12,7 @@
 #include "merge_bench.h"
 #include "process_launcher.h"
 #include "spreadsheet_bench.h"
+#include "sheets_bench.h"
 
 #include "document/inventory_database.h"
 #include "editing/inventory_numbers.h"
@@ -1259,6 +1260,10 @@ int main(int argc, char** argv)
         return vorsel::bench::runMergeBench(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSpreadsheetChildFlag) == 0)
         return vorsel::bench::runSpreadsheetChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSheetsChildFlag) == 0)
+        return vorsel::bench::runSheetsChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSheetsFlag) == 0)
+        return vorsel::bench::runSheetsBenchmark(argc, argv);
     try {
         if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSpreadsheetFlag) == 0)
             return vorsel::bench::runSpreadsheetBench(argc, argv);

@@ -85,6 +85,17 @@ bool GlyphCache::wrap(const QString& text, qreal width, int maxLines, std::vecto
     return true;
 }
 
+qreal GlyphCache::width(const QString& text, const Line& line)
+{
+    qsizetype length = line.length;
+    while (length > 0 && text.at(line.start + length - 1) == QLatin1Char(' '))
+        --length;
+    qreal total = 0;
+    for (qsizetype i = 0; i < length; ++i)
+        total += glyph(text.at(line.start + i).unicode()).advance;
+    return total;
+}
+
 void GlyphCache::draw(QPainter& painter, const QString& text, const Line& line, const QPointF& origin)
 {
     qsizetype length = line.length;

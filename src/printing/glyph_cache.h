@@ -31,6 +31,8 @@ public:
     bool wrap(const QString& text, qreal width, int maxLines, std::vector<Line>& lines);
     // Draws a part of `text` on one line, with its baseline's left end at `origin`.
     void draw(QPainter& painter, const QString& text, const Line& line, const QPointF& origin);
+    // How wide draw() sets the line: blanks at its end take no room.
+    qreal width(const QString& text, const Line& line);
 
 private:
     struct Glyph

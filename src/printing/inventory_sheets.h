@@ -1,34 +1,39 @@
 #pragma once
 
 #include "document/inventory_database.h"
-#include "printing/glyph_cache.h"
+#include "printing/sheet_request.h"
 #include "printing/sheet_words.h"
 
-#include <QFont>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QPagedPaintDevice;
-class QPaintDevice;
-class QPainter;
 
 namespace vorsel {
 
 // Told how far the work is (done of total steps); returning false cancels it.
 using SheetProgress = std::function<bool(int done, int total)>;
 
-// The whole database as printed inventory sheets, in the order the file holds it: each room starts a page with its
-// heading (number and name, description, responsible person), then a table of its items (№, inventory number, name,
-// description, responsible person) whose column heads repeat on every page the table continues on, then the item
-// count and a signature line for the room's responsible person. Every page has the file's name and the date in its
-// header and "page N of M" in its footer. Long values wrap within their cells. Only reads the tree, which must not
-// change while the sheets exist.
+// The inventory sheets a request asks for, in the order the file holds rooms and items.
+//
+// Each list (a room, or one person's items) has a heading (the room's number and name, description and responsible
+// person; or the person), a table of its items whose column heads repeat on every page the table continues on, and
+// a closing: the item count in figures and in words, and signature lines. A statement starts with its title and
+// lets its lists follow one another; a stocktaking list starts each list on a page of its own under the title, adds
+// a column to mark each item found, and closes with the commission's and the responsible person's signatures. Every
+// page has the institution, the title and the date in its header, the file's name and "page N of M" in its footer.
+//
+// Nothing is cut: a value wraps within its cell however long it is, and a row or heading taller than the space left
+// continues on the next page, below the continued heading and the column heads. A list's last row stays on the page
+// of its closing, and its heading on the page of its first row. Characters no installed font has print as U+FFFD.
+// Only reads the tree, which must not change while the sheets exist.
 class InventorySheets
 {
 public:
+    InventorySheets(const InventoryDatabase& database, SheetWords words, QString fileName, SheetRequest request);
+    // The statement of the whole database, dated with the given text.
     InventorySheets(const InventoryDatabase& database, SheetWords words, SheetHeader header);
     ~InventorySheets();
     InventorySheets(const InventorySheets&) = delete;
@@ -39,55 +44,14 @@ public:
     bool print(QPagedPaintDevice* device, const SheetProgress& progress = {});
 
     // The pages of the last print().
-    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    int pageCount() const;
+
+    // The document's title in the words given: the statement's or the stocktaking list's.
+    static QString title(const SheetWords& words, SheetForm form);
 
 private:
-    struct Block
-    {
-        enum class Kind { Heading, ContinuedHeading, TableHead, Rows, Closing, NoRooms };
-        Kind kind;
-        int room;
-        int first; // Rows: the first row, and one past the last
-        int end;
-        qreal top;
-    };
-    struct Page
-    {
-        std::vector<Block> blocks;
-    };
-    struct Room
-    {
-        Element element;
-        std::vector<Element> items;
-        std::vector<qreal> rowHeights;
-        qreal headingHeight = 0;
-        qreal continuedHeight = 0;
-    };
-    struct Face;
-    struct Geometry;
-
-    bool layOut(const SheetProgress& progress, int total);
-    void paintPage(QPainter& painter, int index) const;
-    void paintBlock(QPainter& painter, const Block& block) const;
-    void paintRow(QPainter& painter, const Room& room, int row, qreal top) const;
-
-    // The height of `text` set in `face` and wrapped to `width`, at most `maxLines` lines.
-    qreal textHeight(const QString& text, Face& face, qreal width, int maxLines) const;
-    // Draws the text as textHeight() measured it, with its top left corner at (x, y).
-    void drawText(QPainter& painter, const QString& text, Face& face, qreal x, qreal y, qreal width,
-                  int maxLines) const;
-
-    QString headingText(const Room& room) const;
-    QString cellText(const Room& room, int row, int column) const;
-
-    const InventoryDatabase& m_database;
-    SheetWords m_words;
-    SheetHeader m_header;
-    QPaintDevice* m_device = nullptr;
-    std::unique_ptr<Geometry> m_geometry;
-    std::vector<Room> m_rooms;
-    std::vector<Page> m_pages;
-    mutable std::vector<GlyphCache::Line> m_lines; // the lines of the text being measured or drawn
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace vorsel

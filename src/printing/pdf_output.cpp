@@ -44,8 +44,9 @@ void useSheetPage(QPagedPaintDevice& device)
                                      QPageLayout::Millimeter));
 }
 
-bool writeInventoryPdf(const InventoryDatabase& database, const std::string& path, const SheetWords& words,
-                       const SheetHeader& header, const SheetProgress& progress)
+namespace {
+
+bool writePdf(InventorySheets& sheets, const std::string& path, const QString& title, const SheetProgress& progress)
 {
     try {
         writeFileAtomically(path, LinkHandling::WriteThrough, [&](ByteSink& writer) {
@@ -53,10 +54,9 @@ bool writeInventoryPdf(const InventoryDatabase& database, const std::string& pat
             device.open(QIODevice::WriteOnly);
             QPdfWriter pdf(&device);
             pdf.setResolution(600);
-            pdf.setTitle(header.fileName);
+            pdf.setTitle(title);
             pdf.setCreator(QString::fromUtf8("Ворсель"));
             useSheetPage(pdf);
-            InventorySheets sheets(database, words, header);
             if (!sheets.print(&pdf, progress))
                 throw Cancelled();
         });
@@ -64,6 +64,23 @@ bool writeInventoryPdf(const InventoryDatabase& database, const std::string& pat
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeInventoryPdf(const InventoryDatabase& database, const std::string& path, const SheetWords& words,
+                       const QString& fileName, const SheetRequest& request, const SheetProgress& progress)
+{
+    InventorySheets sheets(database, words, fileName, request);
+    return writePdf(sheets, path, InventorySheets::title(words, request.form) + QStringLiteral(" — ") + fileName,
+                    progress);
+}
+
+bool writeInventoryPdf(const InventoryDatabase& database, const std::string& path, const SheetWords& words,
+                       const SheetHeader& header, const SheetProgress& progress)
+{
+    InventorySheets sheets(database, words, header);
+    return writePdf(sheets, path, header.fileName, progress);
 }
 
 } // namespace vorsel

@@ -1,9 +1,11 @@
+#include "printing/count_in_words.h"
 #include "printing/pdf_output.h"
 #include "support/main_window_fixture.h"
+#include "support/pdf_pages.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,36 +16,6 @@ using namespace vorsel::test;
 namespace {
 
 const SheetHeader kHeader{QStringLiteral("школа.xml"), QStringLiteral("17.12.2026")};
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("[%1 failed: %2]").arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pageCountOf(const QString& pdf)
-{
-    const QRegularExpressionMatch match
-        = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// The text of every page, as pdftotext gives it back.
-QStringList pageTexts(const QString& pdf)
-{
-    QStringList pages;
-    const int count = pageCountOf(pdf);
-    for (int page = 1; page <= count; ++page) {
-        const QString number = QString::number(page);
-        pages << run(QStringLiteral("pdftotext"),
-                     {QStringLiteral("-layout"), QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf,
-                      QStringLiteral("-")});
-    }
-    return pages;
-}
 
 // Three rooms: two items, none, and `manyItems` items numbered "ИН-1" ....
 QByteArray threeRooms(int manyItems)
@@ -69,16 +41,47 @@ bool columnHeads(const QString& page, bool english)
     return QRegularExpression(pattern).match(page).hasMatch();
 }
 
+// Greek letters stand in no word of the sheets, so those of the printed document are exactly those of the value.
+QString greekOnly(const QString& text)
+{
+    QString letters;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x3B1 && c.unicode() <= 0x3C9)
+            letters += c;
+    }
+    return letters;
+}
+
+// Greek words of varied length, one of them longer than a line, `size` characters in all.
+QString longGreekValue(int size)
+{
+    QRandomGenerator random(8206);
+    QString value;
+    while (value.size() < size) {
+        const int length = value.size() == 2000 ? 300 : 1 + int(random.bounded(12));
+        for (int i = 0; i < length; ++i)
+            value += QChar(0x3B1 + int(random.bounded(25)));
+        value += QLatin1Char(' ');
+    }
+    value.truncate(size);
+    if (value.endsWith(QLatin1Char(' ')))
+        value[size - 1] = QChar(0x3B1);
+    return value;
+}
+
 } // namespace
 
 class PdfOutputTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void everyRoomStartsAPageAndLongTablesContinue();
+    void roomsFollowOneAnotherAndLongTablesContinue();
     void sheetsSpeakTheInterfaceLanguage();
     void emptyDatabaseGivesOnePage();
+    void emptyRoomsAreShortBlocks();
     void longValuesWrapInsteadOfRunningOff();
+    void longValuesArePrintedWholeAcrossPages_data();
+    void longValuesArePrintedWholeAcrossPages();
     void cancelledPdfLeavesNoFile_data();
     void cancelledPdfLeavesNoFile();
 
@@ -86,67 +89,59 @@ private:
     QTemporaryDir m_dir;
 };
 
-void PdfOutputTest::everyRoomStartsAPageAndLongTablesContinue()
+void PdfOutputTest::roomsFollowOneAnotherAndLongTablesContinue()
 {
     InventoryDatabase database;
     const QString pdf = m_dir.filePath(QStringLiteral("rooms.pdf"));
     QVERIFY(writeInventoryPdf(loaded(database, threeRooms(150)), QFile::encodeName(pdf).toStdString(),
                               SheetWords::from(russianMessages()), kHeader));
-    QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("(A4)")));
-    const QStringList pages = pageTexts(pdf);
+    QVERIFY(runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("(A4)")));
+    const QStringList pages = pdfPageTexts(pdf);
     const int count = pages.size();
-    QVERIFY2(count >= 5, qPrintable(QString::number(count)));
+    QVERIFY2(count >= 4, qPrintable(QString::number(count)));
 
-    QList<int> roomOfPage;
     for (int i = 0; i < count; ++i) {
         const QString& page = pages.at(i);
         QVERIFY2(page.contains(ru("школа.xml")) && page.contains(QStringLiteral("17.12.2026")), qPrintable(page));
+        QVERIFY2(page.contains(ru("Инвентарная ведомость")), qPrintable(page));
         QVERIFY2(page.contains(ru("Страница %1 из %2").arg(i + 1).arg(count)), qPrintable(page));
         // The column heads stand above the rows of every page a table takes.
-        if (i < 2 || QRegularExpression(ru("ИН-\\d+")).match(page).hasMatch())
+        if (QRegularExpression(ru("ИН-\\d+|1001")).match(page).hasMatch())
             QVERIFY2(columnHeads(page, false), qPrintable(page));
-        const QRegularExpressionMatch heading = QRegularExpression(ru("Кабинет (\\d+):")).match(page);
-        QVERIFY2(heading.hasMatch(), qPrintable(page));
-        roomOfPage << heading.captured(1).toInt();
-        const bool continued = page.contains(ru("(продолжение)"));
-        QCOMPARE(continued, i > 0 && roomOfPage.at(i - 1) == roomOfPage.at(i));
+        // A page the big room goes on from names it as continued.
+        if (i > 0)
+            QVERIFY2(page.contains(ru("Кабинет 103: Спортзал (продолжение)")), qPrintable(page));
     }
-    // One page each for the small rooms, the rest for the big one.
-    QCOMPARE(roomOfPage.count(101), 1);
-    QCOMPARE(roomOfPage.count(102), 1);
-    QCOMPARE(roomOfPage.count(103), count - 2);
-    QCOMPARE(roomOfPage.mid(0, 2), (QList<int>{101, 102}));
-
-    QVERIFY(pages.at(0).contains(ru("Кабинет 101: Библиотека")));
-    QVERIFY(pages.at(0).contains(ru("Описание: первый этаж")));
-    QVERIFY(pages.at(0).contains(ru("Ответственный: Сидорова")));
-    QVERIFY(QRegularExpression(ru("1\\s+1001\\s+Стол\\s+дуб\\s+Иванов")).match(pages.at(0)).hasMatch());
-    QVERIFY(QRegularExpression(ru("2\\s+1002\\s+Стул")).match(pages.at(0)).hasMatch());
-    QVERIFY(pages.at(0).contains(ru("Всего предметов: 2")));
-    QVERIFY(pages.at(0).contains(ru("Ответственный за кабинет:")));
-    QVERIFY(pages.at(0).contains(ru("/ Сидорова /")));
-    QVERIFY(pages.at(1).contains(ru("Всего предметов: 0")));
+    // The small rooms share the first page with the start of the big one.
+    const QString& first = pages.at(0);
+    QVERIFY(first.contains(ru("Дата: 17.12.2026")));
+    QVERIFY(first.contains(ru("Кабинет 101: Библиотека")));
+    QVERIFY(first.contains(ru("Описание: первый этаж")));
+    QVERIFY(first.contains(ru("Ответственный: Сидорова")));
+    QVERIFY(QRegularExpression(ru("1\\s+1001\\s+Стол\\s+дуб\\s+Иванов")).match(first).hasMatch());
+    QVERIFY(QRegularExpression(ru("2\\s+1002\\s+Стул")).match(first).hasMatch());
+    QVERIFY(first.contains(ru("Всего: 2 (два) предмета")));
+    QVERIFY(first.contains(ru("Ответственный за кабинет:")));
+    QVERIFY(first.contains(ru("/ Сидорова /")));
+    QVERIFY(first.contains(ru("Кабинет 102: Пустой класс")));
+    QVERIFY(first.contains(ru("Предметов нет")));
+    QVERIFY(first.contains(ru("Всего: 0 (ноль) предметов")));
+    QVERIFY(first.contains(ru("Кабинет 103: Спортзал")));
+    QVERIFY(first.indexOf(ru("Кабинет 101")) < first.indexOf(ru("Кабинет 102")));
+    QVERIFY(first.indexOf(ru("Кабинет 102")) < first.indexOf(ru("Кабинет 103")));
 
     // Each item of the big room stands once, in order, with its position; the count and signature close the room.
-    int lastPage = 2;
+    int lastPage = 0;
     for (int item = 1; item <= 150; ++item) {
-        const QRegularExpression row(ru("(^|\\n)\\s*%1\\s+ИН-%1\\s+Мяч %1\\s").arg(item));
-        int found = -1;
-        for (int i = 2; i < count; ++i) {
-            if (row.match(pages.at(i)).hasMatch()) {
-                QVERIFY2(found < 0, qPrintable(QString::number(item)));
-                found = i;
-            }
-        }
-        QVERIFY2(found >= lastPage, qPrintable(QString::number(item)));
-        lastPage = found;
+        const QList<int> found
+            = pagesWith(pages, QRegularExpression(ru("(^|\\n)\\s*%1\\s+ИН-%1\\s+Мяч %1\\s").arg(item)));
+        QVERIFY2(found.size() == 1 && found.first() >= lastPage, qPrintable(QString::number(item)));
+        lastPage = found.first();
     }
-    // The closing follows the last row, on the next page when the rows fill theirs.
-    QVERIFY(lastPage == count - 1 || (lastPage == count - 2 && !pages.last().contains(ru("Мяч"))));
-    QVERIFY(pages.last().contains(ru("Всего предметов: 150")));
+    // The last row stays with the closing.
+    QCOMPARE(lastPage, count - 1);
+    QCOMPARE(pagesWith(pages, ru("Всего: 150 (сто пятьдесят) предметов")), QList<int>{count - 1});
     QVERIFY(pages.last().contains(ru("/ Козлов /")));
-    for (int i = 2; i < count - 1; ++i)
-        QVERIFY(!pages.at(i).contains(ru("Всего предметов")));
 }
 
 void PdfOutputTest::sheetsSpeakTheInterfaceLanguage()
@@ -155,15 +150,17 @@ void PdfOutputTest::sheetsSpeakTheInterfaceLanguage()
     const QString pdf = m_dir.filePath(QStringLiteral("english.pdf"));
     QVERIFY(writeInventoryPdf(loaded(database, threeRooms(2)), QFile::encodeName(pdf).toStdString(),
                               SheetWords::from(englishMessages()), kHeader));
-    const QStringList pages = pageTexts(pdf);
-    QCOMPARE(pages.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(pages.at(i).contains(QStringLiteral("Page %1 of 3").arg(i + 1)));
-        QVERIFY(columnHeads(pages.at(i), true));
-    }
-    QVERIFY(pages.at(0).contains(ru("Room 101: Библиотека")));
-    QVERIFY(pages.at(0).contains(QStringLiteral("Items in total: 2")));
-    QVERIFY(pages.at(2).contains(ru("Responsible: Козлов")));
+    const QStringList pages = pdfPageTexts(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QString& page = pages.first();
+    QVERIFY(page.contains(QStringLiteral("Page 1 of 1")));
+    QVERIFY(page.contains(QStringLiteral("Inventory statement of 17.12.2026")));
+    QVERIFY(columnHeads(page, true));
+    QVERIFY(page.contains(ru("Room 101: Библиотека")));
+    QVERIFY(page.contains(QStringLiteral("Total: 2 (two) items")));
+    QVERIFY(page.contains(QStringLiteral("Total: 0 (zero) items")));
+    QVERIFY(page.contains(QStringLiteral("No items")));
+    QVERIFY(page.contains(ru("Responsible: Козлов")));
 }
 
 void PdfOutputTest::emptyDatabaseGivesOnePage()
@@ -172,10 +169,39 @@ void PdfOutputTest::emptyDatabaseGivesOnePage()
     const QString pdf = m_dir.filePath(QStringLiteral("empty.pdf"));
     QVERIFY(writeInventoryPdf(loaded(database, "<baza/>"), QFile::encodeName(pdf).toStdString(),
                               SheetWords::from(russianMessages()), kHeader));
-    const QStringList pages = pageTexts(pdf);
+    const QStringList pages = pdfPageTexts(pdf);
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.at(0).contains(ru("В базе данных нет кабинетов")));
     QVERIFY(pages.at(0).contains(ru("Страница 1 из 1")));
+}
+
+void PdfOutputTest::emptyRoomsAreShortBlocks()
+{
+    // Thirty rooms, two thirds of them empty, as a school's database is while it is being filled.
+    QList<RoomSpec> rooms;
+    for (int r = 1; r <= 30; ++r) {
+        RoomSpec room{QString::number(100 + r), ru("Кабинет номер %1").arg(r), QString(), ru("Учитель %1").arg(r), {}};
+        if (r % 3 == 0) {
+            for (int i = 1; i <= 5; ++i)
+                room.items << ItemSpec{QStringLiteral("%1-%2").arg(r).arg(i), ru("Стул"), QString(), QString()};
+        }
+        rooms << room;
+    }
+    InventoryDatabase database;
+    const QString pdf = m_dir.filePath(QStringLiteral("sparse.pdf"));
+    QVERIFY(writeInventoryPdf(loaded(database, sheetDatabase(rooms)), QFile::encodeName(pdf).toStdString(),
+                              SheetWords::of(UiLanguage::Russian), QStringLiteral("sparse.xml"), SheetRequest()));
+    const QStringList pages = pdfPageTexts(pdf);
+    const QString all = pages.join(QLatin1Char('\n'));
+    QCOMPARE(all.count(ru("Предметов нет")), 20);
+    QCOMPARE(all.count(ru("Всего: 0 (ноль) предметов")), 20);
+    QCOMPARE(all.count(ru("Всего: 5 (пять) предметов")), 10);
+    // An empty room takes a few lines, not a page: pages hold several of them.
+    QVERIFY2(pages.size() <= 10, qPrintable(QString::number(pages.size())));
+    int most = 0;
+    for (const QString& page : pages)
+        most = std::max<int>(most, page.count(ru("Предметов нет")));
+    QVERIFY2(most >= 3, qPrintable(QString::number(most)));
 }
 
 void PdfOutputTest::longValuesWrapInsteadOfRunningOff()
@@ -191,13 +217,83 @@ void PdfOutputTest::longValuesWrapInsteadOfRunningOff()
     const QString pdf = m_dir.filePath(QStringLiteral("long.pdf"));
     QVERIFY(writeInventoryPdf(database, QFile::encodeName(pdf).toStdString(), SheetWords::from(russianMessages()),
                               kHeader));
-    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (const QString& word : words)
         QVERIFY2(QRegularExpression(word + QStringLiteral("\\b")).match(text).hasMatch(), qPrintable(word));
     QCOMPARE(text.count(ru("Ы")), 80);
     // Wrapped, the row takes several lines: no line of the page is wider than the paper allows.
-    const QString layout = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString layout = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(layout.split(QLatin1Char('\n')).filter(ru("слово")).size() > 3);
+}
+
+void PdfOutputTest::longValuesArePrintedWholeAcrossPages_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("form");
+    for (const char* where : {"item description", "item name", "room description", "room name"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, statement").arg(QLatin1String(where))))
+            << QString::fromLatin1(where) << int(SheetForm::Statement);
+        QTest::newRow(qPrintable(QStringLiteral("%1, stocktaking").arg(QLatin1String(where))))
+            << QString::fromLatin1(where) << int(SheetForm::Stocktaking);
+    }
+}
+
+void PdfOutputTest::longValuesArePrintedWholeAcrossPages()
+{
+    // A value of 8,206 characters, longer than a page holds, below a room that already fills part of the page.
+    QFETCH(QString, where);
+    QFETCH(int, form);
+    const QString value = longGreekValue(8206);
+    RoomSpec before{QStringLiteral("1"), ru("Класс"), QString(), ru("Петров"), {}};
+    for (int i = 1; i <= 12; ++i)
+        before.items << ItemSpec{QStringLiteral("A-%1").arg(i), ru("Парта"), ru("двухместная"), ru("Петров")};
+    RoomSpec room{QStringLiteral("2"), ru("Зал"), ru("актовый"), ru("Иванов"), {}};
+    ItemSpec item{QStringLiteral("B-1"), ru("Рояль"), ru("чёрный"), ru("Иванов")};
+    if (where == QLatin1String("item description"))
+        item.description = value;
+    else if (where == QLatin1String("item name"))
+        item.name = value;
+    else if (where == QLatin1String("room description"))
+        room.description = value;
+    else
+        room.name = value;
+    room.items << item << ItemSpec{QStringLiteral("B-2"), ru("Пюпитр"), QString(), ru("Иванов")};
+
+    InventoryDatabase database;
+    SheetRequest request;
+    request.form = SheetForm(form);
+    const QString pdf = m_dir.filePath(QStringLiteral("whole.pdf"));
+    QVERIFY(writeInventoryPdf(loaded(database, sheetDatabase({before, room})), QFile::encodeName(pdf).toStdString(),
+                              SheetWords::of(UiLanguage::Russian), QStringLiteral("whole.xml"), request));
+
+    // Every letter comes back, in order, once: nothing cut, nothing repeated.
+    const QString raw = pdfRawText(pdf);
+    const QString letters = greekOnly(raw);
+    const QString expected = greekOnly(value);
+    if (where == QLatin1String("room name")) {
+        // Headings repeated on continued pages show the start of the name, marked as cut.
+        QVERIFY(letters.startsWith(expected));
+        const QString repeated = letters.mid(expected.size());
+        QVERIFY(repeated.isEmpty() || raw.contains(QChar(0x2026)));
+        QVERIFY(expected.startsWith(repeated.left(repeated.size() / 2)));
+    } else {
+        QCOMPARE(letters.size(), expected.size());
+        QCOMPARE(letters, expected);
+    }
+    // The value runs over more than one page, and the list goes on after it.
+    const QStringList pages = pdfPageTexts(pdf);
+    QVERIFY2(pagesWith(pages, QRegularExpression(QStringLiteral("[α-ω]{3}"))).size() >= 2,
+             qPrintable(QString::number(pages.size())));
+    // Where a row goes on, the page names the room as continued and repeats the column heads above it.
+    if (where.startsWith(QLatin1String("item"))) {
+        const QList<int> rowPages = pagesWith(pages, QRegularExpression(QStringLiteral("[α-ω]{3}")));
+        for (int page : rowPages.mid(1)) {
+            QVERIFY2(pages.at(page).contains(ru("Кабинет 2: Зал (продолжение)")), qPrintable(pages.at(page)));
+            QVERIFY2(columnHeads(pages.at(page), false), qPrintable(pages.at(page)));
+        }
+    }
+    QVERIFY(pages.join(QString()).contains(ru("Пюпитр")));
+    QVERIFY(pages.join(QString()).contains(ru("Всего: 2 (два) предмета")));
 }
 
 void PdfOutputTest::cancelledPdfLeavesNoFile_data()

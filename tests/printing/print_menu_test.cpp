@@ -168,7 +168,8 @@ void PrintMenuTest::pdfIsWrittenWhereTheUserChose()
     const QString first = english ? ru("Room 10: Библиотека") : ru("Кабинет 10: Библиотека");
     const QString second = english ? ru("Room 20: Кабинет химии") : ru("Кабинет 20: Кабинет химии");
     QVERIFY2(text.indexOf(first) >= 0 && text.indexOf(first) < text.indexOf(second), qPrintable(text));
-    QVERIFY(text.contains(english ? QStringLiteral("Page 2 of 2") : ru("Страница 2 из 2")));
+    // Two small rooms share their page.
+    QVERIFY(text.contains(english ? QStringLiteral("Page 1 of 1") : ru("Страница 1 из 1")));
     QVERIFY(f.takeBoxTexts().isEmpty());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
@@ -225,7 +226,7 @@ void PrintMenuTest::printShowsThePreview()
     });
     f.control<QAction>("N32")->trigger();
     QVERIFY(seen);
-    QCOMPARE(pages, 2);
+    QCOMPARE(pages, 1);
     QVERIFY(f.takeBoxTexts().isEmpty());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }

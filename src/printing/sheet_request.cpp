@@ -1,0 +1,91 @@
+#include "printing/sheet_request.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace vorsel {
+
+namespace {
+
+QString valueOf(Element element, Attribute attribute)
+{
+    return QString::fromUtf8(element ? element.attribute(attributeName(attribute)).value() : "");
+}
+
+// The person an item answers to: its own, or its room's where it names none.
+QString personOf(Element room, Element item)
+{
+    const char* own = item ? item.attribute(attributeName(Attribute::Person)).value() : "";
+    return QString::fromUtf8(*own ? own : room ? room.attribute(attributeName(Attribute::Person)).value() : "");
+}
+
+} // namespace
+
+std::vector<SheetList> sheetLists(const InventoryDatabase& database, const SheetRequest& request)
+{
+    const std::vector<Element> rooms = database.existingPositionalChildren(database.root(), "room");
+    std::vector<SheetList> lists;
+    const auto roomList = [&](Element room) {
+        SheetList list;
+        list.room = room;
+        list.items = database.existingPositionalChildren(room, "object");
+        lists.push_back(std::move(list));
+    };
+    switch (request.scope) {
+    case SheetScope::AllRooms:
+        for (Element room : rooms)
+            roomList(room);
+        break;
+    case SheetScope::ChosenRooms: {
+        std::vector<int> chosen = request.rooms;
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+        for (int position : chosen) {
+            if (position >= 0 && position < static_cast<int>(rooms.size()))
+                roomList(rooms[position]);
+        }
+        break;
+    }
+    case SheetScope::Person: {
+        SheetList list;
+        list.person = request.person;
+        for (Element room : rooms) {
+            for (Element item : database.existingPositionalChildren(room, "object")) {
+                if (personOf(room, item) == request.person) {
+                    list.items.push_back(item);
+                    list.itemRooms.push_back(room);
+                }
+            }
+        }
+        lists.push_back(std::move(list));
+        break;
+    }
+    }
+    return lists;
+}
+
+QStringList responsiblePersons(const InventoryDatabase& database)
+{
+    QSet<QString> seen;
+    for (Element room : database.existingPositionalChildren(database.root(), "room")) {
+        seen.insert(valueOf(room, Attribute::Person));
+        for (Element item : database.existingPositionalChildren(room, "object"))
+            seen.insert(personOf(room, item));
+    }
+    seen.remove(QString());
+    QStringList persons(seen.begin(), seen.end());
+    std::sort(persons.begin(), persons.end(),
+              [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    return persons;
+}
+
+QStringList roomCaptions(const InventoryDatabase& database)
+{
+    QStringList captions;
+    for (Element room : database.existingPositionalChildren(database.root(), "room"))
+        captions << valueOf(room, Attribute::Number) + QStringLiteral(": ") + valueOf(room, Attribute::Name);
+    return captions;
+}
+
+} // namespace vorsel
