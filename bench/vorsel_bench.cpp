@@ -1,6 +1,7 @@
 // Times the main window's commands on large generated databases, headless, and compares them with xmllint.
 //
 //   vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]
+//   vorsel_bench --labels [--rooms R] [--items I] [--check]   (only the label sheets of database A)
 //
 // Every command goes through the real main window, or the real search and move windows, exactly as a click would
 // run it, with automatic saving on.
@@ -8,6 +9,7 @@
 
 #include "database_generator.h"
 #include "export_bench.h"
+#include "labels_bench.h"
 #include "process_launcher.h"
 
 #include "document/inventory_database.h"
@@ -77,6 +79,7 @@ struct Options
     int orderRooms = 10000;
     bool large = false; // also database L, ten times the rooms of A
     bool check = false;
+    bool labels = false; // only the label sheets
 };
 
 double medianOf(std::vector<double> values)
@@ -1122,6 +1125,8 @@ Options parseOptions(int argc, char** argv)
             options.check = true;
         else if (argument == "--large")
             options.large = true;
+        else if (argument == "--labels")
+            options.labels = true;
         else
             throw BenchError("unknown argument " + argument
                              + "\nusage: vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]");
@@ -1167,6 +1172,11 @@ int runBenchmark(int argc, char** argv)
     Figures figures;
     std::fprintf(stderr, "generating databases in %s ...\n", paths.folder.c_str());
     figures.mainBytes = vorsel::bench::writeDatabaseFile(paths.mainPristine.string(), options.rooms, options.items, 1);
+    if (options.labels) {
+        vorsel::bench::LabelFigures labels;
+        vorsel::bench::measureLabels(launcher, executablePath(), paths.mainPristine.string(), paths.folder.string(), labels);
+        return options.check && !vorsel::bench::reportLabels(labels) ? 1 : 0;
+    }
     figures.orderBytes = vorsel::bench::writeDatabaseFile(paths.orderPristine.string(), options.orderRooms, 3, 2);
 
     std::fprintf(stderr, "measuring xmllint and the application's peak ...\n");
@@ -1234,6 +1244,8 @@ int main(int argc, char** argv)
         return runAppPeakChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kPdfChildFlag) == 0)
         return vorsel::bench::runPdfChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kLabelsChildFlag) == 0)
+        return vorsel::bench::runLabelsChild(argc, argv);
     try {
         return runBenchmark(argc, argv);
     } catch (const std::exception& error) {

@@ -27,7 +27,8 @@ QFont labelFont(double points, bool bold = false)
     QFont font(kFontFamily);
     font.setPointSizeF(points);
     font.setBold(bold);
-    font.setStyleStrategy(QFont::PreferMatch);
+    // Unshaped text keeps "ff" and "fi" as letters, so that a label's text is extracted as it reads.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::PreferNoShaping));
     return font;
 }
 
