@@ -210,7 +210,7 @@ void LabelDialog::buildControls()
     m_roomList = named(new QListWidget(roomGroup), "RoomChoice");
     for (const LabelRoom& room : m_rooms) {
         auto* item = new QListWidgetItem(roomText(room), m_roomList);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     m_allRoomsButton = named(new QRadioButton(caption("AllRooms", lang), roomGroup), "AllRooms");
