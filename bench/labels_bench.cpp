@@ -95,8 +95,8 @@ int runLabelsChild(int argc, char** argv)
 
 bool reportLabels(const LabelFigures& f)
 {
-    std::printf("\nLabels on database A (%d labels with Code 128 and QR, %d sheets of A4 3x8; medians, n=3):\n", f.labels,
-                f.sheets);
+    std::printf("\nLabels on database A (%d labels with Code 128 and QR, %d sheets of A4 3x8; medians, n=3):\n",
+                f.labels, f.sheets);
     std::printf("  %-58s %9.1f ms\n", "labels PDF (encode, lay out, paint, atomic write)", f.ms);
     std::printf("  %-58s %9.1f ms  cpu %7.1f ms\n", "  its whole process (load the database, PDF)", f.processMs,
                 f.processCpuMs);
@@ -105,7 +105,8 @@ bool reportLabels(const LabelFigures& f)
     const bool timeMet = f.ms <= 30000;
     const bool memoryMet = f.peakKiB / 1024.0 < 500;
     std::printf("\nTargets of the labels:\n");
-    std::printf("  %-52s %9.1f ms   limit   30000.0 ms   %s\n", "labels PDF <= 30000 ms", f.ms, timeMet ? "ok" : "MISSED");
+    std::printf("  %-52s %9.1f ms   limit   30000.0 ms   %s\n", "labels PDF <= 30000 ms", f.ms,
+                timeMet ? "ok" : "MISSED");
     std::printf("  %-52s %9.1f MiB  limit     500.0 MiB  %s\n", "labels peak memory < 500 MiB", f.peakKiB / 1024.0,
                 memoryMet ? "ok" : "MISSED");
     return timeMet && memoryMet;

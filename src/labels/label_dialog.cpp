@@ -203,8 +203,9 @@ void LabelDialog::buildControls()
 
     auto* roomGroup = named(new QGroupBox(caption("RoomGroup", lang), this), "RoomGroup");
     auto* roomLayout = new QVBoxLayout(roomGroup);
-    const QString selected = m_selectedRoom ? QString::fromUtf8(words.selectedRoom).arg(roomText(m_rooms[*m_selectedRoom - 1]))
-                                            : QString::fromUtf8(words.noSelectedRoom);
+    const QString selected = m_selectedRoom
+        ? QString::fromUtf8(words.selectedRoom).arg(roomText(m_rooms[*m_selectedRoom - 1]))
+        : QString::fromUtf8(words.noSelectedRoom);
     m_selectedRoomButton = named(new QRadioButton(selected, roomGroup), "SelectedRoom");
     m_chosenRoomsButton = named(new QRadioButton(caption("ChosenRooms", lang), roomGroup), "ChosenRooms");
     m_roomList = named(new QListWidget(roomGroup), "RoomChoice");
@@ -316,9 +317,8 @@ void LabelDialog::buildControls()
         connectHandler(button, &QRadioButton::toggled, this, [this] { scopeChanged(); });
     QObject::connect(m_roomList, &QListWidget::itemChanged, this,
                      [this](QListWidgetItem* item) { runHandler([&] { roomTicked(item); }); });
-    connectHandler(calibrationButton, &QPushButton::clicked, this, [this] {
-        m_calibration(shownFormat(), QPointF(m_offsetX->value(), m_offsetY->value()));
-    });
+    connectHandler(calibrationButton, &QPushButton::clicked, this,
+                   [this] { m_calibration(shownFormat(), QPointF(m_offsetX->value(), m_offsetY->value())); });
 }
 
 void LabelDialog::setCalibrationHandler(std::function<void(const LabelFormat&, QPointF)> handler)
@@ -358,8 +358,8 @@ void LabelDialog::formatChosen()
     m_settings.formatId = custom ? QString::fromLatin1(kCustomFormatId) : shownFormat().id;
     // A standard format's sizes are shown for reference; only the custom format's can be changed.
     showFormat(shownFormat());
-    for (QWidget* box : std::initializer_list<QWidget*>{m_columns, m_rows, m_width, m_height, m_left, m_top,
-                                                        m_columnGap, m_rowGap})
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{m_columns, m_rows, m_width, m_height, m_left, m_top, m_columnGap, m_rowGap})
         box->setEnabled(custom);
     startChanged();
 }
@@ -438,8 +438,8 @@ void LabelDialog::updateSummary()
         return;
     const LabelFormat format = shownFormat();
     const int labels = requestedLabels();
-    const int sheets = checkLabelFormat(format) == FormatProblem::None ? sheetCount(format, m_start->value() - 1, labels)
-                                                                         : 0;
+    const int sheets
+        = checkLabelFormat(format) == FormatProblem::None ? sheetCount(format, m_start->value() - 1, labels) : 0;
     m_summary->setText(QString::fromUtf8(wordsOf(m_language).summary).arg(labels).arg(sheets));
 }
 

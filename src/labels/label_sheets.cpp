@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 
 namespace vorsel {
 
@@ -145,8 +147,8 @@ ItemLabelCodes itemLabelCodes(const QString& number, QSizeF labelMm, const Label
         const double module = std::min(
             kMaxCode128ModuleMm, codes.code128Box.width() / (codes.code128.modulesWide() + 2 * kCode128QuietModules));
         const double width = module * (codes.code128.modulesWide() + 2 * kCode128QuietModules);
-        codes.code128Box = QRectF(codes.code128Box.x() + (codes.code128Box.width() - width) / 2,
-                                  codes.code128Box.y(), width, codes.code128Box.height());
+        codes.code128Box = QRectF(codes.code128Box.x() + (codes.code128Box.width() - width) / 2, codes.code128Box.y(),
+                                  width, codes.code128Box.height());
     }
     if (!codes.code128Missing.isEmpty())
         codes.code128 = BarcodeSymbol();
@@ -183,6 +185,8 @@ public:
         const double points = std::clamp(m_textBox.height() / 3 / (1.2 * kPointMm), 4.0, 10.0);
         m_numberFont = labelFont(points, true);
         m_textFont = labelFont(points);
+        m_numberMetrics = QFontMetricsF(m_numberFont, &device);
+        m_textMetrics = QFontMetricsF(m_textFont, &device);
         m_noteFont = labelFont(std::clamp(m_code128Band.height() / 3 / (1.2 * kPointMm), 3.5, 7.0));
         // A door label: the room number large, its name below it.
         const double doorInner = size.height() * 0.88;
@@ -190,53 +194,56 @@ public:
         m_doorNameFont = labelFont(std::clamp(doorInner * 0.5 / 3 / (1.2 * kPointMm), 5.0, 16.0));
     }
 
-    void paintItem(QPainter& painter, const QRectF& labelMm, const LabelSource& source)
+    // `codes` are the item's, made for this label's size.
+    void paintItem(QPainter& painter, const QRectF& labelMm, const LabelSource& source, const ItemLabelCodes& codes)
     {
         const QString number = flattened(InventoryDatabase::attribute(source.item, Attribute::Number));
         const QString name = flattened(InventoryDatabase::attribute(source.item, Attribute::Name));
-        const QString room
-            = m_texts.room.arg(flattened(InventoryDatabase::attribute(source.room, Attribute::Number)),
-                               flattened(InventoryDatabase::attribute(source.room, Attribute::Name)));
-        // The codes hold the number exactly as the file has it.
-        const QString exactNumber = QString::fromStdString(InventoryDatabase::attribute(source.item, Attribute::Number));
-        const ItemLabelCodes codes = itemLabelCodes(exactNumber, labelMm.size(), m_texts);
         const QPointF origin = labelMm.topLeft();
 
         if (codes.qr.isValid()) {
             const double module = codes.qrBox.width() / (codes.qr.modulesWide() + 2 * kQrQuietModules);
-            codes.qr.paint(painter, device(codes.qrBox.adjusted(kQrQuietModules * module, kQrQuietModules * module,
-                                                                -kQrQuietModules * module, -kQrQuietModules * module)
-                                               .translated(origin)));
+            codes.qr.paint(painter,
+                           device(codes.qrBox
+                                      .adjusted(kQrQuietModules * module, kQrQuietModules * module,
+                                                -kQrQuietModules * module, -kQrQuietModules * module)
+                                      .translated(origin)));
         } else {
             paintNote(painter, codes.qrBox.translated(origin), codes.qrMissing);
         }
         if (codes.code128.isValid()) {
             const double module = codes.code128Box.width() / (codes.code128.modulesWide() + 2 * kCode128QuietModules);
-            codes.code128.paint(painter, device(codes.code128Box.adjusted(kCode128QuietModules * module, 0,
-                                                                          -kCode128QuietModules * module, 0)
-                                                    .translated(origin)));
+            codes.code128.paint(
+                painter,
+                device(codes.code128Box.adjusted(kCode128QuietModules * module, 0, -kCode128QuietModules * module, 0)
+                           .translated(origin)));
         } else {
             paintNote(painter, codes.code128Box.translated(origin), codes.code128Missing);
         }
 
         // The number first, on one line; then the name on as many lines as are left but one; the room last.
         const QRectF box = device(m_textBox.translated(origin));
-        const QFontMetricsF numberMetrics(m_numberFont, &m_device);
-        const QFontMetricsF textMetrics(m_textFont, &m_device);
-        const int lines = std::max(3, int(box.height() / textMetrics.lineSpacing()));
+        const int lines = std::max(3, int(box.height() / m_textMetrics.lineSpacing()));
         painter.setPen(Qt::black);
         qreal y = box.top();
         painter.setFont(m_numberFont);
-        painter.drawText(QPointF(box.left(), y + numberMetrics.ascent()),
-                         numberMetrics.elidedText(number, Qt::ElideRight, box.width()));
-        y += numberMetrics.lineSpacing();
+        painter.drawText(QPointF(box.left(), y + m_numberMetrics.ascent()),
+                         m_numberMetrics.elidedText(number, Qt::ElideRight, box.width()));
+        y += m_numberMetrics.lineSpacing();
         painter.setFont(m_textFont);
-        for (const QString& line : fittedLines(name, m_textFont, textMetrics, &m_device, box.width(), lines - 2)) {
-            painter.drawText(QPointF(box.left(), y + textMetrics.ascent()), line);
-            y += textMetrics.lineSpacing();
+        for (const QString& line : fittedLines(name, m_textFont, m_textMetrics, &m_device, box.width(), lines - 2)) {
+            painter.drawText(QPointF(box.left(), y + m_textMetrics.ascent()), line);
+            y += m_textMetrics.lineSpacing();
         }
-        painter.drawText(QPointF(box.left(), box.bottom() - textMetrics.descent()),
-                         textMetrics.elidedText(room, Qt::ElideRight, box.width()));
+        // Every item of a room has the same room line.
+        if (source.room != m_lineRoom) {
+            m_lineRoom = source.room;
+            m_roomLine = m_textMetrics.elidedText(
+                m_texts.room.arg(flattened(InventoryDatabase::attribute(source.room, Attribute::Number)),
+                                 flattened(InventoryDatabase::attribute(source.room, Attribute::Name))),
+                Qt::ElideRight, box.width());
+        }
+        painter.drawText(QPointF(box.left(), box.bottom() - m_textMetrics.descent()), m_roomLine);
     }
 
     void paintRoom(QPainter& painter, const QRectF& labelMm, const LabelSource& source)
@@ -301,6 +308,10 @@ private:
     QRectF m_textBox;
     QFont m_numberFont;
     QFont m_textFont;
+    QFontMetricsF m_numberMetrics{QFont()};
+    QFontMetricsF m_textMetrics{QFont()};
+    Element m_lineRoom;
+    QString m_roomLine;
     QFont m_noteFont;
     QFont m_doorNumberFont;
     QFont m_doorNameFont;
@@ -314,35 +325,71 @@ void useLabelPage(QPagedPaintDevice& device)
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
+namespace {
+
+// The codes of the item labels [begin, end), made for labels of `size`; door labels get none.
+std::vector<ItemLabelCodes> encodeLabels(const std::vector<QString>& numbers, QSizeF size, const LabelTexts& texts)
+{
+    std::vector<ItemLabelCodes> codes;
+    codes.reserve(numbers.size());
+    for (const QString& number : numbers)
+        codes.push_back(itemLabelCodes(number, size, texts));
+    return codes;
+}
+
+} // namespace
+
 bool paintLabelSheets(QPagedPaintDevice& device, const InventoryDatabase& database, const LabelRequest& request,
                       const LabelProgress& progress)
 {
     const std::vector<LabelSource> labels = labelSources(database, request);
     const int perSheet = request.format.labelsPerSheet();
     const int start = std::clamp(request.start, 0, perSheet - 1);
-    const int sheets = std::max(1, sheetCount(request.format, start, static_cast<int>(labels.size())));
+    const int count = static_cast<int>(labels.size());
+    const int sheets = std::max(1, sheetCount(request.format, start, count));
     if (progress && !progress(0, sheets))
         return false;
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     LabelPainter labelPainter(device, request);
-    int sheet = 0;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const LabelPlace place = labelPlace(request.format, start, static_cast<int>(i));
-        if (place.sheet != sheet) {
-            if (progress && !progress(place.sheet, sheets)) {
+    const QSizeF size(request.format.labelWidth, request.format.labelHeight);
+    const LabelTexts& texts = LabelTexts::of(request.language);
+
+    // The labels of one sheet, [first, end), and the codes of its item labels, which are made on another thread
+    // while the sheet before is painted: encoding a QR code costs about as much as painting its label.
+    const auto sheetEnd
+        = [&](int first) { return std::min(count, first + perSheet - labelPlace(request.format, start, first).slot); };
+    const auto encodeSheet = [&](int first) {
+        std::vector<QString> numbers;
+        if (request.kind == LabelKind::Items) {
+            for (int i = first; i < sheetEnd(first); ++i)
+                numbers.push_back(
+                    QString::fromStdString(InventoryDatabase::attribute(labels[i].item, Attribute::Number)));
+        }
+        return std::async(std::launch::async, encodeLabels, std::move(numbers), size, std::cref(texts));
+    };
+
+    std::future<std::vector<ItemLabelCodes>> next = encodeSheet(0);
+    for (int first = 0, sheet = 0; first < count; first = sheetEnd(first), ++sheet) {
+        const std::vector<ItemLabelCodes> codes = next.get();
+        const int end = sheetEnd(first);
+        if (end < count)
+            next = encodeSheet(end);
+        if (sheet > 0) {
+            if (progress && !progress(sheet, sheets)) {
                 painter.end();
                 return false;
             }
             device.newPage();
-            sheet = place.sheet;
         }
-        const QRectF rect = request.format.labelRect(place.slot, request.offset);
-        if (labels[i].item)
-            labelPainter.paintItem(painter, rect, labels[i]);
-        else
-            labelPainter.paintRoom(painter, rect, labels[i]);
+        for (int i = first; i < end; ++i) {
+            const QRectF rect = request.format.labelRect(labelPlace(request.format, start, i).slot, request.offset);
+            if (labels[i].item)
+                labelPainter.paintItem(painter, rect, labels[i], codes[i - first]);
+            else
+                labelPainter.paintRoom(painter, rect, labels[i]);
+        }
     }
     painter.end();
     return !progress || progress(sheets, sheets);
@@ -367,9 +414,9 @@ void paintCalibrationPage(QPagedPaintDevice& device, const LabelFormat& format, 
         const double length = x % 10 == 0 ? 4 : x % 5 == 0 ? 2.5 : 1.5;
         painter.drawLine(at(x, 0), at(x, length));
         if (x % 10 == 0 && x > 0)
-            painter.drawText(at(x, 4) + QPointF(-rulerMetrics.horizontalAdvance(QString::number(x / 10)) / 2,
-                                                rulerMetrics.ascent()),
-                             QString::number(x / 10));
+            painter.drawText(
+                at(x, 4) + QPointF(-rulerMetrics.horizontalAdvance(QString::number(x / 10)) / 2, rulerMetrics.ascent()),
+                QString::number(x / 10));
     }
     for (int y = 0; y <= int(kA4HeightMm); ++y) {
         const double length = y % 10 == 0 ? 4 : y % 5 == 0 ? 2.5 : 1.5;
@@ -395,14 +442,14 @@ void paintCalibrationPage(QPagedPaintDevice& device, const LabelFormat& format, 
     }
 
     // What the page is and how to use it, across the middle of the sheet.
-    const QString formatName = texts.formatName.arg(format.columns)
-                                   .arg(format.rows)
-                                   .arg(millimetres(format.labelWidth, language),
-                                        millimetres(format.labelHeight, language));
-    const QStringList lines = {texts.calibrationTitle.arg(formatName),
-                               texts.calibrationOffset.arg(millimetres(offset.x(), language),
-                                                           millimetres(offset.y(), language)),
-                               texts.calibrationHint};
+    const QString formatName
+        = texts.formatName.arg(format.columns)
+              .arg(format.rows)
+              .arg(millimetres(format.labelWidth, language), millimetres(format.labelHeight, language));
+    const QStringList lines
+        = {texts.calibrationTitle.arg(formatName),
+           texts.calibrationOffset.arg(millimetres(offset.x(), language), millimetres(offset.y(), language)),
+           texts.calibrationHint};
     const QFont textFont = labelFont(8);
     const QFontMetricsF textMetrics(textFont, &device);
     painter.setFont(textFont);
@@ -412,8 +459,7 @@ void paintCalibrationPage(QPagedPaintDevice& device, const LabelFormat& format, 
     painter.drawRect(box);
     qreal y = box.top() + 2 * mm;
     for (const QString& paragraph : lines) {
-        for (const QString& line :
-             fittedLines(paragraph, textFont, textMetrics, &device, box.width() - 4 * mm, 4)) {
+        for (const QString& line : fittedLines(paragraph, textFont, textMetrics, &device, box.width() - 4 * mm, 4)) {
             painter.drawText(QPointF(box.left() + 2 * mm, y + textMetrics.ascent()), line);
             y += textMetrics.lineSpacing();
         }

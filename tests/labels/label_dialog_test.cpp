@@ -22,7 +22,8 @@ QString ru(const char* text)
 // Three rooms: 2 items, none, 5 items.
 std::vector<LabelRoom> threeRooms()
 {
-    return {{QStringLiteral("101"), ru("Библиотека"), 2}, {QStringLiteral("102"), ru("Пустой"), 0},
+    return {{QStringLiteral("101"), ru("Библиотека"), 2},
+            {QStringLiteral("102"), ru("Пустой"), 0},
             {QStringLiteral("103"), ru("Спортзал"), 5}};
 }
 
@@ -288,7 +289,8 @@ void LabelDialogTest::calibrationPageGetsTheShownFormatAndOffset()
 {
     LabelDialog dialog(UiLanguage::Russian, threeRooms(), std::nullopt, {}, LabelSettings());
     std::vector<std::pair<LabelFormat, QPointF>> pages;
-    dialog.setCalibrationHandler([&](const LabelFormat& format, QPointF offset) { pages.emplace_back(format, offset); });
+    dialog.setCalibrationHandler(
+        [&](const LabelFormat& format, QPointF offset) { pages.emplace_back(format, offset); });
     const Outcome outcome = runDialog(dialog, [&](QDialog& shown) {
         auto* format = control<QComboBox>(shown, "LabelFormat");
         format->setFocus();

@@ -75,11 +75,13 @@ void LabelSettingsTest::unusableValuesGiveDefaults_data()
     QTest::newRow("no section") << QByteArray() << QStringLiteral("a4-3x8") << 3 << QPointF();
     QTest::newRow("unknown format") << QByteArray("Format=a4-9x9\n") << QStringLiteral("a4-3x8") << 3 << QPointF();
     QTest::newRow("custom kept") << "Format=custom\n" + custom << QStringLiteral("custom") << 2 << QPointF();
-    QTest::newRow("custom off the sheet") << "Format=custom\n" + QByteArray(custom).replace("CustomColumnGap=10", "CustomColumnGap=31")
-                                          << QStringLiteral("custom") << 3 << QPointF();
+    QTest::newRow("custom off the sheet")
+        << "Format=custom\n" + QByteArray(custom).replace("CustomColumnGap=10", "CustomColumnGap=31")
+        << QStringLiteral("custom") << 3 << QPointF();
     QTest::newRow("custom incomplete") << QByteArray("Format=custom\nCustomColumns=2\n") << QStringLiteral("custom")
                                        << 3 << QPointF();
-    QTest::newRow("fractional columns") << "Format=custom\n" + QByteArray(custom).replace("CustomColumns=2", "CustomColumns=2.5")
+    QTest::newRow("fractional columns") << "Format=custom\n"
+            + QByteArray(custom).replace("CustomColumns=2", "CustomColumns=2.5")
                                         << QStringLiteral("custom") << 3 << QPointF();
     QTest::newRow("offset kept") << QByteArray("OffsetX=-2.5\nOffsetY=1\n") << QStringLiteral("a4-3x8") << 3
                                  << QPointF(-2.5, 1);

@@ -149,10 +149,12 @@ void LabelSheetsTest::labelsFillTheSheetsFromTheStartPosition()
 void LabelSheetsTest::roomsAreTakenInTheRequestedOrder()
 {
     InventoryDatabase database;
-    fillLabelDatabase(database, {{QStringLiteral("1"), ru("Первый"), {{QStringLiteral("A1"), ru("Стол")}}},
-                                 {QStringLiteral("2"), ru("Второй"), {{QStringLiteral("B1"), ru("Стол")}}},
-                                 {QStringLiteral("3"), ru("Третий"),
-                                  {{QStringLiteral("C1"), ru("Стол")}, {QStringLiteral("C2"), ru("Стул")}}}});
+    fillLabelDatabase(database,
+                      {{QStringLiteral("1"), ru("Первый"), {{QStringLiteral("A1"), ru("Стол")}}},
+                       {QStringLiteral("2"), ru("Второй"), {{QStringLiteral("B1"), ru("Стол")}}},
+                       {QStringLiteral("3"),
+                        ru("Третий"),
+                        {{QStringLiteral("C1"), ru("Стол")}, {QStringLiteral("C2"), ru("Стул")}}}});
     LabelRequest request;
     request.format = standardLabelFormats().front();
     request.rooms = {3, 1, 9};
@@ -210,9 +212,10 @@ void LabelSheetsTest::longTextsAreCutVisiblyOnTheLabel()
 void LabelSheetsTest::doorLabelsCarryNumberAndName()
 {
     InventoryDatabase database;
-    fillLabelDatabase(database, {{QStringLiteral("101"), ru("Библиотека"), {{QStringLiteral("1"), ru("Стол")}}},
-                                 {QStringLiteral("2-15"), ru("Кабинет информатики"), {}},
-                                 {QStringLiteral("7"), QString(), {}}});
+    fillLabelDatabase(database,
+                      {{QStringLiteral("101"), ru("Библиотека"), {{QStringLiteral("1"), ru("Стол")}}},
+                       {QStringLiteral("2-15"), ru("Кабинет информатики"), {}},
+                       {QStringLiteral("7"), QString(), {}}});
     LabelRequest request;
     request.kind = LabelKind::Rooms;
     request.rooms = allRoomPositions(database);
@@ -265,7 +268,7 @@ void LabelSheetsTest::calibrationPageShowsEveryPositionShifted()
     const QString text
         = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).simplified();
     const QString shift = LabelTexts::of(language).calibrationOffset.arg(millimetres(offset.x(), language),
-                                                                       millimetres(offset.y(), language));
+                                                                         millimetres(offset.y(), language));
     QVERIFY2(text.contains(shift), qPrintable(text));
     if (english && offset.x() == 2.5)
         QVERIFY(text.contains(QStringLiteral("horizontal 2.5 mm, vertical -1.5 mm")));

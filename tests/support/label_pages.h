@@ -106,10 +106,11 @@ inline QStringList scannedCodes(const QString& pdf, int page, const QRectF& area
                 QStringLiteral("-y"), pixels(areaMm.y()), QStringLiteral("-W"), pixels(areaMm.width()),
                 QStringLiteral("-H"), pixels(areaMm.height()), QStringLiteral("-png"), pdf, prefix});
     // zbarimg exits with 4 when it finds no code at all.
-    const QString output = toolOutput(QStringLiteral("zbarimg"),
-                                      {QStringLiteral("-q"), QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable"),
-                                       QStringLiteral("-Sqrcode.enable"), prefix + QStringLiteral(".png")},
-                                      4);
+    const QString output
+        = toolOutput(QStringLiteral("zbarimg"),
+                     {QStringLiteral("-q"), QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable"),
+                      QStringLiteral("-Sqrcode.enable"), prefix + QStringLiteral(".png")},
+                     4);
     QStringList codes = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     codes.sort();
     return codes;
