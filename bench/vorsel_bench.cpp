@@ -1175,7 +1175,8 @@ int runBenchmark(int argc, char** argv)
     if (options.labels) {
         vorsel::bench::LabelFigures labels;
         vorsel::bench::measureLabels(launcher, executablePath(), paths.mainPristine.string(), paths.folder.string(), labels);
-        return options.check && !vorsel::bench::reportLabels(labels) ? 1 : 0;
+        const bool met = vorsel::bench::reportLabels(labels);
+        return options.check && !met ? 1 : 0;
     }
     figures.orderBytes = vorsel::bench::writeDatabaseFile(paths.orderPristine.string(), options.orderRooms, 3, 2);
 
