@@ -52,6 +52,8 @@ class LabelCodesTest : public QObject
 private slots:
     void symbolsSayWhatTheyCannotHold_data();
     void symbolsSayWhatTheyCannotHold();
+    void code128HoldsWhatFitsTheLabel_data();
+    void code128HoldsWhatFitsTheLabel();
     void everyCodeOnAPageScansBackItsNumber_data();
     void everyCodeOnAPageScansBackItsNumber();
 
@@ -93,6 +95,38 @@ void LabelCodesTest::symbolsSayWhatTheyCannotHold()
     QCOMPARE(square.rectangleCount() > 0, square.isValid());
     if (square.isValid())
         QCOMPARE(square.modulesWide(), square.modulesHigh());
+}
+
+void LabelCodesTest::code128HoldsWhatFitsTheLabel_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<int>("letters");
+    QTest::addColumn<int>("digits");
+    // Bars of 0.25 mm with ten of them as quiet zone on each side, across the label less its padding.
+    QTest::newRow("70 mm") << QStringLiteral("a4-3x8") << 18 << 36;
+    QTest::newRow("105 mm") << QStringLiteral("a4-2x8") << 31 << 62;
+    QTest::newRow("48.5 mm") << QStringLiteral("a4-4x10") << 11 << 22;
+}
+
+void LabelCodesTest::code128HoldsWhatFitsTheLabel()
+{
+    QFETCH(QString, formatId);
+    QFETCH(int, letters);
+    QFETCH(int, digits);
+    const LabelFormat& format = *standardLabelFormat(formatId);
+    const QSizeF size(format.labelWidth, format.labelHeight);
+    const LabelTexts& texts = LabelTexts::of(UiLanguage::English);
+    for (const auto& [fill, most] :
+         {std::make_pair(QLatin1Char('A'), letters), std::make_pair(QLatin1Char('7'), digits)}) {
+        const ItemLabelCodes fits = itemLabelCodes(QString(most, fill), size, texts);
+        QVERIFY2(fits.code128.isValid(), qPrintable(QString(most, fill)));
+        QVERIFY(fits.code128Box.width() / (fits.code128.modulesWide() + 20) >= kMinCode128ModuleMm);
+        const ItemLabelCodes over = itemLabelCodes(QString(most + 2, fill), size, texts);
+        QVERIFY(!over.code128.isValid());
+        QCOMPARE(over.code128Missing, texts.code128TooLong);
+        // The QR code beside it still holds the number.
+        QVERIFY(over.qr.isValid());
+    }
 }
 
 void LabelCodesTest::everyCodeOnAPageScansBackItsNumber_data()
