@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <time.h>
+
 namespace vorsel::bench {
 
 namespace {
@@ -26,6 +28,13 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double cpuMs(clockid_t clock)
+{
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 void measureLabels(ProcessLauncher& launcher, const std::string& self, const std::string& database,
@@ -33,7 +42,7 @@ void measureLabels(ProcessLauncher& launcher, const std::string& self, const std
 {
     const std::string pdf = folder + "/labels-a.pdf";
     const std::string times = folder + "/labels-times.txt";
-    std::vector<double> wall, cpu, own;
+    std::vector<double> wall, cpu, own, ownCpu, mainCpu;
     for (int i = 0; i < 3; ++i) {
         const ProcessRun run = launcher.run({self, kLabelsChildFlag, database, pdf, times});
         if (run.exitCode != 0)
@@ -41,15 +50,19 @@ void measureLabels(ProcessLauncher& launcher, const std::string& self, const std
         wall.push_back(run.wallMs);
         cpu.push_back(run.cpuMs);
         figures.peakKiB = std::max(figures.peakKiB, run.peakKiB);
-        double ms = 0;
+        double ms = 0, allCpu = 0, mainMs = 0;
         if (FILE* file = std::fopen(times.c_str(), "r")) {
-            if (std::fscanf(file, "%lf %d %d", &ms, &figures.labels, &figures.sheets) != 3)
+            if (std::fscanf(file, "%lf %lf %lf %d %d", &ms, &allCpu, &mainMs, &figures.labels, &figures.sheets) != 5)
                 ms = 0;
             std::fclose(file);
         }
         own.push_back(ms);
+        ownCpu.push_back(allCpu);
+        mainCpu.push_back(mainMs);
     }
     figures.ms = median(own);
+    figures.cpuMs = median(ownCpu);
+    figures.mainCpuMs = median(mainCpu);
     figures.processMs = median(wall);
     figures.processCpuMs = median(cpu);
     figures.pdfMiB = static_cast<double>(std::filesystem::file_size(pdf)) / (1024.0 * 1024.0);
@@ -75,6 +88,8 @@ int runLabelsChild(int argc, char** argv)
         request.format = standardLabelFormats().front();
         const int labels = labelCount(database, request);
         int sheets = 0;
+        const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double threadStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
         if (!writeLabelsPdf(database, argv[3], request, [&](int, int total) {
                 sheets = total;
@@ -82,8 +97,10 @@ int runLabelsChild(int argc, char** argv)
             }))
             throw std::runtime_error("the labels were not written");
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double processCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        const double threadCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadStart;
         if (FILE* file = std::fopen(argv[4], "w")) {
-            std::fprintf(file, "%.1f %d %d\n", ms, labels, sheets);
+            std::fprintf(file, "%.1f %.1f %.1f %d %d\n", ms, processCpu, threadCpu, labels, sheets);
             std::fclose(file);
         }
     } catch (const std::exception& error) {
@@ -98,6 +115,8 @@ bool reportLabels(const LabelFigures& f)
     std::printf("\nLabels on database A (%d labels with Code 128 and QR, %d sheets of A4 3x8; medians, n=3):\n",
                 f.labels, f.sheets);
     std::printf("  %-58s %9.1f ms\n", "labels PDF (encode, lay out, paint, atomic write)", f.ms);
+    std::printf("  %-58s %9.1f ms\n", "  its CPU time, all threads", f.cpuMs);
+    std::printf("  %-58s %9.1f ms\n", "  its CPU time on the painting thread (codes encoded beside)", f.mainCpuMs);
     std::printf("  %-58s %9.1f ms  cpu %7.1f ms\n", "  its whole process (load the database, PDF)", f.processMs,
                 f.processCpuMs);
     std::printf("  %-58s %9.1f MiB\n", "labels process peak memory (ru_maxrss)", f.peakKiB / 1024.0);
