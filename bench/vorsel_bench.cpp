@@ -1174,7 +1174,8 @@ int runBenchmark(int argc, char** argv)
     figures.mainBytes = vorsel::bench::writeDatabaseFile(paths.mainPristine.string(), options.rooms, options.items, 1);
     if (options.labels) {
         vorsel::bench::LabelFigures labels;
-        vorsel::bench::measureLabels(launcher, executablePath(), paths.mainPristine.string(), paths.folder.string(), labels);
+        vorsel::bench::measureLabels(launcher, executablePath(), paths.mainPristine.string(), paths.folder.string(),
+                                     labels);
         const bool met = vorsel::bench::reportLabels(labels);
         return options.check && !met ? 1 : 0;
     }
