@@ -226,9 +226,7 @@ void LabelDialog::buildControls()
     m_format = named(new QComboBox(sheetGroup), "LabelFormat");
     const LabelTexts& texts = LabelTexts::of(lang);
     for (const LabelFormat& format : standardLabelFormats())
-        m_format->addItem(texts.formatName.arg(format.columns)
-                              .arg(format.rows)
-                              .arg(millimetres(format.labelWidth, lang), millimetres(format.labelHeight, lang)));
+        m_format->addItem(formatName(format.columns, format.rows, format.labelWidth, format.labelHeight, lang));
     m_format->addItem(texts.customFormat);
     const auto label = [&](const char* name, QWidget* buddy) {
         auto* text = named(new QLabel(caption(name, lang), sheetGroup), name);

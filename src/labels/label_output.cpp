@@ -91,7 +91,9 @@ void printCalibrationPage(QPrinter& printer, const LabelFormat& format, QPointF 
 
 void writeCalibrationPdf(const std::string& path, const LabelFormat& format, QPointF offset, UiLanguage language)
 {
-    writePdf(path, LabelTexts::of(language).calibrationTitle.arg(QString()), [&](QPdfWriter& pdf) {
+    const QString title = LabelTexts::of(language).calibrationTitle.arg(
+        formatName(format.columns, format.rows, format.labelWidth, format.labelHeight, language));
+    writePdf(path, title, [&](QPdfWriter& pdf) {
         paintCalibrationPage(pdf, format, offset, language);
         return true;
     });

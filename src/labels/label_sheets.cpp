@@ -442,12 +442,9 @@ void paintCalibrationPage(QPagedPaintDevice& device, const LabelFormat& format, 
     }
 
     // What the page is and how to use it, across the middle of the sheet.
-    const QString formatName
-        = texts.formatName.arg(format.columns)
-              .arg(format.rows)
-              .arg(millimetres(format.labelWidth, language), millimetres(format.labelHeight, language));
     const QStringList lines
-        = {texts.calibrationTitle.arg(formatName),
+        = {texts.calibrationTitle.arg(
+               formatName(format.columns, format.rows, format.labelWidth, format.labelHeight, language)),
            texts.calibrationOffset.arg(millimetres(offset.x(), language), millimetres(offset.y(), language)),
            texts.calibrationHint};
     const QFont textFont = labelFont(8);

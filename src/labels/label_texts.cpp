@@ -78,4 +78,10 @@ QString millimetres(double value, UiLanguage language)
     return text;
 }
 
+QString formatName(int columns, int rows, double width, double height, UiLanguage language)
+{
+    return LabelTexts::of(language).formatName.arg(columns).arg(rows).arg(millimetres(width, language),
+                                                                          millimetres(height, language));
+}
+
 } // namespace vorsel

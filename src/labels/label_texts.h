@@ -40,4 +40,7 @@ struct LabelTexts
 // A length in millimetres as the interface writes it: "42,3" in Russian, "42.3" in English.
 QString millimetres(double value, UiLanguage language);
 
+// "A4, 3×7, 70×42,3 мм": a sheet format by its grid and label size.
+QString formatName(int columns, int rows, double width, double height, UiLanguage language);
+
 } // namespace vorsel
