@@ -2,6 +2,7 @@
 //
 //   vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]
 //   vorsel_bench --merge [--check]        (merging two versions of a database; see merge_bench.h)
+//   vorsel_bench --labels [--rooms R] [--items I] [--check]   (only the label sheets of database A)
 //
 // Every command goes through the real main window, or the real search and move windows, exactly as a click would
 // run it, with automatic saving on.
@@ -10,6 +11,7 @@
 #include "database_generator.h"
 #include "export_bench.h"
 #include "merge_bench.h"
+#include "labels_bench.h"
 #include "process_launcher.h"
 #include "spreadsheet_bench.h"
 #include "sheets_bench.h"
@@ -82,6 +84,7 @@ struct Options
     int orderRooms = 10000;
     bool large = false; // also database L, ten times the rooms of A
     bool check = false;
+    bool labels = false; // only the label sheets
 };
 
 double medianOf(std::vector<double> values)
@@ -1144,6 +1147,8 @@ Options parseOptions(int argc, char** argv)
             options.check = true;
         else if (argument == "--large")
             options.large = true;
+        else if (argument == "--labels")
+            options.labels = true;
         else
             throw BenchError("unknown argument " + argument
                              + "\nusage: vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]");
@@ -1189,6 +1194,13 @@ int runBenchmark(int argc, char** argv)
     Figures figures;
     std::fprintf(stderr, "generating databases in %s ...\n", paths.folder.c_str());
     figures.mainBytes = vorsel::bench::writeDatabaseFile(paths.mainPristine.string(), options.rooms, options.items, 1);
+    if (options.labels) {
+        vorsel::bench::LabelFigures labels;
+        vorsel::bench::measureLabels(launcher, executablePath(), paths.mainPristine.string(), paths.folder.string(),
+                                     labels);
+        const bool met = vorsel::bench::reportLabels(labels);
+        return options.check && !met ? 1 : 0;
+    }
     figures.orderBytes = vorsel::bench::writeDatabaseFile(paths.orderPristine.string(), options.orderRooms, 3, 2);
 
     std::fprintf(stderr, "measuring xmllint and the application's peak ...\n");
@@ -1264,6 +1276,8 @@ int main(int argc, char** argv)
         return vorsel::bench::runSheetsChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSheetsFlag) == 0)
         return vorsel::bench::runSheetsBenchmark(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kLabelsChildFlag) == 0)
+        return vorsel::bench::runLabelsChild(argc, argv);
     try {
         if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSpreadsheetFlag) == 0)
             return vorsel::bench::runSpreadsheetBench(argc, argv);
