@@ -739,6 +739,82 @@ void InventoryDatabase::arrangeChildren(Element parent, const std::vector<Elemen
     changed();
 }
 
+// ---- Elements put in the places of positions ----
+
+namespace {
+
+// The position `name` stands for (`prefix` followed by a decimal number without leading zeros), or 0.
+std::size_t positionIn(const char* name, const char* prefix)
+{
+    while (*prefix) {
+        if (*name++ != *prefix++)
+            return 0;
+    }
+    if (*name < '1' || *name > '9')
+        return 0;
+    std::size_t position = 0;
+    for (; *name; ++name) {
+        if (*name < '0' || *name > '9' || position > (std::size_t(-1) - 9) / 10)
+            return 0;
+        position = position * 10 + static_cast<std::size_t>(*name - '0');
+    }
+    return position;
+}
+
+} // namespace
+
+void InventoryDatabase::placeAtPositions(Element parent, const char* prefix, const std::vector<Element>& order)
+{
+    const auto refuse = [] { throw DatabaseError("cannot put elements at positions that their parent does not hold"); };
+    std::vector<pugi::xml_node_struct*> before;
+    std::vector<pugi::xml_node_struct*> after;
+    std::vector<std::string> oldNames;
+    std::vector<bool> placed(order.size(), false);
+    bool renamed = false;
+    for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+        before.push_back(node.internal_object());
+        if (node.type() != pugi::node_element) {
+            after.push_back(node.internal_object());
+            continue;
+        }
+        const std::size_t position = positionIn(node.name(), prefix);
+        if (position == 0 || position > order.size() || placed[position - 1])
+            refuse();
+        placed[position - 1] = true;
+        const Element incoming = order[position - 1];
+        if (incoming.parent() != parent)
+            refuse();
+        after.push_back(incoming.internal_object());
+        oldNames.emplace_back(node.name());
+        renamed = renamed || std::strcmp(incoming.name(), node.name()) != 0;
+    }
+    if (oldNames.size() != order.size())
+        refuse();
+    // Each position took an element of this parent; none may have come twice, or another would be lost.
+    std::vector<pugi::xml_node_struct*> incoming;
+    incoming.reserve(order.size());
+    for (Element element : order)
+        incoming.push_back(element.internal_object());
+    std::sort(incoming.begin(), incoming.end());
+    if (std::adjacent_find(incoming.begin(), incoming.end()) != incoming.end())
+        refuse();
+    if (before == after && !renamed)
+        return;
+
+    // The k-th element place keeps its name, whichever element comes to stand there.
+    relinkChildren(parent, after, oldNames);
+    if (m_recording && !insideCreated(parent)) {
+        ChangeRecord::Change change(ChangeRecord::Change::Kind::Arrange);
+        change.node = parent.internal_object();
+        change.children = std::move(before);
+        change.names = oldNames;
+        change.newChildren = std::move(after);
+        change.newNames = std::move(oldNames);
+        noteChange(std::move(change));
+    }
+    changed();
+}
+
 void InventoryDatabase::relinkChildren(Element parent, const std::vector<pugi::xml_node_struct*>& children,
                                        const std::vector<std::string>& names)
 {

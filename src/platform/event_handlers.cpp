@@ -75,6 +75,9 @@ QString databaseErrorText(const DatabaseError& error, const MessageTexts& texts)
     case DatabaseError::Cause::ElementHoldsText:
         reason = frame(texts.elementHoldsText).arg(QString::fromStdString(error.subject()));
         break;
+    case DatabaseError::Cause::TooLargeForMemory:
+        reason = frame(texts.tooLargeForMemory).arg(QString::fromStdString(error.subject()));
+        break;
     }
     text += QLatin1Char('\n') + frame(texts.errorReason).arg(reason);
     if (error.line() > 0)
