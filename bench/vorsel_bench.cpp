@@ -8,6 +8,7 @@
 
 #include "database_generator.h"
 #include "export_bench.h"
+#include "ordering_bench.h"
 #include "process_launcher.h"
 
 #include "document/inventory_database.h"
@@ -1234,6 +1235,8 @@ int main(int argc, char** argv)
         return runAppPeakChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kPdfChildFlag) == 0)
         return vorsel::bench::runPdfChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kOrderingFlag) == 0)
+        return vorsel::bench::runOrderingBench(argc, argv);
     try {
         return runBenchmark(argc, argv);
     } catch (const std::exception& error) {
