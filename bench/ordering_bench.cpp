@@ -173,7 +173,9 @@ int run(int argc, char** argv)
         std::size_t got = 0;
         measureInto(freshRead, [&] { got = freadWhole(path); });
         expect(got == bytes, "fread read a different size");
-        measureInto(parseRead, [&] { got = detail::readWholeFile(path).size(); });
+        // With the identity and its hash, as a load takes it.
+        FileVersion identity;
+        measureInto(parseRead, [&] { got = detail::readWholeFile(path, &identity).size(); });
         expect(got == bytes, "the read gave a different size");
     }
     InventoryDatabase database;
@@ -219,7 +221,7 @@ int run(int argc, char** argv)
                 static_cast<double>(bytes) / (1024.0 * 1024.0));
     print("cat (fork, exec, read through a small buffer)", catRead);
     print("fread into fresh memory, as pugixml's own loading reads", freshRead);
-    print("read the file for parsing (readWholeFile)", parseRead);
+    print("read the file for parsing, with its hash (readWholeFile)", parseRead);
     print("load (read, strict check, tree)", load);
     static const char* const kKeyNames[] = {"number", "name", "description", "person"};
     for (int key = 0; key < 4; ++key) {
