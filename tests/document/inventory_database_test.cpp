@@ -874,7 +874,7 @@ void InventoryDatabaseTest::placeAtPositions_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QList<int>>("order"); // for each position, the position whose element comes there; 0: an item
-    QTest::addColumn<QByteArray>("expected"); // empty: refused
+    QTest::addColumn<QByteArray>("expected"); // empty: refused; "tool", "room3": refused on a tree changed so
 
     const QByteArray rooms = R"(<baza><room1 n="a"><object1 x="1"><note/></object1></room1><!--c-->)"
                              R"(<room2 n="b" extra="e"/><room3 n="c"/></baza>)";
@@ -892,7 +892,7 @@ void InventoryDatabaseTest::placeAtPositions_data()
     QTest::newRow("a child at no position")
         << QByteArray(R"(<baza><room1/><room2/></baza>)") << QList<int>{2, 1} << QByteArray("tool");
     QTest::newRow("a position beyond the count")
-        << QByteArray(R"(<baza><room1/><room3/></baza>)") << QList<int>{1, 3} << QByteArray();
+        << QByteArray(R"(<baza><room1/><room2/></baza>)") << QList<int>{1, 3} << QByteArray("room3");
 }
 
 void InventoryDatabaseTest::placeAtPositions()
@@ -903,9 +903,12 @@ void InventoryDatabaseTest::placeAtPositions()
 
     InventoryDatabase database;
     database.loadFromBuffer(xml.toStdString());
+    // Trees no file may hold, built in memory: no element may be lost in them either.
     if (expected == "tool") {
-        // No file may hold such a tree, but one built in memory must not lose an element either.
         database.appendChild(database.root(), "tool");
+        expected.clear();
+    } else if (expected == "room3") {
+        database.renameElement(database.room(2), "room3");
         expected.clear();
     }
     std::vector<Element> elements;

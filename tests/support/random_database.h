@@ -26,13 +26,14 @@ enum class RandomContent {
     // Elements sometimes lack one of the four attributes, carry an extra one, list their attributes in another
     // order; items sometimes have a child element.
     Odd,
-    // Every element holds the four attributes in their usual order and nothing else.
+    // As this program writes them: every element holds the four attributes in their usual order and nothing else,
+    // and stands in the document in the order of its name.
     Plain,
 };
 
-// The text of a database with 0..maxRooms rooms of 0..maxItems items each. Elements sometimes stand in another
-// document order than their names'; `content` says what they hold. Names are always room1..roomN and
-// object1..objectM without gaps.
+// The text of a database with 0..maxRooms rooms of 0..maxItems items each; `content` says what they hold. Names are
+// always room1..roomN and object1..objectM without gaps; odd elements sometimes stand in another document order
+// than their names'.
 inline std::string randomDatabaseText(unsigned seed, int maxRooms = 12, int maxItems = 6,
                                       RandomContent content = RandomContent::Odd)
 {
@@ -63,7 +64,7 @@ inline std::string randomDatabaseText(unsigned seed, int maxRooms = 12, int maxI
         std::vector<int> positions(count);
         for (int i = 0; i < count; ++i)
             positions[i] = i + 1;
-        if (chance(15))
+        if (!plain && chance(15))
             std::shuffle(positions.begin(), positions.end(), random);
         return positions;
     };
