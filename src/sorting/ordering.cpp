@@ -122,20 +122,19 @@ void appendWindows1251(std::string_view utf8, std::string& bytes)
     }
 }
 
-// The sort keys of `elements`, all in one block of text rather than a string each.
+// The sort keys of the values, all in one block of text rather than a string each.
 class Keys
 {
 public:
-    Keys(const std::vector<Element>& elements, Attribute key)
+    explicit Keys(const std::vector<const char*>& values)
     {
-        const char* name = attributeName(key);
         std::vector<std::size_t> ends;
-        ends.reserve(elements.size());
-        for (Element element : elements) {
-            appendWindows1251(element.attribute(name).value(), m_text);
+        ends.reserve(values.size());
+        for (const char* value : values) {
+            appendWindows1251(value, m_text);
             ends.push_back(m_text.size());
         }
-        m_keys.reserve(elements.size());
+        m_keys.reserve(values.size());
         std::size_t begin = 0;
         for (std::size_t end : ends) {
             m_keys.emplace_back(m_text.data() + begin, end - begin);
@@ -167,12 +166,43 @@ std::vector<int> rank(const std::vector<std::string_view>& keys)
 // never swap equal keys leave them.
 void orderChildren(InventoryDatabase& database, Element parent, const char* prefix, Attribute key)
 {
-    // Fetch every position in turn, as a positional walk would, so that a missing element is created in the same
-    // place.
-    const std::vector<Element> elements = database.positionalChildren(parent, prefix);
+    // Thousands of rooms lie far apart in memory, each among its items, so the elements and their keys are taken in
+    // one visit where they stand in positional order, as in every file this program writes.
+    const char* keyName = attributeName(key);
+    std::vector<Element> elements;
+    for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            elements.push_back(node);
+    }
     if (elements.size() < 2)
         return;
-    const std::vector<int> order = rank(Keys(elements, key).views());
+    // Their names and keys, with the memory of those further on asked for ahead: first the element, then its name
+    // and the attributes that follow it in the file.
+    constexpr std::size_t ahead = 16;
+    std::vector<const char*> values;
+    values.reserve(elements.size());
+    bool positional = true;
+    for (std::size_t p = 0; p < elements.size() && positional; ++p) {
+        if (p + ahead < elements.size())
+            __builtin_prefetch(elements[p + ahead].internal_object());
+        if (p + ahead / 2 < elements.size()) {
+            const Element soon = elements[p + ahead / 2];
+            __builtin_prefetch(soon.first_attribute().internal_object());
+            for (int line = 0; line < 3; ++line)
+                __builtin_prefetch(soon.name() + 64 * line);
+        }
+        positional = InventoryDatabase::isPositionalName(elements[p].name(), prefix, static_cast<int>(p) + 1);
+        values.push_back(elements[p].attribute(keyName).value());
+    }
+    if (!positional) {
+        // Fetch every position in turn, as a positional walk would, so that a missing element is created in the
+        // same place.
+        database.positionalChildren(parent, prefix, elements);
+        values.clear();
+        for (Element element : elements)
+            values.push_back(element.attribute(keyName).value());
+    }
+    const std::vector<int> order = rank(Keys(values).views());
     bool inPlace = true;
     for (std::size_t p = 0; p < order.size() && inPlace; ++p)
         inPlace = order[p] == static_cast<int>(p);
@@ -203,15 +233,11 @@ bool keyGreater(const std::string& a, const std::string& b)
 
 void orderRooms(InventoryDatabase& database, Attribute key)
 {
-    if (database.roomCount() < 2)
-        return;
     orderChildren(database, database.root(), "room", key);
 }
 
 void orderItems(InventoryDatabase& database, int room, Attribute key)
 {
-    if (database.itemCount(room) < 2)
-        return;
     orderChildren(database, database.room(room), "object", key);
 }
 
