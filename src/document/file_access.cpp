@@ -17,8 +17,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -120,41 +118,6 @@ std::uint64_t memoryLeft()
     return left;
 }
 
-// Files from this size on are read by two threads at once.
-constexpr std::uint64_t kSplitReadSize = std::uint64_t(8) << 20;
-// A read takes at most this much at a time, so that what it hashes is still in the cache.
-constexpr std::size_t kReadPiece = std::size_t(2) << 20;
-
-struct SpanRead
-{
-    std::size_t count = 0;
-    int error = 0; // errno of a failed read
-};
-
-// Reads [offset, offset + length) of the file into `into`, stopping early at the end of the file, and adds what it
-// read to `hasher` when given.
-SpanRead readSpan(int descriptor, char* into, std::size_t offset, std::size_t length, ContentHasher* hasher)
-{
-    SpanRead result;
-    while (result.count < length) {
-        const std::size_t piece = std::min(kReadPiece, length - result.count);
-        const ssize_t count
-            = ::pread(descriptor, into + result.count, piece, static_cast<off_t>(offset + result.count));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            result.error = errno;
-            break;
-        }
-        if (count == 0)
-            break;
-        if (hasher)
-            hasher->add(into + result.count, static_cast<std::size_t>(count));
-        result.count += static_cast<std::size_t>(count);
-    }
-    return result;
-}
-
 DatabaseError tooLargeForMemory(const std::string& path, std::uint64_t size, std::uint64_t left)
 {
     const auto inMiB = [](std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); };
@@ -239,35 +202,7 @@ ParseBuffer readWholeFile(const std::string& path, FileVersion* identity, int* d
         }
     };
     ParseBuffer buffer = take(capacity);
-    ContentHasher hasher;
-    ContentHasher* const hashing = identity ? &hasher : nullptr;
     std::size_t filled = 0;
-    if (size >= kSplitReadSize) {
-        // Taking fresh memory page by page costs about as much as copying the bytes into it; a second thread reading
-        // the second half at the same time shares both between two cores.
-        const std::size_t half = static_cast<std::size_t>(size / 2);
-        const std::size_t rest = static_cast<std::size_t>(size) - half;
-        SpanRead second;
-        std::thread helper;
-        try {
-            helper = std::thread([&] { second = readSpan(file.get(), buffer.data() + half, half, rest, nullptr); });
-        } catch (const std::system_error&) {
-        }
-        const SpanRead first = readSpan(file.get(), buffer.data(), 0, half, hashing);
-        if (helper.joinable())
-            helper.join();
-        else if (first.error == 0 && first.count == half)
-            second = readSpan(file.get(), buffer.data() + half, half, rest, nullptr);
-        if (first.error != 0 || second.error != 0)
-            throw systemError(Operation::Load, path, first.error != 0 ? first.error : second.error);
-        filled = first.count;
-        // A file that shrank while it was read ends where the first short read ended.
-        if (first.count == half) {
-            if (hashing)
-                hashing->add(buffer.data() + half, second.count);
-            filled += second.count;
-        }
-    }
     for (;;) {
         if (filled == capacity) {
             capacity *= 2;
@@ -275,16 +210,19 @@ ParseBuffer readWholeFile(const std::string& path, FileVersion* identity, int* d
             std::memcpy(larger.data(), buffer.data(), filled);
             buffer = std::move(larger);
         }
-        const SpanRead more = readSpan(file.get(), buffer.data() + filled, filled, capacity - filled, hashing);
-        if (more.error != 0)
-            throw systemError(Operation::Load, path, more.error);
-        filled += more.count;
-        if (filled < capacity)
+        const ssize_t count = ::read(file.get(), buffer.data() + filled, capacity - filled);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw systemError(Operation::Load, path, errno);
+        }
+        if (count == 0)
             break;
+        filled += static_cast<std::size_t>(count);
     }
     buffer.shrink(filled);
     if (identity) {
-        const std::uint64_t hash = hasher.result();
+        const std::uint64_t hash = contentHashOf(buffer.data(), filled);
         *identity = versionOfDescriptor(file.get(), hash);
         // Kept also when the identity is unknown: it is what the read gave.
         identity->contentHash = hash;

@@ -24,13 +24,13 @@ void FileAccessTest::wholeFileIsReadWithItsHash_data()
     QTest::addColumn<qint64>("size");
 
     const qint64 mib = qint64(1) << 20;
-    // Around the size from which two threads read a half each, and around the pieces each of them reads.
+    // Sizes around those of the pieces and pages reads and hashes work in.
     QTest::newRow("empty") << qint64(0);
     QTest::newRow("one byte") << qint64(1);
     QTest::newRow("one piece and a byte") << 2 * mib + 1;
-    QTest::newRow("just below the split") << 8 * mib - 1;
-    QTest::newRow("at the split") << 8 * mib;
-    QTest::newRow("odd size, split") << 21 * mib + 7;
+    QTest::newRow("a byte short of 8 MiB") << 8 * mib - 1;
+    QTest::newRow("8 MiB") << 8 * mib;
+    QTest::newRow("odd size") << 21 * mib + 7;
 }
 
 void FileAccessTest::wholeFileIsReadWithItsHash()
