@@ -12,6 +12,7 @@
 #include "export_bench.h"
 #include "merge_bench.h"
 #include "labels_bench.h"
+#include "ordering_bench.h"
 #include "process_launcher.h"
 #include "spreadsheet_bench.h"
 #include "sheets_bench.h"
@@ -1278,6 +1279,8 @@ int main(int argc, char** argv)
         return vorsel::bench::runSheetsBenchmark(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kLabelsChildFlag) == 0)
         return vorsel::bench::runLabelsChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kOrderingFlag) == 0)
+        return vorsel::bench::runOrderingBench(argc, argv);
     try {
         if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSpreadsheetFlag) == 0)
             return vorsel::bench::runSpreadsheetBench(argc, argv);

@@ -31,6 +31,7 @@ public:
         CharacterXmlCannotHold, // subject: the character, as "U+000B"
         MisplacedElement, // subject: the element's name
         ElementHoldsText, // subject: the element's name
+        TooLargeForMemory, // subject: the file's size in MiB
     };
 
     DatabaseError(Operation operation, std::string path, std::string reason, long line = 0,

@@ -2,15 +2,19 @@
 
 #include "document/database_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <new>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -69,6 +73,59 @@ public:
 private:
     int m_fd;
 };
+
+std::uint64_t fieldOf(const std::string& text, const char* name)
+{
+    const std::size_t at = text.find(name);
+    return at == std::string::npos ? 0 : std::strtoull(text.c_str() + at + std::strlen(name), nullptr, 10);
+}
+
+std::string readProcFile(const char* path)
+{
+    std::string text;
+    FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+// How many bytes this process could still take in one piece: what the address-space limit leaves beside what is in
+// use, and what the machine has free in memory and swap.
+std::uint64_t memoryLeft()
+{
+    std::uint64_t left = std::numeric_limits<std::uint64_t>::max();
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const std::string statm = readProcFile("/proc/self/statm");
+        const std::uint64_t used
+            = std::strtoull(statm.c_str(), nullptr, 10) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        left = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+    }
+    const std::string meminfo = readProcFile("/proc/meminfo");
+    if (meminfo.find("MemAvailable:") != std::string::npos) {
+        const std::uint64_t available = (fieldOf(meminfo, "MemAvailable:") + fieldOf(meminfo, "SwapFree:")) * 1024;
+        left = std::min(left, available);
+    }
+    return left;
+}
+
+DatabaseError tooLargeForMemory(const std::string& path, std::uint64_t size, std::uint64_t left)
+{
+    const auto inMiB = [](std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); };
+    return DatabaseError(Operation::Load, path,
+                         "the file (" + inMiB(size) + " MiB) is larger than the memory this program can still have ("
+                             + inMiB(left) + " MiB)",
+                         0, DatabaseError::Cause::TooLargeForMemory, inMiB(size));
+}
 
 } // namespace
 
@@ -130,14 +187,26 @@ ParseBuffer readWholeFile(const std::string& path, FileVersion* identity, int* d
         throw DatabaseError(Operation::Load, path, "not a regular file", 0, DatabaseError::Cause::NotRegularFile);
 
     // One byte more than the size lets the read that meets the end of the file find room; a file that grows while
-    // it is read is read to its new end.
-    std::size_t capacity = static_cast<std::size_t>(status.st_size) + 1;
-    ParseBuffer buffer(capacity);
+    // it is read is read to its new end. A file that cannot fit is refused before anything is read, rather than after
+    // reading all that fits.
+    const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+    const std::uint64_t left = memoryLeft();
+    if (size >= left || size >= std::numeric_limits<std::size_t>::max() / 2)
+        throw tooLargeForMemory(path, size, left);
+    std::size_t capacity = static_cast<std::size_t>(size) + 1;
+    const auto take = [&](std::size_t bytes) {
+        try {
+            return ParseBuffer(bytes);
+        } catch (const std::bad_alloc&) {
+            throw tooLargeForMemory(path, bytes - 1, memoryLeft());
+        }
+    };
+    ParseBuffer buffer = take(capacity);
     std::size_t filled = 0;
     for (;;) {
         if (filled == capacity) {
             capacity *= 2;
-            ParseBuffer larger(capacity);
+            ParseBuffer larger = take(capacity);
             std::memcpy(larger.data(), buffer.data(), filled);
             buffer = std::move(larger);
         }

@@ -37,13 +37,16 @@ private:
 };
 
 // The whole of a regular file. Anything else (a folder, a FIFO, a device) is refused at once, without waiting or
-// reading. Throws DatabaseError (Load) naming the path and the system's reason. `identity`, when given, receives the
+// reading, and so is a file larger than the memory this process could still take: what the address-space limit
+// (RLIMIT_AS) leaves beside what is in use, or what the machine has available in memory and swap (DatabaseError with
+// the cause TooLargeForMemory, which an allocation that fails while reading gives as well). Throws DatabaseError
+// (Load) naming the path and the system's reason. `identity`, when given, receives the
 // identity of the file as read; its content hash is the read's also when the rest could not be taken. With `descriptor`
 // given, the file stays open for reading it again and the caller closes *descriptor.
 ParseBuffer readWholeFile(const std::string& path, FileVersion* identity = nullptr, int* descriptor = nullptr);
 
-// Replaces the file at `path` by what `produce` writes, through writeFileAtomically (see files/atomic_write.h), with its
-// failures reported as DatabaseError (`operation`) naming the path and the system's reason. Returns the identity of
+// Replaces the file at `path` by what `produce` writes, through writeFileAtomically (see files/atomic_write.h), with
+// its failures reported as DatabaseError (`operation`) naming the path and the system's reason. Returns the identity of
 // the file written, its content hash included.
 FileVersion replaceFileAtomically(const std::string& path, DatabaseError::Operation operation,
                                   const std::function<void(pugi::xml_writer&)>& produce,

@@ -758,6 +758,153 @@ void InventoryDatabase::arrangeChildren(Element parent, const std::vector<Elemen
     changed();
 }
 
+// ---- Elements put in the places of positions ----
+
+namespace {
+
+// The position `name` stands for (`prefix` followed by a decimal number without leading zeros), or 0.
+std::size_t positionIn(const char* name, const char* prefix)
+{
+    while (*prefix) {
+        if (*name++ != *prefix++)
+            return 0;
+    }
+    if (*name < '1' || *name > '9')
+        return 0;
+    std::size_t position = 0;
+    for (; *name; ++name) {
+        if (*name < '0' || *name > '9' || position > (std::size_t(-1) - 9) / 10)
+            return 0;
+        position = position * 10 + static_cast<std::size_t>(*name - '0');
+    }
+    return position;
+}
+
+} // namespace
+
+namespace {
+
+// How far ahead the loops over many elements ask for the memory they will need: the elements of a large parent lie
+// far apart, each among its own children, and waiting for each in turn would cost most of the time.
+constexpr std::size_t kPrefetchDistance = 16;
+
+void prefetch(const void* address)
+{
+    __builtin_prefetch(address);
+}
+
+// The element children of `parent` in document order as `order` names them, when the parent holds nothing else and
+// they stand in positional order, as in every file this program writes: slots[p - 1] is the child at position p.
+// Found without following the children one by one, so that their memory can be asked for ahead. Empty otherwise.
+std::vector<pugi::xml_node_struct*> positionalSlots(Element parent, const char* prefix,
+                                                    const std::vector<Element>& order)
+{
+    const std::size_t n = order.size();
+    std::vector<pugi::xml_node_struct*> slots(n, nullptr);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchDistance < n)
+            prefetch(order[i + kPrefetchDistance].internal_object());
+        if (i + kPrefetchDistance / 2 < n)
+            prefetch(order[i + kPrefetchDistance / 2].name());
+        const Element element = order[i];
+        const std::size_t position = positionIn(element.name(), prefix);
+        if (position == 0 || position > n || slots[position - 1] || element.parent() != parent)
+            return {};
+        slots[position - 1] = element.internal_object();
+    }
+    if (n == 0 || parent.first_child().internal_object() != slots[0])
+        return {};
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + kPrefetchDistance < n)
+            prefetch(slots[k + kPrefetchDistance]);
+        const Element next = Element(slots[k]).next_sibling();
+        if (next.internal_object() != (k + 1 < n ? slots[k + 1] : nullptr))
+            return {};
+    }
+    return slots;
+}
+
+} // namespace
+
+void InventoryDatabase::placeAtPositions(Element parent, const char* prefix, const std::vector<Element>& order)
+{
+    const auto refuse = [] { throw DatabaseError("cannot put elements at positions that their parent does not hold"); };
+    std::vector<pugi::xml_node_struct*> before = positionalSlots(parent, prefix, order);
+    std::vector<bool> isElement(before.size(), true);
+    std::vector<std::size_t> positions; // of the element places, in document order
+    if (!before.empty()) {
+        positions.resize(before.size());
+        for (std::size_t k = 0; k < positions.size(); ++k)
+            positions[k] = k + 1;
+    } else {
+        std::vector<pugi::xml_node_struct*> present; // the element children
+        std::vector<bool> taken(order.size(), false);
+        for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+            before.push_back(node.internal_object());
+            isElement.push_back(node.type() == pugi::node_element);
+            if (!isElement.back())
+                continue;
+            const std::size_t position = positionIn(node.name(), prefix);
+            if (position == 0 || position > order.size() || taken[position - 1])
+                refuse();
+            taken[position - 1] = true;
+            positions.push_back(position);
+            present.push_back(node.internal_object());
+        }
+        if (positions.size() != order.size())
+            refuse();
+        // `order` must hold each element child once: the same nodes, compared by address alone.
+        std::vector<pugi::xml_node_struct*> incoming;
+        incoming.reserve(order.size());
+        for (Element element : order)
+            incoming.push_back(element.internal_object());
+        std::sort(present.begin(), present.end());
+        std::sort(incoming.begin(), incoming.end());
+        if (present != incoming)
+            refuse();
+    }
+
+    std::vector<pugi::xml_node_struct*> after;
+    after.reserve(before.size());
+    std::size_t element = 0;
+    for (std::size_t k = 0; k < before.size(); ++k)
+        after.push_back(isElement[k] ? order[positions[element++] - 1].internal_object() : before[k]);
+    // Positions are distinct, so an element that comes to another place also takes another name.
+    if (before == after)
+        return;
+
+    // The k-th element place keeps its name, whichever element comes to stand there; the name is the one its
+    // position spells.
+    std::vector<std::string> names;
+    names.reserve(positions.size());
+    for (std::size_t position : positions)
+        names.push_back(positionalName(prefix, static_cast<int>(position)));
+    element = 0;
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        if (k + kPrefetchDistance < after.size())
+            prefetch(after[k + kPrefetchDistance]);
+        Element node(after[k]);
+        if (parent.last_child() != node)
+            parent.append_move(node);
+        if (!isElement[k])
+            continue;
+        if (after[k] != before[k])
+            node.set_name(names[element].c_str());
+        ++element;
+    }
+    m_index->parents.erase(parent.internal_object());
+    if (m_recording) { // also inside added elements, as arrangeChildren records
+        ChangeRecord::Change change(ChangeRecord::Change::Kind::Arrange);
+        change.node = parent.internal_object();
+        change.children = std::move(before);
+        change.names = names;
+        change.newChildren = std::move(after);
+        change.newNames = std::move(names);
+        noteChange(std::move(change));
+    }
+    changed();
+}
+
 void InventoryDatabase::relinkChildren(Element parent, const std::vector<pugi::xml_node_struct*>& children,
                                        const std::vector<std::string>& names)
 {

@@ -188,6 +188,16 @@ public:
     // the k-th element place receives order[k]. Elements keep all their attributes and children.
     void arrangeChildren(Element parent, const std::vector<Element>& order, const char* prefix);
 
+    // ---- Elements put in the places of positions ----
+
+    // Puts order[p - 1] at position p, for every p = 1 ... order.size(): it takes the place in the document of the
+    // element that stood at position p (the child named `prefix` + p) and its name. `order` holds each element child
+    // of `parent` once, and every one of them must stand at a position; otherwise nothing changes and DatabaseError
+    // says so. Comments and processing instructions stay where they stand. Elements keep all their attributes and
+    // children. Where the children stand in positional order this is arrangeChildren; where a file lists them in
+    // another order, that order of places stays. One record entry for the whole change; none when nothing moves.
+    void placeAtPositions(Element parent, const char* prefix, const std::vector<Element>& order);
+
     // ---- Taking changes back ----
 
     // From now on every change of the tree is also written into `record` (nullptr: no longer). Loading, unloading or

@@ -166,6 +166,7 @@ MessageTexts makeEnglishMessages()
     m.characterXmlCannotHold = "the value holds the character %1, which an XML file cannot hold";
     m.misplacedElement = "unexpected element <%1>";
     m.elementHoldsText = "the element <%1> holds text";
+    m.tooLargeForMemory = "the file (%1 MiB) is larger than the memory this program can still have";
     m.unexpectedError = "An unexpected error occurred";
     m.mergeRoom = "Room \"%1\" (position %2)";
     m.mergeItem = "Item \"%1\" (room \"%2\", position %3)";

@@ -64,6 +64,9 @@ QString databaseErrorText(const DatabaseError& error, const MessageTexts& texts)
     case DatabaseError::Cause::MisplacedElement:
         reason = frame(texts.misplacedElement).arg(QString::fromStdString(error.subject()));
         break;
+    case DatabaseError::Cause::TooLargeForMemory:
+        reason = frame(texts.tooLargeForMemory).arg(QString::fromStdString(error.subject()));
+        break;
     case DatabaseError::Cause::ElementHoldsText:
         reason = frame(texts.elementHoldsText).arg(QString::fromStdString(error.subject()));
         break;

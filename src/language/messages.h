@@ -177,6 +177,7 @@ struct MessageTexts
     const char* characterXmlCannotHold; // %1 is the character, as U+000B
     const char* misplacedElement; // %1 is the element's name
     const char* elementHoldsText; // %1 is the element's name
+    const char* tooLargeForMemory; // %1 is the file's size in MiB
     // A failure that brings no text of its own
     const char* unexpectedError;
 

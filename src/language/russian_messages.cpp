@@ -166,6 +166,7 @@ MessageTexts makeRussianMessages()
     m.characterXmlCannotHold = "значение содержит символ %1, который нельзя сохранить в файле XML";
     m.misplacedElement = "неожиданный элемент <%1>";
     m.elementHoldsText = "элемент <%1> содержит текст";
+    m.tooLargeForMemory = "файл (%1 МиБ) больше, чем память, которую программа ещё может получить";
     m.unexpectedError = "Произошла непредвиденная ошибка";
     m.mergeRoom = "Кабинет «%1» (позиция %2)";
     m.mergeItem = "Элемент «%1» (кабинет «%2», позиция %3)";

@@ -122,20 +122,19 @@ void appendWindows1251(std::string_view utf8, std::string& bytes)
     }
 }
 
-// The sort keys of `elements`, all in one block of text rather than a string each.
+// The sort keys of the values, all in one block of text rather than a string each.
 class Keys
 {
 public:
-    Keys(const std::vector<Element>& elements, Attribute key)
+    explicit Keys(const std::vector<const char*>& values)
     {
-        const char* name = attributeName(key);
         std::vector<std::size_t> ends;
-        ends.reserve(elements.size());
-        for (Element element : elements) {
-            appendWindows1251(element.attribute(name).value(), m_text);
+        ends.reserve(values.size());
+        for (const char* value : values) {
+            appendWindows1251(value, m_text);
             ends.push_back(m_text.size());
         }
-        m_keys.reserve(elements.size());
+        m_keys.reserve(values.size());
         std::size_t begin = 0;
         for (std::size_t end : ends) {
             m_keys.emplace_back(m_text.data() + begin, end - begin);
@@ -153,80 +152,68 @@ private:
     std::vector<std::string_view> m_keys;
 };
 
-struct Ranking
+// The stable order of `keys`: order[p] is the position whose element ends at p.
+std::vector<int> rank(const std::vector<std::string_view>& keys)
 {
-    std::vector<int> source; // source[p]: the position whose contents end at p
-    std::vector<bool> involved; // whether position p takes part in any exchange of the adjacent-swap passes
-};
-
-// The stable order of `keys` and the positions that the adjacent-swap passes would touch. A position is touched
-// exactly when an earlier key is strictly greater or a later key strictly smaller; every other position already
-// sits where it ends, and the passes never compare across it with a result that moves anything.
-Ranking rank(const std::vector<std::string_view>& keys)
-{
-    const int n = static_cast<int>(keys.size());
-    Ranking ranking;
-    ranking.source.resize(n);
-    std::iota(ranking.source.begin(), ranking.source.end(), 0);
-    std::stable_sort(ranking.source.begin(), ranking.source.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
-
-    ranking.involved.assign(n, false);
-    int prefixMax = -1;
-    for (int p = 0; p < n; ++p) {
-        if (prefixMax >= 0 && keys[prefixMax] > keys[p])
-            ranking.involved[p] = true;
-        if (prefixMax < 0 || keys[p] > keys[prefixMax])
-            prefixMax = p;
-    }
-    int suffixMin = -1;
-    for (int p = n - 1; p >= 0; --p) {
-        if (suffixMin >= 0 && keys[suffixMin] < keys[p])
-            ranking.involved[p] = true;
-        if (suffixMin < 0 || keys[p] < keys[suffixMin])
-            suffixMin = p;
-    }
-    return ranking;
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
+    return order;
 }
 
-// The four values of the involved positions, copied out before any of them is overwritten, all in one block of text.
-class SavedValues
+// Puts the elements at positions 1 ... n of `parent` in ascending order of `key`, each element whole: it moves to
+// the place and takes the name of the position it ends at. Equal keys keep their order, as adjacent exchanges that
+// never swap equal keys leave them.
+void orderChildren(InventoryDatabase& database, Element parent, const char* prefix, Attribute key)
 {
-public:
-    SavedValues(const std::vector<Element>& elements, const std::vector<bool>& involved)
-        : m_first(elements.size(), 0)
-    {
-        m_bounds.push_back(0);
-        for (std::size_t p = 0; p < elements.size(); ++p) {
-            if (!involved[p])
-                continue;
-            m_first[p] = m_bounds.size() - 1;
-            const char* values[4];
-            InventoryDatabase::fourAttributes(elements[p], values);
-            for (const char* value : values) {
-                m_text += value;
-                m_bounds.push_back(m_text.size());
-            }
-        }
+    // Thousands of rooms lie far apart in memory, each among its items, so the elements and their keys are taken in
+    // one visit where they stand in positional order, as in every file this program writes.
+    const char* keyName = attributeName(key);
+    std::vector<Element> elements;
+    for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            elements.push_back(node);
     }
-    SavedValues(const SavedValues&) = delete;
-    SavedValues& operator=(const SavedValues&) = delete;
-
-    // Gives `element` the values that the involved position p held.
-    void writeTo(InventoryDatabase& database, Element element, std::size_t p) const
-    {
-        std::string_view values[4];
-        for (std::size_t a = 0; a < 4; ++a) {
-            const std::size_t begin = m_bounds[m_first[p] + a];
-            values[a] = std::string_view(m_text).substr(begin, m_bounds[m_first[p] + a + 1] - begin);
+    if (elements.size() < 2)
+        return;
+    // Their names and keys, with the memory of those further on asked for ahead: first the element, then its name
+    // and the attributes that follow it in the file.
+    constexpr std::size_t ahead = 16;
+    std::vector<const char*> values;
+    values.reserve(elements.size());
+    bool positional = true;
+    for (std::size_t p = 0; p < elements.size() && positional; ++p) {
+        if (p + ahead < elements.size())
+            __builtin_prefetch(elements[p + ahead].internal_object());
+        if (p + ahead / 2 < elements.size()) {
+            const Element soon = elements[p + ahead / 2];
+            __builtin_prefetch(soon.first_attribute().internal_object());
+            for (int line = 0; line < 3; ++line)
+                __builtin_prefetch(soon.name() + 64 * line);
         }
-        database.setFourAttributesFromTree(element, values);
+        positional = InventoryDatabase::isPositionalName(elements[p].name(), prefix, static_cast<int>(p) + 1);
+        values.push_back(elements[p].attribute(keyName).value());
     }
-
-private:
-    std::string m_text;
-    std::vector<std::size_t> m_bounds; // where each saved value begins, and where the last one ends
-    std::vector<std::size_t> m_first; // for each involved position, its first value's entry in m_bounds
-};
+    if (!positional) {
+        // Fetch every position in turn, as a positional walk would, so that a missing element is created in the
+        // same place.
+        database.positionalChildren(parent, prefix, elements);
+        values.clear();
+        for (Element element : elements)
+            values.push_back(element.attribute(keyName).value());
+    }
+    const std::vector<int> order = rank(Keys(values).views());
+    bool inPlace = true;
+    for (std::size_t p = 0; p < order.size() && inPlace; ++p)
+        inPlace = order[p] == static_cast<int>(p);
+    if (inPlace)
+        return;
+    std::vector<Element> placed;
+    placed.reserve(order.size());
+    for (int source : order)
+        placed.push_back(elements[static_cast<std::size_t>(source)]);
+    database.placeAtPositions(parent, prefix, placed);
+}
 
 } // namespace
 
@@ -246,68 +233,12 @@ bool keyGreater(const std::string& a, const std::string& b)
 
 void orderRooms(InventoryDatabase& database, Attribute key)
 {
-    const int n = database.roomCount();
-    if (n < 2)
-        return;
-
-    // Fetch every position in turn, as a positional walk would, so that a missing room is created in the same place.
-    const std::vector<Element> rooms = database.positionalChildren(database.root(), "room");
-    const Ranking ranking = rank(Keys(rooms, key).views());
-
-    // Every involved position receives the contents of an involved position, so the moves form cycles. Each cycle is
-    // filled from its start on: a position's contents are taken just before the position itself is filled, which
-    // is right after they were read, and only the start's contents are set aside. The start's items are parked
-    // under the root meanwhile; no room ever holds two items of one name, which keeps each move O(1). Appending in
-    // numeric order gives every refilled room object1... in document order.
-    Element parking = database.root();
-    std::vector<Element> parked;
-    std::vector<Element> moving;
-    const auto fill = [&database](Element room, const std::string_view(&values)[4], std::vector<Element>& items) {
-        database.setFourAttributesFromTree(room, values);
-        database.moveChildrenToEnd(room, items.data(), items.size());
-        // An item that changed room is, as far as the file can tell, a freshly written element.
-        for (Element item : items)
-            database.reduceToFourAttributes(item);
-    };
-    std::vector<bool> moved(n, false);
-    for (int start = 0; start < n; ++start) {
-        if (!ranking.involved[start] || moved[start])
-            continue;
-        const char* values[4];
-        InventoryDatabase::fourAttributes(rooms[start], values);
-        const std::string kept[4] = {values[0], values[1], values[2], values[3]};
-        database.positionalChildren(rooms[start], "object", parked);
-        database.moveChildrenToEnd(parking, parked.data(), parked.size());
-        int p = start;
-        for (; ranking.source[p] != start; p = ranking.source[p]) {
-            moved[p] = true;
-            const Element from = rooms[ranking.source[p]];
-            InventoryDatabase::fourAttributes(from, values);
-            const std::string_view taken[4] = {values[0], values[1], values[2], values[3]};
-            database.positionalChildren(from, "object", moving);
-            fill(rooms[p], taken, moving);
-        }
-        moved[p] = true;
-        const std::string_view keptViews[4] = {kept[0], kept[1], kept[2], kept[3]};
-        fill(rooms[p], keptViews, parked);
-    }
+    orderChildren(database, database.root(), "room", key);
 }
 
 void orderItems(InventoryDatabase& database, int room, Attribute key)
 {
-    const int n = database.itemCount(room);
-    if (n < 2)
-        return;
-
-    const std::vector<Element> items = database.positionalChildren(database.room(room), "object");
-    const Ranking ranking = rank(Keys(items, key).views());
-
-    const SavedValues values(items, ranking.involved);
-    // Items exchange only their four values; the elements and anything else on them stay where they are.
-    for (int p = 0; p < n; ++p) {
-        if (ranking.involved[p])
-            values.writeTo(database, items[p], static_cast<std::size_t>(ranking.source[p]));
-    }
+    orderChildren(database, database.room(room), "object", key);
 }
 
 } // namespace vorsel

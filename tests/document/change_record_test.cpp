@@ -75,6 +75,14 @@ void ChangeRecordTest::undoAndRedoGiveTheExactTrees_data()
     QTest::newRow("items arranged") << Step([](InventoryDatabase& d) {
         d.arrangeChildren(roomAt(d, 1), {d.item(1, 2), d.item(1, 1)}, "object");
     });
+    QTest::newRow("rooms put at positions") << Step([](InventoryDatabase& d) {
+        d.placeAtPositions(d.root(), "room", {roomAt(d, 2), roomAt(d, 3), roomAt(d, 1)});
+    });
+    QTest::newRow("item put at the last position, then removed") << Step([](InventoryDatabase& d) {
+        Element first = d.item(1, 1);
+        d.placeAtPositions(roomAt(d, 1), "object", {d.item(1, 2), first});
+        d.removeElement(first);
+    });
     QTest::newRow("reduced to four attributes") << Step([](InventoryDatabase& d) {
         d.reduceToFourAttributes(d.item(1, 2));
     });
@@ -194,7 +202,7 @@ void ChangeRecordTest::randomChangesComeBackExactly()
         for (int change = 0; change < 6; ++change) {
             const int rooms = database.roomCount();
             const int k = rooms > 0 ? int(random() % rooms) + 1 : 0;
-            const unsigned kind = random() % 7;
+            const unsigned kind = random() % 8;
             if (qEnvironmentVariableIsSet("VORSEL_CHANGE_RECORD_TRACE"))
                 qDebug() << "record" << (&record - records.data()) << "change" << kind << "room" << k;
             switch (kind) {
@@ -231,6 +239,13 @@ void ChangeRecordTest::randomChangesComeBackExactly()
             case 6:
                 if (k == rooms && k > 0)
                     database.removeElement(database.room(k));
+                break;
+            case 7:
+                if (k > 0 && database.itemCount(k) > 1) {
+                    std::vector<Element> order = database.positionalChildren(database.room(k), "object");
+                    std::shuffle(order.begin(), order.end(), random);
+                    database.placeAtPositions(database.room(k), "object", order);
+                }
                 break;
             }
         }

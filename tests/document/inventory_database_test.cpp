@@ -142,6 +142,8 @@ private slots:
     void indexMatchesLinearScan_data();
     void indexMatchesLinearScan();
     void indexForgetsRemovedSubtrees();
+    void placeAtPositions_data();
+    void placeAtPositions();
 
 private:
     QString path(const QString& name) const { return m_folder->filePath(name); }
@@ -866,6 +868,71 @@ void InventoryDatabaseTest::indexForgetsRemovedSubtrees()
             database.removeChild(database.root(), "room" + std::to_string(k));
         }
     }
+}
+
+void InventoryDatabaseTest::placeAtPositions_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QList<int>>("order"); // for each position, the position whose element comes there; 0: an item
+    QTest::addColumn<QByteArray>("expected"); // empty: refused; "tool", "room3": refused on a tree changed so
+
+    const QByteArray rooms = R"(<baza><room1 n="a"><object1 x="1"><note/></object1></room1><!--c-->)"
+                             R"(<room2 n="b" extra="e"/><room3 n="c"/></baza>)";
+    QTest::newRow("places in positional order")
+        << rooms << QList<int>{3, 1, 2}
+        << QByteArray(R"(<baza><room1 n="c"/><!--c--><room2 n="a"><object1 x="1"><note/></object1></room2>)"
+                      R"(<room3 n="b" extra="e"/></baza>)");
+    QTest::newRow("places in another order stay where they stand")
+        << QByteArray(R"(<baza><room2 n="b"/><!--c--><room1 n="a"/><room3 n="c"/></baza>)") << QList<int>{3, 1, 2}
+        << QByteArray(R"(<baza><room2 n="a"/><!--c--><room1 n="c"/><room3 n="b"/></baza>)");
+    QTest::newRow("nothing moves") << rooms << QList<int>{1, 2, 3} << rooms;
+    QTest::newRow("an element left out") << rooms << QList<int>{2, 1} << QByteArray();
+    QTest::newRow("an element twice") << rooms << QList<int>{1, 1, 3} << QByteArray();
+    QTest::newRow("an element of another parent") << rooms << QList<int>{2, 0, 3} << QByteArray();
+    QTest::newRow("a child at no position")
+        << QByteArray(R"(<baza><room1/><room2/></baza>)") << QList<int>{2, 1} << QByteArray("tool");
+    QTest::newRow("a position beyond the count")
+        << QByteArray(R"(<baza><room1/><room2/></baza>)") << QList<int>{1, 3} << QByteArray("room3");
+}
+
+void InventoryDatabaseTest::placeAtPositions()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QList<int>, order);
+    QFETCH(QByteArray, expected);
+
+    InventoryDatabase database;
+    database.loadFromBuffer(xml.toStdString());
+    // Trees no file may hold, built in memory: no element may be lost in them either.
+    if (expected == "tool") {
+        database.appendChild(database.root(), "tool");
+        expected.clear();
+    } else if (expected == "room3") {
+        database.renameElement(database.room(2), "room3");
+        expected.clear();
+    }
+    std::vector<Element> elements;
+    for (int position : order) {
+        elements.push_back(position == 0 ? database.item(1, 1)
+                                         : database.findChild(database.root(), "room" + std::to_string(position)));
+    }
+    const std::string before = database.serialize();
+    const std::uint64_t count = database.changeCount();
+
+    const QString error = errorOf([&] { database.placeAtPositions(database.root(), "room", elements); });
+
+    if (expected.isEmpty()) {
+        QVERIFY(!error.isNull());
+        QCOMPARE(database.serialize(), before);
+        QCOMPARE(database.changeCount(), count);
+        return;
+    }
+    QVERIFY2(error.isNull(), qPrintable(error));
+    QCOMPARE(QByteArray::fromStdString(database.serialize()), vorsel::test::normalised(expected));
+    QCOMPARE(database.changeCount() != count, expected != xml);
+    // Lookups by name find each element at its new position.
+    for (std::size_t p = 0; p < elements.size(); ++p)
+        QVERIFY(database.findChild(database.root(), "room" + std::to_string(p + 1)) == elements[p]);
 }
 
 QTEST_GUILESS_MAIN(InventoryDatabaseTest)

@@ -1,12 +1,13 @@
 #include "editing/item_removal.h"
 
 #include "support/document_text.h"
+#include "support/element_walk.h"
+#include "support/random_database.h"
 
 #include <QtTest>
 
 using namespace vorsel;
-using vorsel::test::normalised;
-using vorsel::test::text;
+using namespace vorsel::test;
 
 class ItemRemovalTest : public QObject
 {
@@ -15,6 +16,7 @@ class ItemRemovalTest : public QObject
 private slots:
     void removeItemAt_data();
     void removeItemAt();
+    void removeItemAtMovesWholeElements();
     void removeAllItems_data();
     void removeAllItems();
 };
@@ -62,6 +64,33 @@ void ItemRemovalTest::removeItemAt()
     db.loadFromBuffer(xml.toStdString());
     RemoveItemAt(db, room, position);
     QCOMPARE(text(db), normalised(expected));
+}
+
+// Items that hold more than the four values, fewer, or in another order, keep what they hold: the following items
+// move down whole, as adjacent exchanges of whole elements would move them.
+void ItemRemovalTest::removeItemAtMovesWholeElements()
+{
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        const std::string xml = randomDatabaseText(seed, 3, 8);
+        InventoryDatabase probe;
+        probe.loadFromBuffer(xml);
+        for (int k = 1; k <= probe.roomCount(); ++k) {
+            for (int position = 1; position <= probe.itemCount(k); ++position) {
+                ElementWalk walked(xml);
+                ElementWalk::removeAt(ElementWalk::at(walked.root(), "room", k), "object", position);
+                InventoryDatabase removed;
+                removed.loadFromBuffer(xml);
+                RemoveItemAt(removed, k, position);
+                QVERIFY2(text(removed) == walked.text(),
+                         qPrintable(QStringLiteral("seed %1, room %2, item %3, input %4\nwalk:  %5\nfound: %6")
+                                        .arg(seed)
+                                        .arg(k)
+                                        .arg(position)
+                                        .arg(QString::fromStdString(xml), QString::fromUtf8(walked.text()),
+                                             QString::fromUtf8(text(removed)))));
+            }
+        }
+    }
 }
 
 void ItemRemovalTest::removeAllItems_data()

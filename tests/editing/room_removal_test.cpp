@@ -1,6 +1,7 @@
 #include "editing/room_removal.h"
 
 #include "support/document_text.h"
+#include "support/element_walk.h"
 #include "support/random_database.h"
 
 #include <QtTest>
@@ -47,6 +48,7 @@ private slots:
     void removeRoomAt_data();
     void removeRoomAt();
     void removeRoomAtEndsAsTheShiftLeavesIt();
+    void removeRoomAtMovesWholeElements();
     void removeAllRooms_data();
     void removeAllRooms();
 };
@@ -110,7 +112,7 @@ void RoomRemovalTest::removeRoomAt()
 void RoomRemovalTest::removeRoomAtEndsAsTheShiftLeavesIt()
 {
     for (unsigned seed = 1; seed <= 150; ++seed) {
-        const std::string xml = randomDatabaseText(seed, 8, 5);
+        const std::string xml = randomDatabaseText(seed, 8, 5, RandomContent::Plain);
         InventoryDatabase probe;
         probe.loadFromBuffer(xml);
         for (int k = 1; k <= probe.roomCount(); ++k) {
@@ -125,6 +127,30 @@ void RoomRemovalTest::removeRoomAtEndsAsTheShiftLeavesIt()
                                     .arg(seed)
                                     .arg(k)
                                     .arg(QString::fromStdString(xml), QString::fromUtf8(text(shifted)),
+                                         QString::fromUtf8(text(removed)))));
+        }
+    }
+}
+
+// Rooms and items that hold more than the four values, fewer, or in another order, keep what they hold: the
+// following rooms move down whole, as adjacent exchanges of whole elements would move them.
+void RoomRemovalTest::removeRoomAtMovesWholeElements()
+{
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        const std::string xml = randomDatabaseText(seed, 8, 5);
+        InventoryDatabase probe;
+        probe.loadFromBuffer(xml);
+        for (int k = 1; k <= probe.roomCount(); ++k) {
+            ElementWalk walked(xml);
+            ElementWalk::removeAt(walked.root(), "room", k);
+            InventoryDatabase removed;
+            removed.loadFromBuffer(xml);
+            vorsel::removeRoomAt(removed, k);
+            QVERIFY2(text(removed) == walked.text(),
+                     qPrintable(QStringLiteral("seed %1, room %2, input %3\nwalk:  %4\nfound: %5")
+                                    .arg(seed)
+                                    .arg(k)
+                                    .arg(QString::fromStdString(xml), QString::fromUtf8(walked.text()),
                                          QString::fromUtf8(text(removed)))));
         }
     }

@@ -26,6 +26,8 @@ private slots:
     void escapingErrorIsShown();
     void databaseErrorIsFramedInTheInterfaceLanguage_data();
     void databaseErrorIsFramedInTheInterfaceLanguage();
+    void fileTooLargeForMemoryNamesItsSize_data();
+    void fileTooLargeForMemoryNamesItsSize();
     void quietHandlerShowsNothing();
     void connectedHandlerRunsThroughTheErrorReporting();
 };
@@ -161,6 +163,37 @@ void ErrorTextsTest::databaseErrorIsFramedInTheInterfaceLanguage()
     const DialogScript::ShownBox& shown = DialogScript::shownBoxes().first();
     QCOMPARE(shown.icon, BoxIcon::Error);
     QCOMPARE(shown.text, text.arg(path));
+}
+
+void ErrorTextsTest::fileTooLargeForMemoryNamesItsSize_data()
+{
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("russian") << UiLanguage::Russian
+                             << "Не удалось загрузить базу данных из файла «%1».\nПричина: файл (5120 МиБ) больше, чем "
+                                "память, которую программа ещё может получить";
+    QTest::newRow("english") << UiLanguage::English
+                             << "Could not load the database from the file \"%1\".\nReason: the file (5120 MiB) is "
+                                "larger than the memory this program can still have";
+}
+
+void ErrorTextsTest::fileTooLargeForMemoryNamesItsSize()
+{
+    QFETCH(UiLanguage, language);
+    QFETCH(QString, text);
+
+    const QString path = "/home/учитель/Инвентарь 2024.xml";
+    MessageBox::setDefaultLanguage(language);
+    DialogScript::queueAnswer(ResultOk);
+    runHandler([&] {
+        throw DatabaseError(DatabaseError::Operation::Load, QFile::encodeName(path).toStdString(),
+                            "the file (5120 MiB) is larger than the memory this program can still have (3900 MiB)", 0,
+                            DatabaseError::Cause::TooLargeForMemory, "5120");
+    });
+
+    QCOMPARE(DialogScript::shownBoxes().size(), 1);
+    QCOMPARE(DialogScript::shownBoxes().first().text, text.arg(path));
 }
 
 void ErrorTextsTest::quietHandlerShowsNothing()

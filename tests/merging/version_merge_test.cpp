@@ -671,12 +671,13 @@ void VersionMergeTest::pairOfChanges_data()
         << "item 0101360099 BothChanged Contents mine=«<note>куплен в 2018</note>» theirs=«» here=1.1@105 "
            "there=1.1@105"
         << none;
-    // The move window copies the four attributes into a new element: the item loses what it had besides.
-    QTest::newRow("foreign parts lost by a move here, changed there")
+    // A move takes the whole element along, so what the program does not know survives it and can change there.
+    QTest::newRow("item with foreign parts moved here, changed there")
         << "foreign parts"
         << "move item 0101360099 to 106"
         << "item 0101360099 serial=S2"
-        << "item 0101360099 BothChanged Attribute:serial mine=- theirs=«S2» here=2.2@106 there=1.1@105" << none;
+        << "move item 0101360099 to 106; item 0101360099 serial=S2"
+        << "rooms +0 -0 ~0; items +0 -0 >0 ~1";
 }
 
 void VersionMergeTest::pairOfChanges()

@@ -174,10 +174,12 @@ void WelcomeWindowTest::createOrOpen()
     QCOMPARE(f.control<QAction>("N20")->isChecked(), closes);
     QCOMPARE(f.panel(0), QString());
     if (closes && open) {
-        // Opened while automatic saving was on and backup copies off: no copy, and the ordering saved at once.
+        // Opened while automatic saving was on and backup copies off: no copy, and the ordering saved at once. The
+        // rooms moved whole, each with just the two attributes it had.
         QCOMPARE(f.roomLines(), QStringList({"1 a ()", "2 b ()"}));
         QVERIFY(!QDir(f.path("backup")).exists());
-        QCOMPARE(vorsel::test::databaseDescription(f.readFile(file)), QStringLiteral("1,a,,|2,b,,"));
+        QCOMPARE(vorsel::test::databaseDescription(f.readFile(file)),
+                 QStringLiteral("1,a,,[attributes number name]|2,b,,[attributes number name]"));
     }
     QCOMPARE(f.unexpectedDialogs(), 0);
 }

@@ -1,6 +1,7 @@
 #include "sorting/ordering.h"
 
 #include "support/document_text.h"
+#include "support/element_walk.h"
 #include "support/random_database.h"
 
 #include <QtTest>
@@ -166,12 +167,11 @@ std::string identity(int original)
 }
 
 // The input of a random comparison and both of its results, for a failure message.
-QString walkReport(unsigned seed, const std::string& xml, const InventoryDatabase& walked,
-                   const InventoryDatabase& ordered)
+QString walkReport(unsigned seed, const std::string& xml, const QByteArray& walked, const QByteArray& ordered)
 {
     return QStringLiteral("seed %1, input %2\nwalk:  %3\nfound: %4")
         .arg(seed)
-        .arg(QString::fromStdString(xml), QString::fromUtf8(text(walked)), QString::fromUtf8(text(ordered)));
+        .arg(QString::fromStdString(xml), QString::fromUtf8(walked), QString::fromUtf8(ordered));
 }
 
 } // namespace
@@ -196,6 +196,10 @@ private slots:
     void roomsEndAsThePositionalWalkLeavesThem();
     void itemsEndAsThePositionalWalkLeavesThem_data();
     void itemsEndAsThePositionalWalkLeavesThem();
+    void roomsEndAsExchangesOfWholeElementsLeaveThem_data();
+    void roomsEndAsExchangesOfWholeElementsLeaveThem();
+    void itemsEndAsExchangesOfWholeElementsLeaveThem_data();
+    void itemsEndAsExchangesOfWholeElementsLeaveThem();
 };
 
 void OrderingTest::windows1251Bytes_data()
@@ -451,14 +455,14 @@ void OrderingTest::roomsEndAsThePositionalWalkLeavesThem()
     QFETCH(int, key);
     for (const auto& [maxRooms, maxItems] : kRandomShapes) {
         for (unsigned seed = 1; seed <= 150; ++seed) {
-            const std::string xml = randomDatabaseText(seed, maxRooms, maxItems);
+            const std::string xml = randomDatabaseText(seed, maxRooms, maxItems, RandomContent::Plain);
             InventoryDatabase walked;
             walked.loadFromBuffer(xml);
             ReferenceWalk{walked, {}}.orderRooms(Attribute(key));
             InventoryDatabase ordered;
             ordered.loadFromBuffer(xml);
             vorsel::orderRooms(ordered, Attribute(key));
-            QVERIFY2(text(ordered) == text(walked), qPrintable(walkReport(seed, xml, walked, ordered)));
+            QVERIFY2(text(ordered) == text(walked), qPrintable(walkReport(seed, xml, text(walked), text(ordered))));
         }
     }
 }
@@ -473,7 +477,7 @@ void OrderingTest::itemsEndAsThePositionalWalkLeavesThem()
     QFETCH(int, key);
     for (const auto& [maxRooms, maxItems] : {std::pair<int, int>{4, 12}, std::pair<int, int>{2, 40}}) {
         for (unsigned seed = 1; seed <= 150; ++seed) {
-            const std::string xml = randomDatabaseText(seed, maxRooms, maxItems);
+            const std::string xml = randomDatabaseText(seed, maxRooms, maxItems, RandomContent::Plain);
             InventoryDatabase walked;
             walked.loadFromBuffer(xml);
             InventoryDatabase ordered;
@@ -482,7 +486,54 @@ void OrderingTest::itemsEndAsThePositionalWalkLeavesThem()
                 ReferenceWalk{walked, {}}.orderItems(k, Attribute(key));
                 vorsel::orderItems(ordered, k, Attribute(key));
             }
-            QVERIFY2(text(ordered) == text(walked), qPrintable(walkReport(seed, xml, walked, ordered)));
+            QVERIFY2(text(ordered) == text(walked), qPrintable(walkReport(seed, xml, text(walked), text(ordered))));
+        }
+    }
+}
+
+// Elements that hold more than the four values, or fewer, or list them in another order, move whole: the same
+// adjacent exchanges, made of whole elements, leave the same file.
+void OrderingTest::roomsEndAsExchangesOfWholeElementsLeaveThem_data()
+{
+    addKeyRows();
+}
+
+void OrderingTest::roomsEndAsExchangesOfWholeElementsLeaveThem()
+{
+    QFETCH(int, key);
+    for (const auto& [maxRooms, maxItems] : kRandomShapes) {
+        for (unsigned seed = 1; seed <= 150; ++seed) {
+            const std::string xml = randomDatabaseText(seed, maxRooms, maxItems);
+            ElementWalk walked(xml);
+            ElementWalk::order(walked.root(), "room", attributeName(Attribute(key)), referenceGreater);
+            InventoryDatabase ordered;
+            ordered.loadFromBuffer(xml);
+            vorsel::orderRooms(ordered, Attribute(key));
+            QVERIFY2(text(ordered) == walked.text(), qPrintable(walkReport(seed, xml, walked.text(), text(ordered))));
+        }
+    }
+}
+
+void OrderingTest::itemsEndAsExchangesOfWholeElementsLeaveThem_data()
+{
+    addKeyRows();
+}
+
+void OrderingTest::itemsEndAsExchangesOfWholeElementsLeaveThem()
+{
+    QFETCH(int, key);
+    for (const auto& [maxRooms, maxItems] : {std::pair<int, int>{4, 12}, std::pair<int, int>{2, 40}}) {
+        for (unsigned seed = 1; seed <= 150; ++seed) {
+            const std::string xml = randomDatabaseText(seed, maxRooms, maxItems);
+            ElementWalk walked(xml);
+            InventoryDatabase ordered;
+            ordered.loadFromBuffer(xml);
+            for (int k = 1; k <= ordered.roomCount(); ++k) {
+                ElementWalk::order(ElementWalk::at(walked.root(), "room", k), "object", attributeName(Attribute(key)),
+                                   referenceGreater);
+                vorsel::orderItems(ordered, k, Attribute(key));
+            }
+            QVERIFY2(text(ordered) == walked.text(), qPrintable(walkReport(seed, xml, walked.text(), text(ordered))));
         }
     }
 }
