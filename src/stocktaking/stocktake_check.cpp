@@ -1,0 +1,411 @@
+#include "stocktaking/stocktake_check.h"
+
+#include "stocktaking/keyboard_layout.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorsel {
+
+namespace {
+
+std::uint32_t hashOf(std::string_view number)
+{
+    return static_cast<std::uint32_t>(std::hash<std::string_view>()(number));
+}
+
+std::string_view numberOf(Element element)
+{
+    return element.attribute("number").value();
+}
+
+std::string_view nameOf(Element element)
+{
+    return element.attribute("name").value();
+}
+
+} // namespace
+
+// ---- InventoryNumberIndex ----
+
+void InventoryNumberIndex::clear()
+{
+    // The slots keep their memory: the next build, after a change, is about as large.
+    std::fill(m_slots.begin(), m_slots.end(), Slot());
+    m_items.clear();
+}
+
+void InventoryNumberIndex::add(Element item)
+{
+    // At most half full, so that a miss ends after a slot or two.
+    if (2 * (m_items.size() + 1) > m_slots.size())
+        grow();
+    m_items.push_back(item);
+    place(hashOf(numberOf(item)), static_cast<std::uint32_t>(m_items.size()));
+}
+
+void InventoryNumberIndex::place(std::uint32_t hash, std::uint32_t item)
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = hash & mask;
+    while (m_slots[at].item != 0)
+        at = (at + 1) & mask;
+    m_slots[at] = {hash, item};
+}
+
+void InventoryNumberIndex::grow()
+{
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(std::max<std::size_t>(1024, old.size() * 2), Slot());
+    // Placed again in the order they were added, so that a number's items stay in the database's order along its
+    // run of slots.
+    std::vector<Slot> taken;
+    taken.reserve(m_items.size());
+    for (const Slot& slot : old) {
+        if (slot.item != 0)
+            taken.push_back(slot);
+    }
+    std::sort(taken.begin(), taken.end(), [](const Slot& a, const Slot& b) { return a.item < b.item; });
+    for (const Slot& slot : taken)
+        place(slot.hash, slot.item);
+}
+
+Element InventoryNumberIndex::first(std::string_view number) const
+{
+    if (m_slots.empty())
+        return Element();
+    const std::uint32_t hash = hashOf(number);
+    const std::size_t mask = m_slots.size() - 1;
+    std::uint32_t best = 0;
+    for (std::size_t at = hash & mask; m_slots[at].item != 0; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.hash == hash && (best == 0 || slot.item < best) && numberOf(m_items[slot.item - 1]) == number)
+            best = slot.item;
+    }
+    return best == 0 ? Element() : m_items[best - 1];
+}
+
+// ---- StocktakeCheck ----
+
+StocktakeCheck::StocktakeCheck(const InventoryDatabase& database, Stocktake stocktake, Persist persist)
+    : m_database(database)
+    , m_stocktake(std::move(stocktake))
+    , m_persist(std::move(persist))
+{
+    refresh();
+}
+
+void StocktakeCheck::refreshIfChanged()
+{
+    if (!m_refreshed || m_database.changeCount() != m_changeCount)
+        refresh();
+}
+
+void StocktakeCheck::refresh()
+{
+    m_index.clear();
+    m_roomsByNumber.clear();
+    m_rooms.clear();
+    m_lines.clear();
+    m_expectedByNumber.clear();
+    m_changeCount = m_database.changeCount();
+    m_refreshed = true;
+    if (!m_database.isLoaded()) {
+        applyScans();
+        return;
+    }
+
+    const std::vector<Element> rooms = m_database.existingPositionalChildren(m_database.root(), "room");
+    for (Element room : rooms) {
+        if (room)
+            m_roomsByNumber[numberOf(room)].push_back(room);
+    }
+
+    const StocktakeScope& scope = m_stocktake.scope;
+    const bool byPerson = scope.kind == StocktakeScope::Kind::Person;
+    std::vector<bool> inScope(rooms.size(), false);
+    if (!byPerson) {
+        for (const StocktakeRoom& wanted : scope.rooms) {
+            bool exact = false;
+            for (std::size_t r = 0; r < rooms.size(); ++r) {
+                if (rooms[r] && numberOf(rooms[r]) == wanted.number && nameOf(rooms[r]) == wanted.name) {
+                    inScope[r] = true;
+                    exact = true;
+                }
+            }
+            // A room renamed since the stocktake began is still the room of its number.
+            if (!exact && !wanted.number.empty()) {
+                for (std::size_t r = 0; r < rooms.size(); ++r) {
+                    if (rooms[r] && numberOf(rooms[r]) == wanted.number)
+                        inScope[r] = true;
+                }
+            }
+        }
+    }
+
+    const char* person = scope.person.c_str();
+    for (std::size_t r = 0; r < rooms.size(); ++r) {
+        const Element room = rooms[r];
+        if (!room)
+            continue;
+        bool offered = inScope[r] || (byPerson && std::strcmp(room.attribute("person").value(), person) == 0);
+        for (Element item : m_database.existingPositionalChildren(room, "object")) {
+            if (!item)
+                continue;
+            m_index.add(item);
+            if (inScope[r] || (byPerson && std::strcmp(item.attribute("person").value(), person) == 0)) {
+                m_expectedByNumber.emplace(numberOf(item), static_cast<int>(m_lines.size()));
+                m_lines.push_back({ItemState::NotScanned, true, item, -1});
+                offered = true;
+            }
+        }
+        if (offered)
+            m_rooms.push_back(room);
+    }
+    m_expectedCount = static_cast<int>(m_lines.size());
+    applyScans();
+}
+
+void StocktakeCheck::applyScans()
+{
+    m_lines.resize(m_expectedCount);
+    const ItemState unscanned = m_stocktake.isFinished() ? ItemState::Missing : ItemState::NotScanned;
+    for (StocktakeLine& line : m_lines) {
+        line.state = unscanned;
+        line.scan = -1;
+    }
+    m_scanByNumber.clear();
+    for (int i = 0; i < static_cast<int>(m_stocktake.scans.size()); ++i)
+        placeScan(i);
+    recount();
+}
+
+void StocktakeCheck::placeScan(int scanIndex)
+{
+    const StocktakeScan& scan = m_stocktake.scans[scanIndex];
+    m_scanByNumber[scan.number] = scanIndex;
+    const auto [first, last] = m_expectedByNumber.equal_range(scan.number);
+    if (first != last) {
+        for (auto it = first; it != last; ++it) {
+            StocktakeLine& line = m_lines[it->second];
+            line.scan = scanIndex;
+            line.state = stateOf(line.item, scan);
+        }
+        return;
+    }
+    const Element item = m_index.first(scan.number);
+    if (!item) {
+        m_lines.push_back({ItemState::Surplus, false, Element(), scanIndex});
+        return;
+    }
+    // An item from outside the scope is found in another room, or, once moved to where it was found, simply found.
+    m_lines.push_back({stateOf(item, scan), false, item, scanIndex});
+}
+
+ItemState StocktakeCheck::stateOf(Element item, const StocktakeScan& scan) const
+{
+    if (scan.byHand)
+        return ItemState::Found;
+    const Element room = resolveRoom(scan.room);
+    return room && item.parent() == room ? ItemState::Found : ItemState::FoundInAnotherRoom;
+}
+
+void StocktakeCheck::recount()
+{
+    m_counts.fill(0);
+    for (const StocktakeLine& line : m_lines)
+        ++m_counts[static_cast<int>(line.state)];
+}
+
+Element StocktakeCheck::resolveRoom(const StocktakeRoom& wanted) const
+{
+    const auto rooms = m_roomsByNumber.find(wanted.number);
+    if (rooms == m_roomsByNumber.end())
+        return Element();
+    for (Element room : rooms->second) {
+        if (nameOf(room) == wanted.name)
+            return room;
+    }
+    return wanted.number.empty() ? Element() : rooms->second.front();
+}
+
+StocktakeRoom StocktakeCheck::roomOf(Element room)
+{
+    return {std::string(numberOf(room)), std::string(nameOf(room))};
+}
+
+Element StocktakeCheck::checkedRoom() const
+{
+    return m_stocktake.checkedRoom ? resolveRoom(*m_stocktake.checkedRoom) : Element();
+}
+
+const StocktakeScan* StocktakeCheck::scanOf(const StocktakeLine& line) const
+{
+    return line.scan < 0 ? nullptr : &m_stocktake.scans[line.scan];
+}
+
+Element StocktakeCheck::foundRoom(const StocktakeLine& line) const
+{
+    const StocktakeScan* scan = scanOf(line);
+    return scan ? resolveRoom(scan->room) : Element();
+}
+
+void StocktakeCheck::keep(const std::function<void()>& revert)
+{
+    try {
+        m_persist(m_stocktake);
+    } catch (...) {
+        revert();
+        throw;
+    }
+}
+
+void StocktakeCheck::setCheckedRoom(Element room)
+{
+    refreshIfChanged();
+    const std::optional<StocktakeRoom> before = m_stocktake.checkedRoom;
+    m_stocktake.checkedRoom = roomOf(room);
+    if (before == m_stocktake.checkedRoom)
+        return;
+    keep([&] { m_stocktake.checkedRoom = before; });
+}
+
+int StocktakeCheck::expectedLine(std::string_view number) const
+{
+    int line = -1;
+    const auto [first, last] = m_expectedByNumber.equal_range(number);
+    for (auto it = first; it != last; ++it)
+        line = line < 0 ? it->second : std::min(line, it->second);
+    return line;
+}
+
+bool StocktakeCheck::known(const std::string& number) const
+{
+    // Every item is in the index, the scope's own among them.
+    return m_index.first(number);
+}
+
+ScanOutcome StocktakeCheck::scan(const std::string& text, const std::string& time)
+{
+    refreshIfChanged();
+    ScanOutcome outcome;
+    outcome.number = text;
+    if (text.empty())
+        return outcome;
+    if (m_stocktake.isFinished()) {
+        outcome.kind = ScanOutcome::Kind::Finished;
+        return outcome;
+    }
+    const Element checked = checkedRoom();
+    if (!checked) {
+        outcome.kind = ScanOutcome::Kind::NoRoom;
+        return outcome;
+    }
+    if (!known(text)) {
+        const QString other = otherKeyboardLayout(QString::fromStdString(text));
+        if (!other.isNull() && known(other.toStdString())) {
+            outcome.number = other.toStdString();
+            outcome.repaired = true;
+        }
+    }
+    const std::string& number = outcome.number;
+
+    const auto scanned = m_scanByNumber.find(number);
+    if (scanned != m_scanByNumber.end()) {
+        outcome.kind = ScanOutcome::Kind::Duplicate;
+        for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
+            if (m_lines[i].scan == scanned->second) {
+                outcome.line = i;
+                outcome.item = m_lines[i].item;
+                break;
+            }
+        }
+        return outcome;
+    }
+
+    StocktakeScan scan;
+    scan.number = number;
+    scan.time = time;
+    scan.room = roomOf(checked);
+    const int line = expectedLine(number);
+    if (line >= 0) {
+        outcome.item = m_lines[line].item;
+        scan.verdict = outcome.item.parent() == checked ? StocktakeScan::Verdict::Found
+                                                        : StocktakeScan::Verdict::OtherRoom;
+    } else if ((outcome.item = m_index.first(number))) {
+        if (outcome.item.parent() == checked) {
+            outcome.kind = ScanOutcome::Kind::NotInStocktake;
+            return outcome;
+        }
+        scan.verdict = StocktakeScan::Verdict::OtherRoom;
+    } else {
+        scan.verdict = StocktakeScan::Verdict::Surplus;
+    }
+
+    m_stocktake.scans.push_back(std::move(scan));
+    keep([&] { m_stocktake.scans.pop_back(); });
+    const int index = static_cast<int>(m_stocktake.scans.size()) - 1;
+    placeScan(index);
+    recount();
+
+    outcome.line = line >= 0 ? line : static_cast<int>(m_lines.size()) - 1;
+    switch (m_lines[outcome.line].state) {
+    case ItemState::Found:
+        outcome.kind = ScanOutcome::Kind::Found;
+        break;
+    case ItemState::Surplus:
+        outcome.kind = ScanOutcome::Kind::Surplus;
+        break;
+    default:
+        outcome.kind = ScanOutcome::Kind::FoundInAnotherRoom;
+        break;
+    }
+    return outcome;
+}
+
+bool StocktakeCheck::tick(int lineIndex, const std::string& time)
+{
+    refreshIfChanged();
+    if (m_stocktake.isFinished() || lineIndex < 0 || lineIndex >= m_expectedCount)
+        return false;
+    const StocktakeLine& line = m_lines[lineIndex];
+    const std::string number(numberOf(line.item));
+    if (line.scan >= 0 || number.empty() || m_scanByNumber.count(number))
+        return false;
+    StocktakeScan scan;
+    scan.number = number;
+    scan.time = time;
+    scan.byHand = true;
+    scan.room = roomOf(line.item.parent());
+    m_stocktake.scans.push_back(std::move(scan));
+    keep([&] { m_stocktake.scans.pop_back(); });
+    placeScan(static_cast<int>(m_stocktake.scans.size()) - 1);
+    recount();
+    return true;
+}
+
+bool StocktakeCheck::undoLastScan()
+{
+    refreshIfChanged();
+    if (m_stocktake.isFinished() || m_stocktake.scans.empty())
+        return false;
+    StocktakeScan last = std::move(m_stocktake.scans.back());
+    m_stocktake.scans.pop_back();
+    keep([&] { m_stocktake.scans.push_back(std::move(last)); });
+    applyScans();
+    return true;
+}
+
+void StocktakeCheck::finish(const std::string& time)
+{
+    refreshIfChanged();
+    if (m_stocktake.isFinished())
+        return;
+    m_stocktake.finished = time;
+    keep([&] { m_stocktake.finished.clear(); });
+    applyScans();
+}
+
+} // namespace vorsel
