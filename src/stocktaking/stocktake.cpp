@@ -111,10 +111,10 @@ public:
     {
         if (m_position >= m_text.size())
             return false;
+        ++m_line;
         const std::size_t end = m_text.find('\n', m_position);
         if (end == std::string::npos)
             fail("the last line has no line end");
-        ++m_line;
         m_fields.clear();
         m_fields.emplace_back();
         for (std::size_t i = m_position; i < end; ++i) {
