@@ -165,16 +165,11 @@ void TForm6::createControls()
         m_view->setColumnWidth(column, widths[column]);
     m_scanEdit->setListWidget(m_view);
 
-    const auto button = [](const char* name, const QKeySequence& keys) {
-        auto* created = named(new QPushButton, name);
-        created->setShortcut(keys);
-        return created;
-    };
-    m_moveHereButton = button("MoveHereButton", QKeySequence(Qt::CTRL | Qt::Key_M));
-    m_addHereButton = button("AddHereButton", QKeySequence(Qt::CTRL | Qt::Key_N));
-    m_tickButton = button("TickButton", QKeySequence(Qt::CTRL | Qt::Key_T));
-    m_undoScanButton = button("UndoScanButton", QKeySequence());
-    m_finishButton = button("FinishButton", QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_moveHereButton = named(new QPushButton, "MoveHereButton");
+    m_addHereButton = named(new QPushButton, "AddHereButton");
+    m_tickButton = named(new QPushButton, "TickButton");
+    m_undoScanButton = named(new QPushButton, "UndoScanButton");
+    m_finishButton = named(new QPushButton, "FinishButton");
 
     // The scan field keeps the focus the whole time: nothing else in the window takes it, by click or by key.
     for (QWidget* widget : std::initializer_list<QWidget*>{
@@ -235,6 +230,16 @@ void TForm6::connectControls()
                    [this] { saveSheetPdf(StocktakeSheet::Discrepancies); });
     connectHandler(m_csvAction, &QAction::triggered, this, [this] { exportCsv(); });
 
+    // A button's own shortcut would click it only after showing the press for a while, and its text would replace
+    // the shortcut by its mnemonic: the keys click at once, as a shortcut of the window.
+    for (const auto& [each, keys] : buttonKeys()) {
+        auto* shortcut = new QShortcut(keys, this);
+        QPushButton* button = each;
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    }
     // Keys for what the mouse does on the choosers, which take no focus.
     for (int i = 0; i <= kItemStateCount; ++i) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + i)), this);
@@ -254,6 +259,14 @@ void TForm6::connectControls()
             checkedRoomChosen();
         });
     }
+}
+
+std::vector<std::pair<QPushButton*, QKeySequence>> TForm6::buttonKeys() const
+{
+    return {{m_moveHereButton, QKeySequence(Qt::CTRL | Qt::Key_M)},
+            {m_addHereButton, QKeySequence(Qt::CTRL | Qt::Key_N)},
+            {m_tickButton, QKeySequence(Qt::CTRL | Qt::Key_T)},
+            {m_finishButton, QKeySequence(Qt::CTRL | Qt::Key_E)}};
 }
 
 QString TForm6::text(const char* StocktakeTexts::*member) const
@@ -287,8 +300,8 @@ void TForm6::retranslate()
     m_tickButton->setText(text(&StocktakeTexts::tick));
     m_undoScanButton->setText(text(&StocktakeTexts::undoScan));
     m_finishButton->setText(text(&StocktakeTexts::finish));
-    for (QPushButton* each : {m_moveHereButton, m_addHereButton, m_tickButton, m_finishButton})
-        each->setToolTip(each->shortcut().toString(QKeySequence::NativeText));
+    for (const auto& [each, keys] : buttonKeys())
+        each->setToolTip(keys.toString(QKeySequence::NativeText));
     m_undoScanButton->setToolTip(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
     m_model->setLanguage(m_language);
     if (m_pdfDialog)
@@ -502,6 +515,17 @@ int TForm6::selectedLine() const
     return current.isValid() ? m_model->lineAt(current.row()) : -1;
 }
 
+int TForm6::lineOfScan(const std::string& number) const
+{
+    const std::vector<StocktakeLine>& lines = m_check->lines();
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const StocktakeScan* scan = m_check->scanOf(lines[i]);
+        if (scan && scan->number == number)
+            return i;
+    }
+    return -1;
+}
+
 void TForm6::selectLine(int line)
 {
     const int row = m_model->rowOf(line);
@@ -657,6 +681,10 @@ void TForm6::undoScanClicked()
     m_check->undoLastScan();
     say({{&StocktakeTexts::scanUndone, {number}}});
     updateView();
+    // The list goes on from the scan that is now the last.
+    if (!m_check->stocktake().scans.empty())
+        selectLine(lineOfScan(m_check->stocktake().scans.back().number));
+    updateButtons();
 }
 
 void TForm6::moveHereClicked()
@@ -682,13 +710,7 @@ void TForm6::moveHereClicked()
     m_actions.moveItem(item, room);
     databaseChanged();
     say({{&StocktakeTexts::moved, {number, roomText(target)}}});
-    for (int i = 0; i < int(m_check->lines().size()); ++i) {
-        const StocktakeScan* scan = m_check->scanOf(m_check->lines()[i]);
-        if (scan && qs(scan->number) == number) {
-            selectLine(i);
-            break;
-        }
-    }
+    selectLine(lineOfScan(number.toStdString()));
     updateButtons();
 }
 
@@ -728,13 +750,7 @@ void TForm6::addHereClicked()
     databaseChanged();
     const QString number = qs(scan.number);
     say({{&StocktakeTexts::added, {number, roomText(scan.room)}}});
-    for (int i = 0; i < int(m_check->lines().size()); ++i) {
-        const StocktakeScan* each = m_check->scanOf(m_check->lines()[i]);
-        if (each && each->number == scan.number) {
-            selectLine(i);
-            break;
-        }
-    }
+    selectLine(lineOfScan(scan.number));
     updateButtons();
 }
 

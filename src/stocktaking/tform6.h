@@ -8,6 +8,7 @@
 #include "stocktaking/stocktake_sheets.h"
 #include "stocktaking/stocktake_texts.h"
 
+#include <QKeySequence>
 #include <QModelIndex>
 #include <QStringList>
 #include <QWidget>
@@ -112,6 +113,8 @@ private:
     // The list's line shown selected, or -1.
     int selectedLine() const;
     void selectLine(int line);
+    // The line marked by the scan of `number`, or -1.
+    int lineOfScan(const std::string& number) const;
     void updateView(int changedLine = -1);
     void updateCounts();
     void updateButtons();
@@ -125,6 +128,8 @@ private:
     void say(std::vector<MessagePart> parts, bool warning = false);
     void showMessage();
     QString text(const char* StocktakeTexts::*member) const;
+    // The keys of the buttons.
+    std::vector<std::pair<QPushButton*, QKeySequence>> buttonKeys() const;
     QString databaseName() const;
 
     const InventoryDatabase& m_database;
