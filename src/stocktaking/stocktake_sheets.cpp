@@ -145,10 +145,10 @@ private:
         return !m_progress || m_progress(std::min(m_done, m_total), m_total);
     }
 
-    void setUpLayout(QTextLayout& layout, const QString& text, Face face, qreal width) const
+    // Lays the text out in lines of `width`, one line spacing of its face apart. The layout must have been made with
+    // the face's font on the sheets' device, whose resolution its metrics then have.
+    void setUpLayout(QTextLayout& layout, Face face, qreal width) const
     {
-        layout.setText(text);
-        layout.setFont(m_fonts[face]);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -165,8 +165,8 @@ private:
 
     int lineCount(const QString& text, Face face, qreal width) const
     {
-        QTextLayout layout(QString(), m_fonts[face], m_device);
-        setUpLayout(layout, text, face, width);
+        QTextLayout layout(text, m_fonts[face], m_device);
+        setUpLayout(layout, face, width);
         return std::max(1, layout.lineCount());
     }
 
@@ -174,8 +174,8 @@ private:
     void drawLines(QPainter& painter, const QString& text, Face face, qreal x, qreal top, qreal width, int first,
                    int end, Qt::Alignment align = Qt::AlignLeft) const
     {
-        QTextLayout layout(QString(), m_fonts[face], m_device);
-        setUpLayout(layout, text, face, width);
+        QTextLayout layout(text, m_fonts[face], m_device);
+        setUpLayout(layout, face, width);
         for (int i = first; i < end && i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             qreal shift = 0;
@@ -271,6 +271,8 @@ private:
         const qreal head = headHeight(table);
         const qreal line = m_lineSpacing[CellFace];
         const int rowCount = int(table.rows.size());
+        if (!pageIsEmpty())
+            m_y += 2 * m_mm;
         if (m_y + head + (rowCount ? line + 2 * m_pad : 0) > m_bodyBottom && !pageIsEmpty())
             newPage();
         placeHead(index);
