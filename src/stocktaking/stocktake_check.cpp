@@ -37,13 +37,13 @@ void InventoryNumberIndex::clear()
     m_items.clear();
 }
 
-void InventoryNumberIndex::add(Element item)
+void InventoryNumberIndex::add(Element item, std::string_view number)
 {
     // At most half full, so that a miss ends after a slot or two.
     if (2 * (m_items.size() + 1) > m_slots.size())
         grow();
     m_items.push_back(item);
-    place(hashOf(numberOf(item)), static_cast<std::uint32_t>(m_items.size()));
+    place(hashOf(number), static_cast<std::uint32_t>(m_items.size()));
 }
 
 void InventoryNumberIndex::place(std::uint32_t hash, std::uint32_t item)
@@ -59,17 +59,10 @@ void InventoryNumberIndex::grow()
 {
     std::vector<Slot> old = std::move(m_slots);
     m_slots.assign(std::max<std::size_t>(1024, old.size() * 2), Slot());
-    // Placed again in the order they were added, so that a number's items stay in the database's order along its
-    // run of slots.
-    std::vector<Slot> taken;
-    taken.reserve(m_items.size());
     for (const Slot& slot : old) {
         if (slot.item != 0)
-            taken.push_back(slot);
+            place(slot.hash, slot.item);
     }
-    std::sort(taken.begin(), taken.end(), [](const Slot& a, const Slot& b) { return a.item < b.item; });
-    for (const Slot& slot : taken)
-        place(slot.hash, slot.item);
 }
 
 Element InventoryNumberIndex::first(std::string_view number) const
@@ -78,6 +71,7 @@ Element InventoryNumberIndex::first(std::string_view number) const
         return Element();
     const std::uint32_t hash = hashOf(number);
     const std::size_t mask = m_slots.size() - 1;
+    // Items of one number need not stand along the run in the order they were added; the first added wins.
     std::uint32_t best = 0;
     for (std::size_t at = hash & mask; m_slots[at].item != 0; at = (at + 1) & mask) {
         const Slot& slot = m_slots[at];
@@ -146,17 +140,30 @@ void StocktakeCheck::refresh()
     }
 
     const char* person = scope.person.c_str();
+    std::vector<Element> items;
     for (std::size_t r = 0; r < rooms.size(); ++r) {
         const Element room = rooms[r];
         if (!room)
             continue;
         bool offered = inScope[r] || (byPerson && std::strcmp(room.attribute("person").value(), person) == 0);
-        for (Element item : m_database.existingPositionalChildren(room, "object")) {
+        items = m_database.existingPositionalChildren(room, "object");
+        for (Element item : items) {
             if (!item)
                 continue;
-            m_index.add(item);
-            if (inScope[r] || (byPerson && std::strcmp(item.attribute("person").value(), person) == 0)) {
-                m_expectedByNumber.emplace(numberOf(item), static_cast<int>(m_lines.size()));
+            // The number and the person in one walk over the item's attributes, the first of each name counting.
+            const char* number = nullptr;
+            const char* itemPerson = nullptr;
+            for (pugi::xml_attribute attribute = item.first_attribute(); attribute;
+                 attribute = attribute.next_attribute()) {
+                const char* name = attribute.name();
+                if (!number && std::strcmp(name, "number") == 0)
+                    number = attribute.value();
+                else if (!itemPerson && std::strcmp(name, "person") == 0)
+                    itemPerson = attribute.value();
+            }
+            m_index.add(item, number ? number : "");
+            if (inScope[r] || (byPerson && std::strcmp(itemPerson ? itemPerson : "", person) == 0)) {
+                m_expectedByNumber.emplace(number ? number : "", static_cast<int>(m_lines.size()));
                 m_lines.push_back({ItemState::NotScanned, true, item, -1});
                 offered = true;
             }
@@ -252,24 +259,46 @@ Element StocktakeCheck::foundRoom(const StocktakeLine& line) const
     return scan ? resolveRoom(scan->room) : Element();
 }
 
-void StocktakeCheck::keep(const std::function<void()>& revert)
+void StocktakeCheck::changed(std::function<void()> revert)
 {
+    m_revert = [this, revert = std::move(revert)] {
+        revert();
+        applyScans();
+    };
+    if (!m_deferred)
+        commit();
+}
+
+void StocktakeCheck::commit()
+{
+    if (!m_revert)
+        return;
     try {
         m_persist(m_stocktake);
     } catch (...) {
+        const std::function<void()> revert = std::move(m_revert);
+        m_revert = nullptr;
         revert();
         throw;
     }
+    m_revert = nullptr;
+}
+
+void StocktakeCheck::save()
+{
+    commit();
+    m_persist(m_stocktake);
 }
 
 void StocktakeCheck::setCheckedRoom(Element room)
 {
     refreshIfChanged();
+    commit();
     const std::optional<StocktakeRoom> before = m_stocktake.checkedRoom;
     m_stocktake.checkedRoom = roomOf(room);
     if (before == m_stocktake.checkedRoom)
         return;
-    keep([&] { m_stocktake.checkedRoom = before; });
+    changed([this, before] { m_stocktake.checkedRoom = before; });
 }
 
 int StocktakeCheck::expectedLine(std::string_view number) const
@@ -290,6 +319,7 @@ bool StocktakeCheck::known(const std::string& number) const
 ScanOutcome StocktakeCheck::scan(const std::string& text, const std::string& time)
 {
     refreshIfChanged();
+    commit();
     ScanOutcome outcome;
     outcome.number = text;
     if (text.empty())
@@ -345,13 +375,13 @@ ScanOutcome StocktakeCheck::scan(const std::string& text, const std::string& tim
     }
 
     m_stocktake.scans.push_back(std::move(scan));
-    keep([&] { m_stocktake.scans.pop_back(); });
-    const int index = static_cast<int>(m_stocktake.scans.size()) - 1;
-    placeScan(index);
+    placeScan(static_cast<int>(m_stocktake.scans.size()) - 1);
     recount();
 
     outcome.line = line >= 0 ? line : static_cast<int>(m_lines.size()) - 1;
-    switch (m_lines[outcome.line].state) {
+    const ItemState state = m_lines[outcome.line].state;
+    changed([this] { m_stocktake.scans.pop_back(); });
+    switch (state) {
     case ItemState::Found:
         outcome.kind = ScanOutcome::Kind::Found;
         break;
@@ -368,6 +398,7 @@ ScanOutcome StocktakeCheck::scan(const std::string& text, const std::string& tim
 bool StocktakeCheck::tick(int lineIndex, const std::string& time)
 {
     refreshIfChanged();
+    commit();
     if (m_stocktake.isFinished() || lineIndex < 0 || lineIndex >= m_expectedCount)
         return false;
     const StocktakeLine& line = m_lines[lineIndex];
@@ -380,32 +411,34 @@ bool StocktakeCheck::tick(int lineIndex, const std::string& time)
     scan.byHand = true;
     scan.room = roomOf(line.item.parent());
     m_stocktake.scans.push_back(std::move(scan));
-    keep([&] { m_stocktake.scans.pop_back(); });
     placeScan(static_cast<int>(m_stocktake.scans.size()) - 1);
     recount();
+    changed([this] { m_stocktake.scans.pop_back(); });
     return true;
 }
 
 bool StocktakeCheck::undoLastScan()
 {
     refreshIfChanged();
+    commit();
     if (m_stocktake.isFinished() || m_stocktake.scans.empty())
         return false;
     StocktakeScan last = std::move(m_stocktake.scans.back());
     m_stocktake.scans.pop_back();
-    keep([&] { m_stocktake.scans.push_back(std::move(last)); });
     applyScans();
+    changed([this, last] { m_stocktake.scans.push_back(last); });
     return true;
 }
 
 void StocktakeCheck::finish(const std::string& time)
 {
     refreshIfChanged();
+    commit();
     if (m_stocktake.isFinished())
         return;
     m_stocktake.finished = time;
-    keep([&] { m_stocktake.finished.clear(); });
     applyScans();
+    changed([this] { m_stocktake.finished.clear(); });
 }
 
 } // namespace vorsel

@@ -21,7 +21,8 @@ class InventoryNumberIndex
 {
 public:
     void clear();
-    void add(Element item);
+    // Adds an item carrying `number`, which must stay where it is as long as the index is used.
+    void add(Element item, std::string_view number);
     // Of the items carrying exactly `number`, the first added; null when there is none.
     Element first(std::string_view number) const;
     std::size_t size() const { return m_items.size(); }
@@ -70,8 +71,9 @@ struct ScanOutcome
 };
 
 // A stocktake under way over a database: its list of lines worked out from the database as it is now and the scans
-// taken so far. Every change is handed to `persist` before it shows in the lines; when persist throws, the change is
-// taken back and the exception goes on, so the lines never show a scan that is not kept.
+// taken so far. Every change is handed to `persist`, at once or, with deferred persisting, at the next commit(); when
+// persist throws, the change is taken back (lines and all) and the exception goes on, so that no change is kept in
+// memory that is not kept by persist.
 //
 // Elements are read from the database, never changed. After the database changed, refresh() (or refreshIfChanged())
 // must run before the elements are used again; the operations below run refreshIfChanged() themselves.
@@ -114,7 +116,14 @@ public:
     // What is still not scanned becomes missing; no scan is taken after it.
     void finish(const std::string& time);
     // Hands the stocktake as it stands to persist.
-    void save() { m_persist(m_stocktake); }
+    void save();
+
+    // With deferred persisting, a change waits for commit(), so that it can be shown first; at most one waits, since
+    // the next change commits the one before it.
+    void setDeferredPersist(bool deferred) { m_deferred = deferred; }
+    // Persists the change that waits, if any; when persist throws, the change is taken back and the exception goes on.
+    void commit();
+    bool hasUncommittedChange() const { return bool(m_revert); }
 
     // The room in the database that `room` names: the first with the same number and name, else the first with the
     // same number (it may have been renamed), else null.
@@ -129,8 +138,8 @@ private:
     void placeScan(int scanIndex);
     void recount();
     ItemState stateOf(Element item, const StocktakeScan& scan) const;
-    // Runs persist; on failure undoes with `revert` and throws on.
-    void keep(const std::function<void()>& revert);
+    // Records how to take back the change just made, and persists it unless persisting is deferred.
+    void changed(std::function<void()> revert);
     bool known(const std::string& number) const;
     // The line of the scope's first item of this number, or -1.
     int expectedLine(std::string_view number) const;
@@ -140,6 +149,8 @@ private:
     Persist m_persist;
     std::uint64_t m_changeCount = 0;
     bool m_refreshed = false;
+    bool m_deferred = false;
+    std::function<void()> m_revert; // takes back the change that waits for its commit
 
     InventoryNumberIndex m_index;
     std::unordered_map<std::string_view, std::vector<Element>> m_roomsByNumber; // in the database's order

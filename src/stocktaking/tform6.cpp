@@ -376,6 +376,7 @@ void TForm6::begin(const QString& databasePath, std::unique_ptr<StocktakeCheck> 
     m_databasePath = databasePath;
     m_model->setCheck(nullptr);
     m_check = std::move(check);
+    m_check->setDeferredPersist(true);
     m_model->setCheck(m_check.get());
     m_message.clear();
     m_messageLabel->clear();
@@ -397,6 +398,9 @@ void TForm6::showWindow()
 
 void TForm6::closeStocktake()
 {
+    // Every handler keeps its change before it ends; this is only the last net.
+    if (m_check)
+        runHandler([this] { m_check->commit(); });
     hide();
     m_model->setCheck(nullptr);
     m_check.reset();
@@ -615,6 +619,25 @@ void TForm6::scanEntered()
     if (outcome.line >= 0)
         selectLine(outcome.line);
     updateButtons();
+    if (counted)
+        keepChange();
+}
+
+void TForm6::keepChange()
+{
+    // The mark goes on the screen first and on the disk right after, before the next key is taken, so that the disk's
+    // time is not added to the scanner's wait. The message line is painted last: once it shows, so does the mark.
+    m_view->viewport()->repaint();
+    for (QLabel* count : m_counts)
+        count->repaint();
+    m_messageLabel->repaint();
+    try {
+        m_check->commit();
+    } catch (...) {
+        // Taken back: the window shows what is kept.
+        updateView();
+        throw;
+    }
 }
 
 void TForm6::checkedRoomChosen()
@@ -626,6 +649,7 @@ void TForm6::checkedRoomChosen()
     if (index < 0 || index >= int(m_check->rooms().size()))
         return;
     m_check->setCheckedRoom(m_check->rooms()[index]);
+    keepChange();
 }
 
 void TForm6::filterChosen()
@@ -667,6 +691,7 @@ void TForm6::tickLine(int line)
     updateView(line);
     selectLine(line);
     updateButtons();
+    keepChange();
 }
 
 void TForm6::undoScanClicked()
@@ -685,6 +710,7 @@ void TForm6::undoScanClicked()
     if (!m_check->stocktake().scans.empty())
         selectLine(lineOfScan(m_check->stocktake().scans.back().number));
     updateButtons();
+    keepChange();
 }
 
 void TForm6::moveHereClicked()
@@ -765,6 +791,7 @@ void TForm6::finishClicked()
     m_check->finish(timeNow());
     say({{&StocktakeTexts::finished, {}}});
     updateView();
+    keepChange();
 }
 
 void TForm6::printSheet(StocktakeSheet sheet)

@@ -110,6 +110,8 @@ private:
     void exportCsv();
 
     void tickLine(int line);
+    // Paints the change just made, then writes the stocktake file; a failed write takes the change back.
+    void keepChange();
     // The list's line shown selected, or -1.
     int selectedLine() const;
     void selectLine(int line);

@@ -101,6 +101,7 @@ private slots:
     void keptStocktakeFollowsEveryStep();
     void failedWriteTakesTheChangeBack_data();
     void failedWriteTakesTheChangeBack();
+    void nextChangeWritesTheOneBefore();
     void listFollowsTheDatabase();
     void manyItemsAreFoundByNumber();
 };
@@ -264,28 +265,46 @@ void StocktakeCheckTest::failedWriteTakesTheChangeBack_data()
 {
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("failing");
-    QTest::newRow("scan") << QStringList{"1001"} << "1002";
-    QTest::newRow("surplus number") << QStringList{"1001"} << "X-1";
-    QTest::newRow("tick") << QStringList{"1001"} << "!1002";
-    QTest::newRow("undo") << QStringList{"1001", "2001"} << "undo";
-    QTest::newRow("finish") << QStringList{"1001"} << "finish";
-    QTest::newRow("room being checked") << QStringList{"1001"} << "@102";
+    QTest::addColumn<bool>("deferred");
+    for (const bool deferred : {false, true}) {
+        const char* when = deferred ? ", shown before it is written" : "";
+        QTest::addRow("scan%s", when) << QStringList{"1001"} << "1002" << deferred;
+        QTest::addRow("surplus number%s", when) << QStringList{"1001"} << "X-1" << deferred;
+        QTest::addRow("tick%s", when) << QStringList{"1001"} << "!1002" << deferred;
+        QTest::addRow("undo%s", when) << QStringList{"1001", "2001"} << "undo" << deferred;
+        QTest::addRow("finish%s", when) << QStringList{"1001"} << "finish" << deferred;
+        QTest::addRow("room being checked%s", when) << QStringList{"1001"} << "@102" << deferred;
+    }
 }
 
 void StocktakeCheckTest::failedWriteTakesTheChangeBack()
 {
     QFETCH(QStringList, before);
     QFETCH(QString, failing);
+    QFETCH(bool, deferred);
 
     Run run(roomsScope({"101", "102"}));
-    for (int i = 0; i < before.size(); ++i)
+    run.check->setDeferredPersist(deferred);
+    for (int i = 0; i < before.size(); ++i) {
         run.step(before[i], i);
+        run.check->commit();
+    }
     const QString lines = describeLines(*run.check);
     const QString counts = describeCounts(*run.check);
     const std::string kept = stocktakeText(run.kept);
+    QCOMPARE(stocktakeText(run.check->stocktake()), kept);
 
     run.failWrites = true;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, run.step(failing, 99));
+    if (deferred) {
+        // The change shows at once, and is taken back when it cannot be written.
+        run.step(failing, 99);
+        QVERIFY(run.check->hasUncommittedChange());
+        QVERIFY(describeLines(*run.check) != lines || stocktakeText(run.check->stocktake()) != kept);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, run.check->commit());
+        QVERIFY(!run.check->hasUncommittedChange());
+    } else {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, run.step(failing, 99));
+    }
     QCOMPARE(describeLines(*run.check), lines);
     QCOMPARE(describeCounts(*run.check), counts);
     QCOMPARE(stocktakeText(run.check->stocktake()), kept);
@@ -293,8 +312,26 @@ void StocktakeCheckTest::failedWriteTakesTheChangeBack()
     // And the same step works once the file can be written again.
     run.failWrites = false;
     run.step(failing, 99);
+    run.check->commit();
     QCOMPARE(stocktakeText(run.check->stocktake()), stocktakeText(run.kept));
     QVERIFY(stocktakeText(run.kept) != kept);
+}
+
+void StocktakeCheckTest::nextChangeWritesTheOneBefore()
+{
+    Run run(roomsScope({"101"}));
+    run.check->setDeferredPersist(true);
+    const int before = run.persisted;
+    run.step(QStringLiteral("1001"), 0);
+    QCOMPARE(run.persisted, before);
+    run.step(QStringLiteral("1002"), 1);
+    QCOMPARE(run.persisted, before + 1);
+    QCOMPARE(int(run.kept.scans.size()), 1);
+    run.check->commit();
+    QCOMPARE(int(run.kept.scans.size()), 2);
+    // Nothing waits: a commit writes nothing.
+    run.check->commit();
+    QCOMPARE(run.persisted, before + 2);
 }
 
 void StocktakeCheckTest::listFollowsTheDatabase()

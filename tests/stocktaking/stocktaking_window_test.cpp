@@ -73,6 +73,7 @@ private slots:
     void outsideChangesAreShown();
     void bothLanguages();
     void startAsksBeforeReplacing();
+    void scanThatCannotBeKeptIsTakenBack();
     void resumeRefusesWhatItCannotTrust_data();
     void resumeRefusesWhatItCannotTrust();
 };
@@ -503,6 +504,28 @@ void StocktakingWindowTest::startAsksBeforeReplacing()
     QCOMPARE(run.lines(), ru("2001:не отсканирован | 2002:не отсканирован"));
     QVERIFY(!fileText(run.filePath()).contains("\nscan\t"));
     QCOMPARE(DialogScript::shownBoxes().size(), 2);
+}
+
+void StocktakingWindowTest::scanThatCannotBeKeptIsTakenBack()
+{
+    WindowRun run;
+    run.start(rooms({"101"}));
+    run.scan(QStringLiteral("1001"));
+    // Something puts a folder where the stocktake file was: the next scan cannot be written.
+    QVERIFY(QFile::remove(run.filePath()));
+    QVERIFY(QDir(run.dir.path()).mkdir(QStringLiteral("school.xml.stocktake")));
+    DialogScript::queueAnswer(ResultOk);
+    run.scan(QStringLiteral("1002"));
+    QCOMPARE(DialogScript::shownBoxes().size(), 1);
+    QCOMPARE(DialogScript::shownBoxes().front().icon, BoxIcon::Error);
+    QVERIFY(DialogScript::shownBoxes().front().text.contains(run.filePath()));
+    QCOMPARE(run.lines(), ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован"));
+    QCOMPARE(run.control<QLabel>("FoundCount")->text(), ru("Найдено: 1"));
+    // Once the folder is gone the same scan is kept, with the one before it.
+    QVERIFY(QDir(run.dir.path()).rmdir(QStringLiteral("school.xml.stocktake")));
+    run.scan(QStringLiteral("1002"));
+    QCOMPARE(run.lines(), ru("1001:найден | 1002:найден | INV-7:не отсканирован"));
+    QCOMPARE(readStocktakeFile(localPath(run.filePath())).stocktake.scans.size(), std::size_t(2));
 }
 
 void StocktakingWindowTest::resumeRefusesWhatItCannotTrust_data()
