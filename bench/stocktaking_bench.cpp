@@ -59,6 +59,35 @@ struct Samples
     }
 };
 
+// Notes when a widget starts to paint, once armed.
+double cpuNowMs();
+
+// Notes when a widget starts to paint (and the process's CPU time then), once armed.
+class PaintWatch : public QObject
+{
+public:
+    void arm() { m_painted = false; }
+    bool painted() const { return m_painted; }
+    std::chrono::steady_clock::time_point when() const { return m_when; }
+    double cpuMs() const { return m_cpuMs; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            m_when = std::chrono::steady_clock::now();
+            m_cpuMs = cpuNowMs();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_painted = true;
+    std::chrono::steady_clock::time_point m_when;
+    double m_cpuMs = 0;
+};
+
 double cpuNowMs()
 {
     timespec now{};
@@ -207,7 +236,13 @@ private:
 
     // Codes of every kind: the scope's own items, items of other rooms, numbers the database lacks. Typing them is the
     // scanner's time; the clock runs from the Enter that ends each until its mark is painted.
-    void scans(std::mt19937& random, const std::vector<Element>& rooms, Samples& samples)
+    struct ScanSamples
+    {
+        Samples mark; // from the Enter to the mark painted
+        Samples handled; // from the Enter until all is done: the file written, everything painted
+    };
+
+    void scans(std::mt19937& random, const std::vector<Element>& rooms, ScanSamples& samples)
     {
         std::vector<std::string> codes;
         const QAbstractItemModel* model = m_view->model();
@@ -224,18 +259,32 @@ private:
         for (int i = 0; i < 20; ++i)
             codes.push_back(freshInventoryNumber(i + 1));
         std::shuffle(codes.begin(), codes.end(), random);
+        // The window paints the message line last of what a scan changes: when it starts, the mark is on the screen.
+        QWidget* message = m_window->findChild<QWidget*>(QStringLiteral("MessageLabel"));
+        PaintWatch watch;
+        message->installEventFilter(&watch);
         for (const std::string& code : codes) {
             m_field->setText(QString::fromStdString(code));
+            QApplication::processEvents();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            timeInto(samples, [&] {
+            watch.arm();
+            const double cpu = cpuNowMs();
+            const auto start = std::chrono::steady_clock::now();
+            timeInto(samples.handled, [&] {
                 QApplication::sendEvent(m_field, &press);
                 QApplication::sendEvent(m_field, &release);
-                m_window->repaint();
+                // Whatever else the scan left to paint.
+                QApplication::processEvents();
             });
+            if (!watch.painted())
+                throw std::runtime_error("the scan of " + code + " painted no message");
+            samples.mark.ms.push_back(std::chrono::duration<double, std::milli>(watch.when() - start).count());
+            samples.mark.cpuMs.push_back(watch.cpuMs() - cpu);
             if (!m_field->text().isEmpty())
                 throw std::runtime_error("the scan field did not take the code " + code);
         }
+        message->removeEventFilter(&watch);
     }
 
     bool report() const
@@ -251,9 +300,11 @@ private:
         printTimes("start dialog opens (rooms and persons listed)", m_dialog);
         printTimes("start of a person's stocktake, list painted", m_personStart);
         std::printf("    (the last person's list: %d lines)\n", m_personLines);
-        printTimes("scan to its mark painted, person's stocktake", m_personScans);
+        printTimes("scan to its mark painted, person's stocktake", m_personScans.mark);
+        printTimes("  ... and its file written, all painted", m_personScans.handled);
         printTimes("start of a room's stocktake, list painted", m_roomStart);
-        printTimes("scan to its mark painted, room's stocktake", m_roomScans);
+        printTimes("scan to its mark painted, room's stocktake", m_roomScans.mark);
+        printTimes("  ... and its file written, all painted", m_roomScans.handled);
         printTimes("list worked out again after a change, painted", m_refresh);
         printTimes("stocktake file of 60 scans written alone (disk's share)", m_fileWrite);
 
@@ -265,8 +316,8 @@ private:
         };
         const Target targets[] = {
             {"start of a person's stocktake <= 1000 ms", m_personStart.median(), 1000},
-            {"scan to its mark, person's stocktake <= 20 ms", m_personScans.median(), 20},
-            {"scan to its mark, room's stocktake <= 20 ms", m_roomScans.median(), 20},
+            {"scan to its mark, person's stocktake <= 20 ms", m_personScans.mark.median(), 20},
+            {"scan to its mark, room's stocktake <= 20 ms", m_roomScans.mark.median(), 20},
         };
         bool all = true;
         std::printf("\nTargets (medians):\n");
@@ -285,7 +336,8 @@ private:
     std::unique_ptr<TForm6> m_window;
     QLineEdit* m_field = nullptr;
     QTableView* m_view = nullptr;
-    Samples m_dialog, m_personStart, m_personScans, m_roomStart, m_roomScans, m_refresh, m_fileWrite;
+    Samples m_dialog, m_personStart, m_roomStart, m_refresh, m_fileWrite;
+    ScanSamples m_personScans, m_roomScans;
     int m_personLines = 0;
 };
 

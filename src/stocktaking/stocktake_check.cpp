@@ -32,53 +32,44 @@ std::string_view nameOf(Element element)
 
 void InventoryNumberIndex::clear()
 {
-    // The slots keep their memory: the next build, after a change, is about as large.
-    std::fill(m_slots.begin(), m_slots.end(), Slot());
+    m_keys.clear();
     m_items.clear();
 }
 
 void InventoryNumberIndex::add(Element item, std::string_view number)
 {
-    // At most half full, so that a miss ends after a slot or two.
-    if (2 * (m_items.size() + 1) > m_slots.size())
-        grow();
+    m_keys.push_back(std::uint64_t(hashOf(number)) << 32 | std::uint32_t(m_items.size()));
     m_items.push_back(item);
-    place(hashOf(number), static_cast<std::uint32_t>(m_items.size()));
 }
 
-void InventoryNumberIndex::place(std::uint32_t hash, std::uint32_t item)
+void InventoryNumberIndex::build()
 {
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = hash & mask;
-    while (m_slots[at].item != 0)
-        at = (at + 1) & mask;
-    m_slots[at] = {hash, item};
-}
-
-void InventoryNumberIndex::grow()
-{
-    std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(std::max<std::size_t>(1024, old.size() * 2), Slot());
-    for (const Slot& slot : old) {
-        if (slot.item != 0)
-            place(slot.hash, slot.item);
+    // A radix sort by the hash, a byte at a time from the lowest: each pass keeps the order of the one before, and the
+    // items were added in order, so the items of one hash stay in the database's order. A million numbers take a few
+    // sequential passes instead of a million scattered writes.
+    m_scratch.resize(m_keys.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::size_t counts[257] = {};
+        for (const std::uint64_t key : m_keys)
+            ++counts[((key >> shift) & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b)
+            counts[b + 1] += counts[b];
+        for (const std::uint64_t key : m_keys)
+            m_scratch[counts[(key >> shift) & 0xFF]++] = key;
+        m_keys.swap(m_scratch);
     }
 }
 
 Element InventoryNumberIndex::first(std::string_view number) const
 {
-    if (m_slots.empty())
-        return Element();
-    const std::uint32_t hash = hashOf(number);
-    const std::size_t mask = m_slots.size() - 1;
-    // Items of one number need not stand along the run in the order they were added; the first added wins.
-    std::uint32_t best = 0;
-    for (std::size_t at = hash & mask; m_slots[at].item != 0; at = (at + 1) & mask) {
-        const Slot& slot = m_slots[at];
-        if (slot.hash == hash && (best == 0 || slot.item < best) && numberOf(m_items[slot.item - 1]) == number)
-            best = slot.item;
+    const std::uint64_t hash = std::uint64_t(hashOf(number)) << 32;
+    for (auto it = std::lower_bound(m_keys.begin(), m_keys.end(), hash); it != m_keys.end() && (*it >> 32) == hash >> 32;
+         ++it) {
+        const Element item = m_items[*it & 0xFFFFFFFFu];
+        if (numberOf(item) == number)
+            return item;
     }
-    return best == 0 ? Element() : m_items[best - 1];
+    return Element();
 }
 
 // ---- StocktakeCheck ----
@@ -156,9 +147,9 @@ void StocktakeCheck::refresh()
             for (pugi::xml_attribute attribute = item.first_attribute(); attribute;
                  attribute = attribute.next_attribute()) {
                 const char* name = attribute.name();
-                if (!number && std::strcmp(name, "number") == 0)
+                if (!number && name[0] == 'n' && std::strcmp(name, "number") == 0)
                     number = attribute.value();
-                else if (!itemPerson && std::strcmp(name, "person") == 0)
+                else if (!itemPerson && name[0] == 'p' && std::strcmp(name, "person") == 0)
                     itemPerson = attribute.value();
             }
             m_index.add(item, number ? number : "");
@@ -171,6 +162,7 @@ void StocktakeCheck::refresh()
         if (offered)
             m_rooms.push_back(room);
     }
+    m_index.build();
     m_expectedCount = static_cast<int>(m_lines.size());
     applyScans();
 }

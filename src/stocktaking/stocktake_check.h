@@ -16,28 +16,26 @@ namespace vorsel {
 enum class ItemState { NotScanned, Found, FoundInAnotherRoom, Surplus, Missing };
 constexpr int kItemStateCount = 5;
 
-// Every item of a database by its inventory number, so that a scan finds its item without a walk over the tree.
+// Every item of a database by its inventory number, so that a scan finds its item without a walk over the tree: the
+// items sorted by a hash of their numbers, searched by halving.
 class InventoryNumberIndex
 {
 public:
     void clear();
-    // Adds an item carrying `number`, which must stay where it is as long as the index is used.
+    // Adds an item carrying `number`, which must stay where it is as long as the index is used. Items are added in
+    // the database's order; nothing is found until build().
     void add(Element item, std::string_view number);
+    // Sorts what was added.
+    void build();
     // Of the items carrying exactly `number`, the first added; null when there is none.
     Element first(std::string_view number) const;
     std::size_t size() const { return m_items.size(); }
 
 private:
-    // A slot holds the low half of its number's hash and 1 + the item's place in m_items; 0 marks a free slot.
-    struct Slot
-    {
-        std::uint32_t hash = 0;
-        std::uint32_t item = 0;
-    };
-    void grow();
-    void place(std::uint32_t hash, std::uint32_t item);
-
-    std::vector<Slot> m_slots;
+    // The hash of an item's number in the high half, the item's place in m_items in the low half: sorted, the items
+    // of one hash stand together in the order they were added.
+    std::vector<std::uint64_t> m_keys;
+    std::vector<std::uint64_t> m_scratch;
     std::vector<Element> m_items;
 };
 

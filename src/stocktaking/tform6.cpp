@@ -620,16 +620,23 @@ void TForm6::scanEntered()
         selectLine(outcome.line);
     updateButtons();
     if (counted)
-        keepChange();
+        keepChange(outcome.line);
 }
 
-void TForm6::keepChange()
+void TForm6::keepChange(int line)
 {
     // The mark goes on the screen first and on the disk right after, before the next key is taken, so that the disk's
-    // time is not added to the scanner's wait. The message line is painted last: once it shows, so does the mark.
-    m_view->viewport()->repaint();
+    // time is not added to the scanner's wait. Of the list, the line that changed is painted now, in one go with the
+    // counts, and the rest when the event loop comes to it; the message line last: once it shows, so does the mark.
+    QWidget* viewport = m_view->viewport();
+    const int row = line >= 0 ? m_model->rowOf(line) : -1;
+    const QRect rect = row >= 0 ? m_view->visualRect(m_model->index(row, 0)) : QRect();
+    const QPoint listTop = viewport->mapTo(this, QPoint(0, 0));
+    QRegion region(rect.isValid() ? QRect(listTop + QPoint(0, rect.top()), QSize(viewport->width(), rect.height()))
+                                  : QRect(listTop, viewport->size()));
     for (QLabel* count : m_counts)
-        count->repaint();
+        region += QRect(count->mapTo(this, QPoint(0, 0)), count->size());
+    repaint(region);
     m_messageLabel->repaint();
     try {
         m_check->commit();
@@ -691,7 +698,7 @@ void TForm6::tickLine(int line)
     updateView(line);
     selectLine(line);
     updateButtons();
-    keepChange();
+    keepChange(line);
 }
 
 void TForm6::undoScanClicked()

@@ -110,8 +110,9 @@ private:
     void exportCsv();
 
     void tickLine(int line);
-    // Paints the change just made, then writes the stocktake file; a failed write takes the change back.
-    void keepChange();
+    // Paints the change just made (to `line`, or to any number of lines), then writes the stocktake file; a failed
+    // write takes the change back.
+    void keepChange(int line = -1);
     // The list's line shown selected, or -1.
     int selectedLine() const;
     void selectLine(int line);
