@@ -16,6 +16,7 @@
 #include "editing/inventory_numbers.h"
 #include "main_window/application.h"
 #include "main_window/tform1.h"
+#include "document/session.h"
 #include "move/tform3.h"
 #include "platform/app_folder.h"
 #include "platform/list_box.h"
@@ -177,23 +178,40 @@ private:
     QTimer m_timer;
 };
 
+// A control of a window, found by its object name as the tests find it.
+template<typename T>
+T* named(const QObject* window, const char* name)
+{
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        throw BenchError(std::string("no control ") + name);
+    return found;
+}
+
 // The main window as the benchmark drives it: every command with the checks that show it did its work, so that no
 // figure can come from a command that stopped at a guard or a message box.
 class Window
 {
 public:
     explicit Window(QApplication& application)
-        : m_form(vorsel::createWindows(application))
+        : m_program(vorsel::createWindows(application))
     {
-        if (!m_form->N9->isChecked())
+        if (!named<QAction>(&form(), "N9")->isChecked())
             throw BenchError("automatic saving is not on in a new main window");
-        if (m_form->N20->isChecked())
+        if (named<QAction>(&form(), "N20")->isChecked())
             throw BenchError("backup copies are on in a new main window");
     }
 
-    TForm1& form() { return *m_form; }
-    int roomLines() const { return m_form->ListBox1->count(); }
-    int itemLines() const { return m_form->ListBox2->count(); }
+    TForm1& form() const { return m_program->mainWindow(); }
+    vorsel::Session& session() const { return m_program->session(); }
+    vorsel::InventoryDatabase& database() const { return m_program->session().database(); }
+    template<typename T>
+    T* secondary(const char* name) const
+    {
+        return qobject_cast<T*>(m_program->window(QString::fromLatin1(name)));
+    }
+    int roomLines() const { return named<vorsel::ListBox>(&form(), "ListBox1")->count(); }
+    int itemLines() const { return named<vorsel::ListBox>(&form(), "ListBox2")->count(); }
 
     // Starts a command; `answers` are the message box answers it is expected to consume.
     void begin(std::initializer_list<int> answers = {})
@@ -228,28 +246,28 @@ public:
         DialogScript::queueFileName(qs(path));
     }
 
-    void selectRoom(int line) { m_form->ListBox1->setItemIndex(line); }
-    void selectItem(int line) { m_form->ListBox2->setItemIndex(line); }
+    void selectRoom(int line) { named<vorsel::ListBox>(&form(), "ListBox1")->setItemIndex(line); }
+    void selectItem(int line) { named<vorsel::ListBox>(&form(), "ListBox2")->setItemIndex(line); }
 
     void clickRoom(int line)
     {
         selectRoom(line);
         begin();
-        m_form->ListBox1Click();
+        form().ListBox1Click();
         expectQuiet("room click");
     }
 
     void fillItemFields(const std::string& number, const std::string& name, const std::string& description,
                         const std::string& person)
     {
-        m_form->Edit5->setText(qs(number));
-        m_form->Edit6->setText(qs(name));
-        m_form->Edit7->setText(qs(description));
-        m_form->Edit8->setText(qs(person));
+        named<QLineEdit>(&form(), "Edit5")->setText(qs(number));
+        named<QLineEdit>(&form(), "Edit6")->setText(qs(name));
+        named<QLineEdit>(&form(), "Edit7")->setText(qs(description));
+        named<QLineEdit>(&form(), "Edit8")->setText(qs(person));
     }
 
 private:
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<vorsel::Program> m_program;
     qsizetype m_boxesBefore = 0;
     int m_expectedBoxes = 0;
 };
@@ -349,15 +367,15 @@ struct FileStamp
 
 // Commands that change nothing write nothing, so an automatic save is timed after a real change: room 1's person
 // gains or loses a trailing mark.
-void markChanged(TForm1& form)
+void markChanged(Window& window)
 {
-    const auto room = form.XMLDocument1.room(1);
+    const auto room = window.database().room(1);
     std::string person = vorsel::InventoryDatabase::attribute(room, vorsel::Attribute::Person);
     if (!person.empty() && person.back() == '*')
         person.pop_back();
     else
         person += '*';
-    form.XMLDocument1.setAttribute(room, vorsel::Attribute::Person, person);
+    window.database().setAttribute(room, vorsel::Attribute::Person, person);
 }
 
 struct Paths
@@ -382,7 +400,7 @@ void measureRoomOrders(Window& window, int rooms, std::array<Samples, 4>& byKey)
             byKey[key].add(measure(
                 1,
                 [&](int) {
-                    form.ComboBox1->setCurrentIndex(key);
+                    named<QComboBox>(&form, "ComboBox1")->setCurrentIndex(key);
                     window.begin();
                 },
                 [&](int) { form.ComboBox1Change(); },
@@ -408,7 +426,7 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
         5,
         [&](int) {
             restore(paths.mainPristine, paths.mainWork);
-            form.ComboBox1->setCurrentIndex(0);
+            named<QComboBox>(&form, "ComboBox1")->setCurrentIndex(0);
             window.queueOpen(work);
         },
         [&](int) { form.N3Click(); },
@@ -438,10 +456,10 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
     figures.autoSave = measure(
         5,
         [&](int) {
-            markChanged(form);
+            markChanged(window);
             window.begin();
         },
-        [&](int) { form.AutoSave(); }, [&](int) { window.expectQuiet("automatic save"); });
+        [&](int) { window.session().autoSave(); }, [&](int) { window.expectQuiet("automatic save"); });
 
     const int edits = 5;
     int serial = 0;
@@ -480,15 +498,15 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
             line = spread(i, edits, window.itemLines());
             window.selectItem(line);
             form.ListBox2Click();
-            newName = form.Edit6->text().toStdString() + " (перемаркирован)";
-            form.Edit6->setText(qs(newName));
+            newName = named<QLineEdit>(&form, "Edit6")->text().toStdString() + " (перемаркирован)";
+            named<QLineEdit>(&form, "Edit6")->setText(qs(newName));
             window.begin();
         },
         [&](int) { form.Button2Click(); },
         [&](int) {
             window.expectQuiet("item apply");
             // The key is the unchanged number, so the item keeps its place.
-            const auto item = form.XMLDocument1.item(room + 1, line + 1);
+            const auto item = window.database().item(room + 1, line + 1);
             window.expect(vorsel::InventoryDatabase::attribute(item, vorsel::Attribute::Name) == newName, "item apply",
                           "the item's name did not change");
         });
@@ -519,15 +537,15 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
     // Where a save's time goes: producing the text, then the file with its flush to disk.
     std::size_t textSize = 0;
     figures.aSerialize = measure(
-        5, [](int) {}, [&](int) { textSize = form.XMLDocument1.serialize().size(); },
+        5, [](int) {}, [&](int) { textSize = window.database().serialize().size(); },
         [&](int) { window.expect(textSize > 0, "serialize", "no text"); });
     figures.aSave = measure(
-        5, [](int) {}, [&](int) { form.XMLDocument1.save(work); }, [](int) {});
+        5, [](int) {}, [&](int) { window.database().save(work); }, [](int) {});
     bool inUse = true;
     figures.aDuplicateCheck = measure(
         5, [](int) {},
         [&](int i) {
-            inUse = vorsel::inventoryNumberInUse(form.XMLDocument1, vorsel::bench::freshInventoryNumber(-1 - i));
+            inUse = vorsel::inventoryNumberInUse(window.database(), vorsel::bench::freshInventoryNumber(-1 - i));
         },
         [&](int) { window.expect(!inUse, "duplicate check", "a fresh number was found in use"); });
 
@@ -560,7 +578,7 @@ void measureUnchangedCommands(QApplication& application, const Options& options,
 
     // The first open puts the rooms in order and writes them; from then on the file is in order.
     restore(pristine, workPath);
-    form.ComboBox1->setCurrentIndex(0);
+    named<QComboBox>(&form, "ComboBox1")->setCurrentIndex(0);
     window.queueOpen(work);
     form.N3Click();
     window.expectQuiet("open");
@@ -623,7 +641,7 @@ void measureRoomOrdering(QApplication& application, const Options& options, cons
     const std::string work = paths.orderWork.string();
 
     restore(paths.orderPristine, paths.orderWork);
-    form.ComboBox1->setCurrentIndex(0);
+    named<QComboBox>(&form, "ComboBox1")->setCurrentIndex(0);
     window.queueOpen(work);
     figures.orderOpen = measure(
         1, [](int) {}, [&](int) { form.N3Click(); },
@@ -636,14 +654,14 @@ void measureRoomOrdering(QApplication& application, const Options& options, cons
 
     for (const int key : {1, 2, 3, 0})
         figures.bOrderOnly.add(measure(
-            1, [](int) {}, [&](int) { vorsel::orderRooms(form.XMLDocument1, vorsel::kAllAttributes[key]); },
+            1, [](int) {}, [&](int) { vorsel::orderRooms(window.database(), vorsel::kAllAttributes[key]); },
             [](int) {}));
     std::size_t textSize = 0;
     figures.bSerialize = measure(
-        3, [](int) {}, [&](int) { textSize = form.XMLDocument1.serialize().size(); },
+        3, [](int) {}, [&](int) { textSize = window.database().serialize().size(); },
         [&](int) { window.expect(textSize > 0, "serialize", "no text"); });
     figures.bSave = measure(
-        3, [](int) {}, [&](int) { form.XMLDocument1.save(work); }, [](int) {});
+        3, [](int) {}, [&](int) { window.database().save(work); }, [](int) {});
     figures.bRefill = measure(
         3, [](int) {}, [&](int) { form.RefillRoomList(); },
         [&](int) { window.expect(window.roomLines() == options.orderRooms, "room list", "rooms missing"); });
@@ -662,14 +680,14 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
 {
     Window window(application);
     TForm1& form = window.form();
-    vorsel::TForm4& search = *form.Form4;
-    vorsel::TForm3& move = *form.Form3;
+    vorsel::TForm4& search = *window.secondary<vorsel::TForm4>("Form4");
+    vorsel::TForm3& move = *window.secondary<vorsel::TForm3>("Form3");
     const std::string work = paths.mainWork.string();
     const int rooms = options.rooms;
     const int items = options.items;
 
     restore(paths.mainPristine, paths.mainWork);
-    form.ComboBox1->setCurrentIndex(0);
+    named<QComboBox>(&form, "ComboBox1")->setCurrentIndex(0);
     window.queueOpen(work);
     form.N3Click();
     window.expectQuiet("open");
@@ -681,10 +699,10 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
         figures.searchAutoSave.add(measure(
             1,
             [&](int) {
-                markChanged(form);
+                markChanged(window);
                 window.begin();
             },
-            [&](int) { form.AutoSave(); }, [&](int) { window.expectQuiet("automatic save"); }));
+            [&](int) { window.session().autoSave(); }, [&](int) { window.expectQuiet("automatic save"); }));
     };
 
     // The main window keeps a room selected, as after browsing; the refresh after an apply orders it and saves.
@@ -698,8 +716,8 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
         window.expect(search.isVisible() && !form.isEnabled(), what, "the search window is not open");
     };
     const auto searchFor = [&](const std::string& query) {
-        search.Edit1->setText(qs(query));
-        search.ListBox1->clearLines();
+        named<QLineEdit>(&search, "Edit1")->setText(qs(query));
+        named<vorsel::ListBox>(&search, "ListBox1")->clearLines();
         window.begin();
     };
     // The lines are built and the window has painted them.
@@ -714,8 +732,8 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
         5, [&](int) { searchFor(fewQuery); }, runSearch,
         [&](int) {
             window.expectQuiet("few-hit search");
-            figures.fewHits = search.LastResultIndex + 1;
-            window.expect(figures.fewHits >= 1 && figures.fewHits <= 20 && search.ListBox1->count() == figures.fewHits,
+            figures.fewHits = search.lastResultIndex() + 1;
+            window.expect(figures.fewHits >= 1 && figures.fewHits <= 20 && named<vorsel::ListBox>(&search, "ListBox1")->count() == figures.fewHits,
                           "few-hit search", "not a handful of hit lines");
         });
 
@@ -725,8 +743,8 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
         3, [&](int) { searchFor("×"); }, runSearch,
         [&](int) {
             window.expectQuiet("every-item search");
-            figures.everyHits = search.LastResultIndex + 1;
-            window.expect(figures.everyHits == rooms * items && search.ListBox1->count() == figures.everyHits,
+            figures.everyHits = search.lastResultIndex() + 1;
+            window.expect(figures.everyHits == rooms * items && named<vorsel::ListBox>(&search, "ListBox1")->count() == figures.everyHits,
                           "every-item search", "not one hit line per item");
         });
 
@@ -740,21 +758,21 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
             searchFor(fewQuery);
             search.Button1Click();
             window.expectQuiet("few-hit search");
-            line = i % (search.LastResultIndex + 1);
-            search.ListBox1->setItemIndex(line);
+            line = i % (search.lastResultIndex() + 1);
+            named<vorsel::ListBox>(&search, "ListBox1")->setItemIndex(line);
             search.ListBox1Click();
-            newName = search.Edit6->text().toStdString() + " (перемаркирован)";
-            search.Edit6->setText(qs(newName));
+            newName = named<QLineEdit>(&search, "Edit6")->text().toStdString() + " (перемаркирован)";
+            named<QLineEdit>(&search, "Edit6")->setText(qs(newName));
             sampleAutoSave();
             window.begin();
         },
         [&](int) { search.Button2Click(); },
         [&](int) {
             window.expectQuiet("apply from the results");
-            const auto item = form.XMLDocument1.item(search.ResultRooms.at(line), search.ResultItems.at(line));
+            const auto item = window.database().item(search.resultRooms().at(line), search.resultItems().at(line));
             window.expect(vorsel::InventoryDatabase::attribute(item, vorsel::Attribute::Name) == newName,
                           "apply from the results", "the found item's name did not change");
-            window.expect(search.Edit6->text().isEmpty(), "apply from the results", "the fields were not cleared");
+            window.expect(named<QLineEdit>(&search, "Edit6")->text().isEmpty(), "apply from the results", "the fields were not cleared");
         });
     search.close();
     window.expect(form.isEnabled(), "search window", "the main window is still disabled");
@@ -772,8 +790,8 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
             window.clickRoom(source);
             form.ListBox1DblClick();
             window.expect(move.isVisible(), "move all items", "the move window did not open");
-            move.ListBox1->setItemIndex(target);
-            targetItems = form.XMLDocument1.itemCount(target + 1);
+            named<vorsel::ListBox>(&move, "ListBox1")->setItemIndex(target);
+            targetItems = window.database().itemCount(target + 1);
             sampleAutoSave();
             window.begin();
         },
@@ -781,8 +799,8 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
         [&](int) {
             window.expectQuiet("move all items");
             window.expect(!move.isVisible() && form.isEnabled(), "move all items", "the move window did not close");
-            window.expect(form.XMLDocument1.itemCount(source + 1) == 0
-                              && form.XMLDocument1.itemCount(target + 1) == targetItems + items,
+            window.expect(window.database().itemCount(source + 1) == 0
+                              && window.database().itemCount(target + 1) == targetItems + items,
                           "move all items", "the items did not move");
         });
 
@@ -798,8 +816,8 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
             window.selectItem(spread(i, moves, sourceItems));
             form.ListBox2DblClick();
             window.expect(move.isVisible(), "move one item", "the move window did not open");
-            move.ListBox1->setItemIndex(target);
-            targetItems = form.XMLDocument1.itemCount(target + 1);
+            named<vorsel::ListBox>(&move, "ListBox1")->setItemIndex(target);
+            targetItems = window.database().itemCount(target + 1);
             sampleAutoSave();
             window.begin();
         },
@@ -808,7 +826,7 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
             window.expectQuiet("move one item");
             window.expect(!move.isVisible() && form.isEnabled(), "move one item", "the move window did not close");
             window.expect(window.itemLines() == sourceItems - 1
-                              && form.XMLDocument1.itemCount(target + 1) == targetItems + 1,
+                              && window.database().itemCount(target + 1) == targetItems + 1,
                           "move one item", "the item did not move");
         });
 }
@@ -887,7 +905,7 @@ int runAppPeakChild(int argc, char** argv)
     try {
         Window window(application);
         if (mode == "scenario") {
-            window.form().ComboBox1->setCurrentIndex(0);
+            named<QComboBox>(&window.form(), "ComboBox1")->setCurrentIndex(0);
             window.queueOpen(argv[3]);
             window.form().N3Click();
             window.expectQuiet("open");

@@ -1,6 +1,5 @@
 #include "command_line/command_line.h"
 #include "main_window/application.h"
-#include "main_window/tform1.h"
 
 #include <QApplication>
 
@@ -19,7 +18,7 @@ int main(int argc, char* argv[])
                      vorsel::commandLineHelp().toLocal8Bit().constData());
         return 2;
     }
-    std::unique_ptr<vorsel::TForm1> mainWindow(vorsel::createWindows(application));
-    vorsel::showMainWindow(*mainWindow, line.database);
+    const std::unique_ptr<vorsel::Program> program = vorsel::createWindows(application);
+    program->show(line.database);
     return application.exec();
 }

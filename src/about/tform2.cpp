@@ -1,13 +1,13 @@
 #include "about/tform2.h"
 
-#include "main_window/named_controls.h"
-#include "main_window/tform1.h"
-#include "main_window/window_look.h"
-#include "move/tform3.h"
+#include "language/captions.h"
+#include "language/texts.h"
 #include "platform/event_handlers.h"
 #include "platform/link_label.h"
 #include "platform/link_opener.h"
-#include "search/tform4.h"
+#include "platform/named_controls.h"
+#include "platform/window_look.h"
+#include "platform/window_placement.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -36,9 +36,11 @@ LinkLabel* makeLink(QWidget* parent, const char* name, const char* address, cons
 
 } // namespace
 
-TForm2::TForm2(TForm1* mainWindow)
+TForm2::TForm2(Texts& texts, QWidget* mainWindow, std::function<bool()> mainWindowHeld)
     : QWidget(nullptr, fixedWindowFlags())
+    , m_texts(texts)
     , m_mainWindow(mainWindow)
+    , m_mainWindowHeld(std::move(mainWindowHeld))
 {
     registerAboutResources();
     // Money green, unlike the other windows.
@@ -66,6 +68,17 @@ TForm2::TForm2(TForm1* mainWindow)
     connectHandler(Label3, &LinkLabel::clicked, this, [this] { Label3Click(); });
     connectHandler(Label8, &LinkLabel::clicked, this, [this] { Label8Click(); });
     connectHandler(Label9, &LinkLabel::clicked, this, [this] { Label9Click(); });
+    connect(&m_texts, &Texts::languageChanged, this, [this](UiLanguage language) { applyCaptions(this, language); });
+}
+
+void TForm2::open()
+{
+    if (isVisible()) {
+        raise();
+        return;
+    }
+    centreOnScreen(this);
+    show();
 }
 
 void TForm2::Button1Click()
@@ -77,10 +90,9 @@ void TForm2::FormCloseQuery()
 {
     // Opened from the welcome window, this window stays open beside the main window, which may meanwhile have opened
     // the search or move window; those hold the main window disabled until they close themselves.
-    TForm1& main = *m_mainWindow;
-    if (main.Form4->isVisible() || main.Form3->isVisible())
+    if (m_mainWindowHeld && m_mainWindowHeld())
         return;
-    main.setEnabled(true);
+    m_mainWindow->setEnabled(true);
 }
 
 void TForm2::Label2Click()

@@ -2,21 +2,27 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
 namespace vorsel {
 
 class LinkLabel;
-class TForm1;
+class Texts;
 
 // The About window: the credits, with the developer's mail and web links and the translators' web links. It lives as
-// long as the application and is only shown and hidden; every close enables the main window again.
+// long as the application and is only shown and hidden; every close enables the main window again, unless another
+// window holds it disabled (`mainWindowHeld` says so).
 class TForm2 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1* mainWindow);
+    TForm2(Texts& texts, QWidget* mainWindow, std::function<bool()> mainWindowHeld);
+
+    // Shows the window at the centre of the screen, or brings it to the front when it is shown already.
+    void open();
 
     void Button1Click();
     void FormCloseQuery();
@@ -24,6 +30,11 @@ public:
     void Label3Click();
     void Label8Click();
     void Label9Click();
+
+private:
+    Texts& m_texts;
+    QWidget* m_mainWindow;
+    std::function<bool()> m_mainWindowHeld;
 
     QLabel* Label4 = nullptr;
     QLabel* Image1 = nullptr;
@@ -39,9 +50,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    TForm1* m_mainWindow;
 };
 
 } // namespace vorsel

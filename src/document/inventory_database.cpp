@@ -72,10 +72,18 @@ private:
     pugi::xml_writer& m_out;
 };
 
-void writeTree(const pugi::xml_document& document, pugi::xml_writer& out)
+// Writes the document as pugixml's save() would, leaving out the element where recorded removals are kept.
+void writeTree(const pugi::xml_document& document, pugi::xml_node graveyard, pugi::xml_writer& out)
 {
     CarriageReturnEscaper writer(out);
-    document.save(writer, "", kFormatOptions, pugi::encoding_utf8);
+    if (!graveyard) {
+        document.save(writer, "", kFormatOptions, pugi::encoding_utf8);
+        return;
+    }
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        if (node != graveyard)
+            node.print(writer, "", kFormatOptions, pugi::encoding_utf8);
+    }
 }
 
 } // namespace
@@ -146,6 +154,19 @@ struct InventoryDatabase::Index
         ++entry.count;
     }
 
+    // For a node that has come to stand anywhere among its parent's children. Where the name is taken already, the
+    // first of the name may have changed, and the parent's entry is left to be rebuilt from the tree.
+    void addedAnywhere(Element parent, Element node)
+    {
+        Children* children = builtChildrenOf(parent);
+        if (!children || node.type() != pugi::node_element)
+            return;
+        if (children->find(node.name()) == children->end())
+            children->emplace(node.name(), Entry{node.internal_object(), 1});
+        else
+            parents.erase(parent.internal_object());
+    }
+
     // Called while `node` still stands among its parent's children.
     void leaving(Element parent, Element node)
     {
@@ -191,6 +212,97 @@ struct InventoryDatabase::Index
         }
     }
 };
+
+struct ChangeRecord::Change
+{
+    enum class Kind : unsigned char;
+    explicit Change(Kind kind)
+        : kind(kind)
+    {
+    }
+
+    enum class Kind : unsigned char {
+        Value, // `name`: attribute; `before`, `after`: its values
+        NewAttribute, // `name`: attribute appended, with the value `after`
+        Attributes, // all attributes replaced: `names`/`values` before, `newNames`/`newValues` after
+        Insert, // `node` added after `previous` under `parent`
+        Remove, // `node` taken from after `previous` under `parent`
+        Move, // `node` from after `previous` under `parent` to after `newPrevious` under `newParent`
+        Rename, // `before`, `after`: the names
+        Arrange, // children of `node`: `children`/`names` before, `newChildren`/`newNames` after
+    };
+    Kind kind;
+    pugi::xml_node_struct* node = nullptr;
+    pugi::xml_node_struct* parent = nullptr;
+    pugi::xml_node_struct* previous = nullptr;
+    pugi::xml_node_struct* newParent = nullptr;
+    pugi::xml_node_struct* newPrevious = nullptr;
+    std::string name;
+    std::string before;
+    std::string after;
+    std::vector<pugi::xml_node_struct*> children;
+    std::vector<pugi::xml_node_struct*> newChildren;
+    std::vector<std::string> names;
+    std::vector<std::string> newNames;
+    std::vector<std::string> values;
+    std::vector<std::string> newValues;
+
+    std::size_t footprint() const
+    {
+        std::size_t bytes = sizeof(Change) + name.capacity() + before.capacity() + after.capacity()
+            + (children.capacity() + newChildren.capacity()) * sizeof(void*);
+        for (const std::vector<std::string>* texts : {&names, &newNames, &values, &newValues}) {
+            for (const std::string& text : *texts)
+                bytes += sizeof(std::string) + text.capacity();
+        }
+        return bytes;
+    }
+};
+
+ChangeRecord::ChangeRecord() = default;
+ChangeRecord::~ChangeRecord() = default;
+ChangeRecord::ChangeRecord(ChangeRecord&&) noexcept = default;
+ChangeRecord& ChangeRecord::operator=(ChangeRecord&&) noexcept = default;
+
+bool ChangeRecord::empty() const
+{
+    return m_changes.empty();
+}
+
+void ChangeRecord::absorb(ChangeRecord&& later)
+{
+    m_changes.reserve(m_changes.size() + later.m_changes.size());
+    for (Change& change : later.m_changes)
+        m_changes.push_back(std::move(change));
+    m_footprint += later.m_footprint;
+    later.m_changes.clear();
+    later.m_created.clear();
+    later.m_referenced.clear();
+    later.m_footprint = 0;
+}
+
+namespace {
+
+// About what an element and everything under it take in memory, for the footprint of a record that keeps it.
+std::size_t subtreeFootprint(Element top)
+{
+    std::size_t bytes = 0;
+    for (Element node = top; node;) {
+        bytes += 64 + std::strlen(node.name()) + std::strlen(node.value());
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+            bytes += 48 + std::strlen(attribute.name()) + std::strlen(attribute.value());
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != top && !node.next_sibling())
+            node = node.parent();
+        node = node == top ? Element() : node.next_sibling();
+    }
+    return bytes;
+}
+
+} // namespace
 
 InventoryDatabase::InventoryDatabase()
     : m_index(std::make_unique<Index>())
@@ -250,6 +362,8 @@ FileVersion InventoryDatabase::load(const std::string& path)
         return utf8Text(again.data(), again.size(), path);
     });
     m_document = std::move(document);
+    m_graveyard = pugi::xml_node();
+    m_recording = nullptr;
     changed();
     markSaved();
     return identity;
@@ -263,12 +377,16 @@ void InventoryDatabase::loadFromBuffer(const std::string& contents, const std::s
     detail::checkStructure(*document, pathForErrors,
                            [&] { return utf8Text(contents.data(), contents.size(), pathForErrors); });
     m_document = std::move(document);
+    m_graveyard = pugi::xml_node();
+    m_recording = nullptr;
     changed();
     markSaved();
 }
 
 void InventoryDatabase::unload()
 {
+    m_recording = nullptr;
+    m_graveyard = pugi::xml_node();
     m_index->parents.clear();
     if (m_document)
         changed();
@@ -287,6 +405,8 @@ void InventoryDatabase::swap(InventoryDatabase& other) noexcept
     const bool thisUnsaved = hasUnsavedChanges();
     const bool otherUnsaved = other.hasUnsavedChanges();
     m_document.swap(other.m_document);
+    std::swap(m_graveyard, other.m_graveyard);
+    m_recording = other.m_recording = nullptr;
     m_index.swap(other.m_index);
     const std::uint64_t next = std::max(m_changeCount, other.m_changeCount) + 1;
     m_changeCount = other.m_changeCount = next;
@@ -335,7 +455,7 @@ FileVersion InventoryDatabase::saveCopy(const std::string& path, LinkHandling li
                             DatabaseError::Cause::NoDatabase);
     }
     return detail::replaceFileAtomically(
-        path, DatabaseError::Operation::Save, [this](pugi::xml_writer& writer) { writeTree(*m_document, writer); },
+        path, DatabaseError::Operation::Save, [this](pugi::xml_writer& writer) { writeTree(*m_document, m_graveyard, writer); },
         links);
 }
 
@@ -344,7 +464,7 @@ std::string InventoryDatabase::serialize() const
     std::string text;
     if (m_document) {
         StringWriter writer(text);
-        writeTree(*m_document, writer);
+        writeTree(*m_document, m_graveyard, writer);
     }
     return text;
 }
@@ -453,10 +573,21 @@ void InventoryDatabase::setAttributeFromTree(Element element, Attribute attribut
 {
     const char* name = attributeName(attribute);
     pugi::xml_attribute target = element.attribute(name);
-    if (!target)
+    const bool appended = !target;
+    if (appended)
         target = element.append_attribute(name);
     else if (text == target.value())
         return;
+    if (m_recording && !created(element)) {
+        ChangeRecord::Change change(appended ? ChangeRecord::Change::Kind::NewAttribute
+                                             : ChangeRecord::Change::Kind::Value);
+        change.node = element.internal_object();
+        change.name = name;
+        if (!appended)
+            change.before = target.value();
+        change.after = std::string(text);
+        noteChange(std::move(change));
+    }
     target.set_value(text.data(), text.size());
     changed();
 }
@@ -469,6 +600,14 @@ void InventoryDatabase::setFourAttributesFromTree(Element element, const std::st
     int a = 0;
     for (; a < 4 && target && std::strcmp(target.name(), attributeName(kAllAttributes[a])) == 0; ++a) {
         if (values[a] != target.value()) {
+            if (m_recording && !created(element)) {
+                ChangeRecord::Change change(ChangeRecord::Change::Kind::Value);
+                change.node = element.internal_object();
+                change.name = target.name();
+                change.before = target.value();
+                change.after = std::string(values[a]);
+                noteChange(std::move(change));
+            }
             target.set_value(values[a].data(), values[a].size());
             changed();
         }
@@ -501,6 +640,16 @@ Element InventoryDatabase::appendChild(Element parent, const std::string& name)
     const Element node = parent.append_child(name.c_str());
     if (node) {
         m_index->added(parent, node);
+        if (m_recording) {
+            if (!created(parent)) {
+                ChangeRecord::Change change(ChangeRecord::Change::Kind::Insert);
+                change.node = node.internal_object();
+                change.parent = parent.internal_object();
+                change.previous = node.previous_sibling().internal_object();
+                noteChange(std::move(change));
+            }
+            m_recording->m_created.insert(node.internal_object());
+        }
         changed();
     }
     return node;
@@ -509,12 +658,122 @@ Element InventoryDatabase::appendChild(Element parent, const std::string& name)
 void InventoryDatabase::removeChild(Element parent, const std::string& name)
 {
     const Element node = findChild(parent, name);
-    if (!node)
+    if (node)
+        removeElement(node);
+}
+
+void InventoryDatabase::removeElement(Element node)
+{
+    Element parent = node.parent();
+    if (!node || !parent)
         return;
     m_index->leaving(parent, node);
-    m_index->forgetSubtree(node);
-    parent.remove_child(node);
+    // An element added within the record, into an element added within it, and named by no recorded change, is
+    // gone whichever way the record goes.
+    const bool forgettable = m_recording && created(node) && created(parent)
+        && !m_recording->m_referenced.count(node.internal_object());
+    if (m_recording && !forgettable) {
+        ChangeRecord::Change change(ChangeRecord::Change::Kind::Remove);
+        change.node = node.internal_object();
+        change.parent = parent.internal_object();
+        change.previous = node.previous_sibling().internal_object();
+        m_recording->m_footprint += subtreeFootprint(node);
+        noteChange(std::move(change));
+        graveyard().append_move(node);
+    } else {
+        m_index->forgetSubtree(node);
+        parent.remove_child(node);
+    }
     changed();
+}
+
+void InventoryDatabase::renameElement(Element node, const std::string& name)
+{
+    if (name.empty())
+        throw DatabaseError("cannot give an element an empty name");
+    if (name == node.name())
+        return;
+    const Element parent = node.parent();
+    m_index->leaving(parent, node);
+    if (m_recording && !created(node)) {
+        ChangeRecord::Change change(ChangeRecord::Change::Kind::Rename);
+        change.node = node.internal_object();
+        change.before = node.name();
+        change.after = name;
+        noteChange(std::move(change));
+    }
+    node.set_name(name.c_str());
+    m_index->addedAnywhere(parent, node);
+    changed();
+}
+
+void InventoryDatabase::arrangeChildren(Element parent, const std::vector<Element>& order, const char* prefix)
+{
+    std::vector<pugi::xml_node_struct*> before;
+    std::vector<pugi::xml_node_struct*> after;
+    std::size_t next = 0;
+    for (Element node = parent.first_child(); node; node = node.next_sibling()) {
+        before.push_back(node.internal_object());
+        if (node.type() != pugi::node_element) {
+            after.push_back(node.internal_object());
+            continue;
+        }
+        if (next >= order.size() || order[next].parent() != parent)
+            throw DatabaseError("cannot arrange elements that are not the children of one element");
+        after.push_back(order[next++].internal_object());
+    }
+    if (next != order.size())
+        throw DatabaseError("cannot arrange elements that are not the children of one element");
+    std::vector<std::string> newNames;
+    newNames.reserve(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        newNames.push_back(positionalName(prefix, static_cast<int>(k) + 1));
+    bool renamed = false;
+    for (std::size_t k = 0; k < order.size() && !renamed; ++k)
+        renamed = newNames[k] != order[k].name();
+    if (before == after && !renamed)
+        return;
+
+    // Recorded also inside added elements: elements from before the record may stand among their children.
+    const bool recorded = m_recording != nullptr;
+    std::vector<std::string> oldNames;
+    if (recorded) {
+        oldNames.reserve(order.size());
+        for (pugi::xml_node_struct* child : before) {
+            const Element node(child);
+            if (node.type() == pugi::node_element)
+                oldNames.emplace_back(node.name());
+        }
+    }
+    relinkChildren(parent, after, newNames);
+    if (recorded) {
+        ChangeRecord::Change change(ChangeRecord::Change::Kind::Arrange);
+        change.node = parent.internal_object();
+        change.children = std::move(before);
+        change.names = std::move(oldNames);
+        change.newChildren = std::move(after);
+        change.newNames = std::move(newNames);
+        noteChange(std::move(change));
+    }
+    changed();
+}
+
+void InventoryDatabase::relinkChildren(Element parent, const std::vector<pugi::xml_node_struct*>& children,
+                                       const std::vector<std::string>& names)
+{
+    std::size_t element = 0;
+    for (pugi::xml_node_struct* child : children) {
+        Element node(child);
+        if (parent.last_child() != node)
+            parent.append_move(node);
+        if (node.type() == pugi::node_element) {
+            const std::string& name = names[element++];
+            if (name != node.name())
+                node.set_name(name.c_str());
+        }
+    }
+    // Many names changed at once: the parent's entry is rebuilt from the tree when it is next needed.
+    m_index->parents.erase(parent.internal_object());
 }
 
 namespace {
@@ -602,18 +861,30 @@ void InventoryDatabase::reduceToFourAttributes(Element element)
 {
     if (hasFourAttributesOnly(element))
         return;
-    changed();
     std::string values[4];
     for (int a = 0; a < 4; ++a)
         values[a] = attribute(element, kAllAttributes[a]);
-    while (Element node = element.first_child()) {
-        m_index->forgetSubtree(node);
-        element.remove_child(node);
-    }
+    while (Element node = element.first_child())
+        removeElement(node);
     m_index->parents.erase(element.internal_object());
+    if (m_recording && !created(element)) {
+        ChangeRecord::Change change(ChangeRecord::Change::Kind::Attributes);
+        change.node = element.internal_object();
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            change.names.emplace_back(attribute.name());
+            change.values.emplace_back(attribute.value());
+        }
+        for (int a = 0; a < 4; ++a) {
+            change.newNames.emplace_back(attributeName(kAllAttributes[a]));
+            change.newValues.push_back(values[a]);
+        }
+        noteChange(std::move(change));
+    }
+    changed();
     element.remove_attributes();
     for (int a = 0; a < 4; ++a)
-        setAttribute(element, kAllAttributes[a], values[a]);
+        element.append_attribute(attributeName(kAllAttributes[a])).set_value(values[a].c_str());
 }
 
 void InventoryDatabase::moveChildToEnd(Element newParent, Element node)
@@ -649,6 +920,8 @@ void InventoryDatabase::moveChildrenToEnd(Element newParent, const Element* node
         // to succeed.
         if (oldChildren)
             Index::leaving(*oldChildren, node);
+        const Element oldPrevious = node.previous_sibling();
+        const Element newPrevious = newParent.last_child();
         if (!newParent.append_move(node)) {
             // Nothing moved, yet the old parent's entry already changed; let it be rebuilt from the tree.
             m_index->parents.erase(oldParent.internal_object());
@@ -656,8 +929,171 @@ void InventoryDatabase::moveChildrenToEnd(Element newParent, const Element* node
         }
         if (newChildren)
             Index::added(*newChildren, node);
+        if (m_recording && !(created(node) && created(oldParent) && created(newParent))) {
+            m_recording->m_referenced.insert(node.internal_object());
+            ChangeRecord::Change change(ChangeRecord::Change::Kind::Move);
+            change.node = node.internal_object();
+            change.parent = oldParent.internal_object();
+            change.previous = oldPrevious.internal_object();
+            change.newParent = newParent.internal_object();
+            change.newPrevious = newPrevious.internal_object();
+            noteChange(std::move(change));
+        }
         changed();
     }
+}
+
+// ---- Taking changes back ----
+
+void InventoryDatabase::record(ChangeRecord* record)
+{
+    m_recording = m_document ? record : nullptr;
+    // What was added before this recording began is known to earlier parts of the record, so the shortcuts above
+    // only ever apply to what is added from now on.
+    if (m_recording) {
+        m_recording->m_created.clear();
+        m_recording->m_referenced.clear();
+    }
+}
+
+bool InventoryDatabase::created(Element node) const
+{
+    return m_recording->m_created.count(node.internal_object()) > 0;
+}
+
+void InventoryDatabase::noteChange(ChangeRecord::Change&& change)
+{
+    m_recording->m_footprint += change.footprint();
+    m_recording->m_changes.push_back(std::move(change));
+}
+
+Element InventoryDatabase::graveyard()
+{
+    if (!m_graveyard)
+        m_graveyard = m_document->append_child("vorsel-kept-for-undo");
+    return m_graveyard;
+}
+
+void InventoryDatabase::place(Element node, Element parent, Element previous)
+{
+    const Element oldParent = node.parent();
+    if (oldParent)
+        m_index->leaving(oldParent, node);
+    const bool moved = previous ? static_cast<bool>(parent.insert_move_after(node, previous))
+                                : static_cast<bool>(parent.prepend_move(node));
+    if (!moved)
+        throw DatabaseError(std::string("cannot put element ") + node.name() + " back in its place");
+    m_index->addedAnywhere(parent, node);
+}
+
+void InventoryDatabase::bury(Element node)
+{
+    m_index->leaving(node.parent(), node);
+    graveyard().append_move(node);
+}
+
+void InventoryDatabase::undo(ChangeRecord& record)
+{
+    using Kind = ChangeRecord::Change::Kind;
+    ChangeRecord* const recording = m_recording;
+    m_recording = nullptr;
+    for (auto change = record.m_changes.rbegin(); change != record.m_changes.rend(); ++change) {
+        Element node(change->node);
+        switch (change->kind) {
+        case Kind::Value:
+            node.attribute(change->name.c_str()).set_value(change->before.c_str());
+            break;
+        case Kind::NewAttribute:
+            node.remove_attribute(change->name.c_str());
+            break;
+        case Kind::Attributes:
+            node.remove_attributes();
+            for (std::size_t a = 0; a < change->names.size(); ++a)
+                node.append_attribute(change->names[a].c_str()).set_value(change->values[a].c_str());
+            break;
+        case Kind::Insert:
+            bury(node);
+            break;
+        case Kind::Remove:
+        case Kind::Move:
+            place(node, Element(change->parent), Element(change->previous));
+            break;
+        case Kind::Rename:
+            m_index->leaving(node.parent(), node);
+            node.set_name(change->before.c_str());
+            m_index->addedAnywhere(node.parent(), node);
+            break;
+        case Kind::Arrange:
+            relinkChildren(node, change->children, change->names);
+            break;
+        }
+    }
+    m_recording = recording;
+    changed();
+}
+
+void InventoryDatabase::redo(ChangeRecord& record)
+{
+    using Kind = ChangeRecord::Change::Kind;
+    ChangeRecord* const recording = m_recording;
+    m_recording = nullptr;
+    for (ChangeRecord::Change& change : record.m_changes) {
+        Element node(change.node);
+        switch (change.kind) {
+        case Kind::Value:
+            node.attribute(change.name.c_str()).set_value(change.after.c_str());
+            break;
+        case Kind::NewAttribute:
+            node.append_attribute(change.name.c_str()).set_value(change.after.c_str());
+            break;
+        case Kind::Attributes:
+            node.remove_attributes();
+            for (std::size_t a = 0; a < change.newNames.size(); ++a)
+                node.append_attribute(change.newNames[a].c_str()).set_value(change.newValues[a].c_str());
+            break;
+        case Kind::Insert:
+            place(node, Element(change.parent), Element(change.previous));
+            break;
+        case Kind::Remove:
+            bury(node);
+            break;
+        case Kind::Move:
+            place(node, Element(change.newParent), Element(change.newPrevious));
+            break;
+        case Kind::Rename:
+            m_index->leaving(node.parent(), node);
+            node.set_name(change.after.c_str());
+            m_index->addedAnywhere(node.parent(), node);
+            break;
+        case Kind::Arrange:
+            relinkChildren(node, change.newChildren, change.newNames);
+            break;
+        }
+    }
+    m_recording = recording;
+    changed();
+}
+
+void InventoryDatabase::release(ChangeRecord& record, bool applied)
+{
+    using Kind = ChangeRecord::Change::Kind;
+    if (m_document && m_graveyard) {
+        // Applied, the record's removals lie in the graveyard; taken back, its additions do.
+        const Kind kept = applied ? Kind::Remove : Kind::Insert;
+        for (const ChangeRecord::Change& change : record.m_changes) {
+            if (change.kind != kept)
+                continue;
+            const Element node(change.node);
+            if (node.parent() != m_graveyard)
+                continue;
+            m_index->forgetSubtree(node);
+            m_graveyard.remove_child(node);
+        }
+    }
+    record.m_changes.clear();
+    record.m_created.clear();
+    record.m_referenced.clear();
+    record.m_footprint = 0;
 }
 
 } // namespace vorsel

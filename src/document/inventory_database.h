@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace vorsel {
@@ -27,9 +28,45 @@ const char* attributeName(Attribute attribute);
 // The four attributes in the order in which every command writes them.
 constexpr Attribute kAllAttributes[] = {Attribute::Number, Attribute::Name, Attribute::Description, Attribute::Person};
 
-// An element of the tree. Every change goes through InventoryDatabase, so that its name index stays right and its
-// change count sees it; reading may go through the node directly.
+// An element of the tree. Every change goes through InventoryDatabase, so that its name index stays right, its
+// change count sees it and a record being made (see ChangeRecord) holds it; reading may go through the node directly.
 using Element = pugi::xml_node;
+
+class InventoryDatabase;
+
+// The changes made to one tree while it was recording into this record, with what each replaced, so that all of them
+// can be taken back and made again exactly: the same elements, attributes and order (see InventoryDatabase::record).
+// An element a recorded change took out of the tree stays in the document, out of sight, until the record that may
+// bring it back is let go. A record belongs to the tree it was made on, as long as that tree is loaded.
+class ChangeRecord
+{
+public:
+    ChangeRecord();
+    ~ChangeRecord();
+    ChangeRecord(ChangeRecord&&) noexcept;
+    ChangeRecord& operator=(ChangeRecord&&) noexcept;
+    ChangeRecord(const ChangeRecord&) = delete;
+    ChangeRecord& operator=(const ChangeRecord&) = delete;
+
+    bool empty() const;
+    // Appends the changes of `later`, made on the same tree after this record's, which is left empty.
+    void absorb(ChangeRecord&& later);
+    // About how much memory the record holds, elements kept for it included, in bytes.
+    std::size_t footprint() const { return m_footprint; }
+
+private:
+    friend class InventoryDatabase;
+    struct Change;
+    std::vector<Change> m_changes;
+    // Elements this record added to the tree: their own values and names need no record, since taking the record
+    // back takes them out whole and making it again brings them back as they ended; nor do the elements added into
+    // them. Elements that came from before the record always have their changes recorded, wherever they stand.
+    std::unordered_set<const void*> m_created;
+    // Added elements that a recorded change names (a move out of an added element, say): they must outlive the
+    // record.
+    std::unordered_set<const void*> m_referenced;
+    std::size_t m_footprint = 0;
+};
 
 // The in-memory tree of one open inventory database.
 //
@@ -140,12 +177,49 @@ public:
     // moveChildToEnd for each of the `count` nodes in turn.
     void moveChildrenToEnd(Element newParent, const Element* nodes, std::size_t count);
 
+    // ---- Whole-element changes that keep everything an element holds ----
+
+    // Removes `node` (a child element of `parent`) with everything under it.
+    void removeElement(Element node);
+    // Gives `node` another name.
+    void renameElement(Element node, const std::string& name);
+    // Puts the element children of `parent` into the order `order` (each of them once) and names them `prefix` + 1,
+    // `prefix` + 2... in that order. Comments and processing instructions stay where they stand among the elements:
+    // the k-th element place receives order[k]. Elements keep all their attributes and children.
+    void arrangeChildren(Element parent, const std::vector<Element>& order, const char* prefix);
+
+    // ---- Taking changes back ----
+
+    // From now on every change of the tree is also written into `record` (nullptr: no longer). Loading, unloading or
+    // swapping the tree ends the recording.
+    void record(ChangeRecord* record);
+    ChangeRecord* recording() const { return m_recording; }
+    // Takes back the changes of `record`, the last ones first, leaving the tree exactly as it was before them; the
+    // tree must stand as the record left it. Redo makes them again on the tree as undo left it. Both count as changes.
+    void undo(ChangeRecord& record);
+    void redo(ChangeRecord& record);
+    // Lets go of the elements `record` kept out of the tree, once it will never be taken back (`applied`: its changes
+    // stand) or never be made again (its changes are taken back). The record is empty afterwards.
+    void release(ChangeRecord& record, bool applied);
+
 private:
     struct Index;
     void changed() { ++m_changeCount; }
+    // Whether `node` was added within the record being made.
+    bool created(Element node) const;
+    void noteChange(ChangeRecord::Change&& change);
+    Element graveyard();
+    // Moves `node` to stand after `previous` under `parent` (first when `previous` is null), keeping the index.
+    void place(Element node, Element parent, Element previous);
+    void bury(Element node);
+    void relinkChildren(Element parent, const std::vector<pugi::xml_node_struct*>& children,
+                        const std::vector<std::string>& names);
     void markSaved() { m_savedChangeCount = m_changeCount; }
 
     std::unique_ptr<pugi::xml_document> m_document;
+    // Where recorded removals keep their elements: an element of the document after its root, never written.
+    pugi::xml_node m_graveyard;
+    ChangeRecord* m_recording = nullptr;
     mutable std::unique_ptr<Index> m_index;
     std::uint64_t m_changeCount = 0;
     std::uint64_t m_savedChangeCount = 0;

@@ -2,24 +2,27 @@
 
 #include "editing/inventory_numbers.h"
 
-#include <QLineEdit>
-
 namespace vorsel {
 
-void checkFieldsStorable(std::initializer_list<const QLineEdit*> fields)
+void checkValuesStorable(const FieldValues& values)
 {
-    for (const QLineEdit* field : fields)
-        InventoryDatabase::checkStorable(field->text().toStdString());
+    for (const std::string& value : values)
+        InventoryDatabase::checkStorable(value);
 }
 
-void writeFields(InventoryDatabase& database, Element element, const QLineEdit* number, const QLineEdit* name,
-                 const QLineEdit* description, const QLineEdit* person)
+void writeValues(InventoryDatabase& database, Element element, const FieldValues& values)
 {
-    checkFieldsStorable({number, name, description, person});
-    database.setAttribute(element, Attribute::Number, number->text().toStdString());
-    database.setAttribute(element, Attribute::Name, name->text().toStdString());
-    database.setAttribute(element, Attribute::Description, description->text().toStdString());
-    database.setAttribute(element, Attribute::Person, person->text().toStdString());
+    checkValuesStorable(values);
+    for (std::size_t a = 0; a < values.size(); ++a)
+        database.setAttribute(element, kAllAttributes[a], values[a]);
+}
+
+FieldValues valuesOf(Element element)
+{
+    FieldValues values;
+    for (std::size_t a = 0; a < values.size(); ++a)
+        values[a] = element ? InventoryDatabase::attribute(element, kAllAttributes[a]) : std::string();
+    return values;
 }
 
 bool numberTakenByAnother(InventoryDatabase& database, Element item, const std::string& number)

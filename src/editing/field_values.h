@@ -2,20 +2,23 @@
 
 #include "document/inventory_database.h"
 
-#include <initializer_list>
+#include <array>
 #include <string>
-
-class QLineEdit;
 
 namespace vorsel {
 
-// Refuses, with the document's error, fields whose texts the document would not store; nothing is changed.
-void checkFieldsStorable(std::initializer_list<const QLineEdit*> fields);
+// The four values of a room or an item as its fields hold them: number, name, description, person.
+using FieldValues = std::array<std::string, 4>;
 
-// Sets `element`'s number, name, description and person, in this order, to the texts of the four fields exactly as
-// typed; an empty field writes an empty value. When one text cannot be stored, none is written.
-void writeFields(InventoryDatabase& database, Element element, const QLineEdit* number, const QLineEdit* name,
-                 const QLineEdit* description, const QLineEdit* person);
+// Refuses, with the document's error, values the document would not store; nothing is changed.
+void checkValuesStorable(const FieldValues& values);
+
+// Sets `element`'s number, name, description and person, in this order, to the values exactly as typed; an empty
+// value writes an empty attribute. When one value cannot be stored, none is written.
+void writeValues(InventoryDatabase& database, Element element, const FieldValues& values);
+
+// The element's four values; an absent attribute, or a null element, reads as empty.
+FieldValues valuesOf(Element element);
 
 // Whether giving `item` the inventory number `number` would take one that another item of the database carries.
 // Keeping the item's own number is always allowed, even where another item shares it.

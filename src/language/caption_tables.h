@@ -7,7 +7,7 @@ namespace vorsel {
 // One caption in both languages, as the language switches write it.
 struct CaptionRow
 {
-    const char* window; // the window's object name, "Form1" to "Form5"
+    const char* window; // the window's object name
     const char* control; // the control's object name (a menu, menu item, dialog, label or button); "" for the title
     const char* russian;
     const char* english;

@@ -124,6 +124,26 @@ MessageTexts makeEnglishMessages()
     m.csvNotWindows1251 = "the text is neither UTF-8 nor Windows-1251";
     m.csvUnknownHeader = "the header has no room number column";
 
+    m.undoCaption = "Undo";
+    m.redoCaption = "Redo";
+    m.undoStep = "Undo: %1";
+    m.redoStep = "Redo: %1";
+    m.undone = "Undone: %1";
+    m.redone = "Redone: %1";
+    m.stepAddRoom = "add room %1";
+    m.stepChangeRoom = "change room %1";
+    m.stepDeleteRoom = "delete room %1";
+    m.stepDeleteAllRooms = "delete all rooms";
+    m.stepAddItem = "add item %1";
+    m.stepChangeItem = "change item %1";
+    m.stepDeleteItem = "delete item %1";
+    m.stepDeleteAllItems = "delete all items of room %1";
+    m.stepMoveItem = "move item %1";
+    m.stepMoveAllItems = "move the items of room %1";
+    m.stepImport = "import from %1";
+    m.stepOrderRooms = "order rooms";
+    m.stepOrderItems = "order the items of room %1";
+    m.stepMerge = "merge with the changes of another copy";
     m.fileReloaded = "The file was changed by another program and has been reloaded";
     m.otherVersionQuestion = "The file \"%1\" has been changed by another program since it was last read or saved "
                              "here.\n\nYes: write this version over the other one.\nNo: open the other version; this "

@@ -131,6 +131,28 @@ struct MessageTexts
     const char* csvNotWindows1251;
     const char* csvUnknownHeader;
 
+    // Undo and redo: the menu items' captions and the steps they name
+    const char* undoCaption;
+    const char* redoCaption;
+    const char* undoStep; // %1 the step
+    const char* redoStep; // %1 the step
+    const char* undone; // %1 the step
+    const char* redone; // %1 the step
+    const char* stepAddRoom; // %1 the room's number
+    const char* stepChangeRoom;
+    const char* stepDeleteRoom;
+    const char* stepDeleteAllRooms;
+    const char* stepAddItem; // %1 the inventory number
+    const char* stepChangeItem;
+    const char* stepDeleteItem;
+    const char* stepDeleteAllItems; // %1 the room's number
+    const char* stepMoveItem; // %1 the inventory number
+    const char* stepMoveAllItems; // %1 the room's number
+    const char* stepImport; // %1 the file's name
+    const char* stepOrderRooms;
+    const char* stepOrderItems; // %1 the room's number
+    const char* stepMerge;
+
     // A database file that other programs change too
     const char* fileReloaded;
     const char* otherVersionQuestion; // %1 the file

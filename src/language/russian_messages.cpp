@@ -124,6 +124,26 @@ MessageTexts makeRussianMessages()
     m.csvNotWindows1251 = "текст не в UTF-8 и не в Windows-1251";
     m.csvUnknownHeader = "в заголовке нет столбца номера кабинета";
 
+    m.undoCaption = "Отменить";
+    m.redoCaption = "Повторить";
+    m.undoStep = "Отменить: %1";
+    m.redoStep = "Повторить: %1";
+    m.undone = "Отменено: %1";
+    m.redone = "Повторено: %1";
+    m.stepAddRoom = "добавление кабинета %1";
+    m.stepChangeRoom = "изменение кабинета %1";
+    m.stepDeleteRoom = "удаление кабинета %1";
+    m.stepDeleteAllRooms = "удаление всех кабинетов";
+    m.stepAddItem = "добавление элемента %1";
+    m.stepChangeItem = "изменение элемента %1";
+    m.stepDeleteItem = "удаление элемента %1";
+    m.stepDeleteAllItems = "удаление всех элементов кабинета %1";
+    m.stepMoveItem = "перемещение элемента %1";
+    m.stepMoveAllItems = "перемещение элементов кабинета %1";
+    m.stepImport = "импорт из файла %1";
+    m.stepOrderRooms = "упорядочивание кабинетов";
+    m.stepOrderItems = "упорядочивание элементов кабинета %1";
+    m.stepMerge = "объединение с изменениями другой копии программы";
     m.fileReloaded = "Файл изменён другой программой и загружен заново";
     m.otherVersionQuestion = "Файл «%1» изменён другой программой после того, как был здесь прочитан или сохранён."
                              "\n\nДа — записать эту версию поверх другой.\nНет — открыть другую версию; эта "

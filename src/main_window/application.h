@@ -2,23 +2,62 @@
 
 #include <QString>
 
+#include <memory>
+
 class QApplication;
+class QWidget;
 
 namespace vorsel {
 
+class Options;
+class Session;
+class SessionQuestions;
 class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class Texts;
 
 // Names the application to the desktop: its title, version and desktop entry. Needs no application object.
 void setApplicationIdentity();
 
-// Sets the application's title and creates the five windows, main window first. The other windows are top-level
-// windows that the main window owns and deletes. Nothing is shown yet.
-TForm1* createWindows(QApplication& application);
+// Everything the running program is made of: the interface language and texts, the options, the session with its
+// open database, and the five windows, made in this order (main window first) and gone in the reverse.
+class Program
+{
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
-// Shows the main window at the centre of the screen and runs its start-up (FormShow): the saved settings are applied
-// and the welcome window, when it is to be shown, comes up modal in front of the main window.
-// With `database` named on the command line, the welcome window is not shown: the saved options are applied at once
-// and the database is opened through the open command's steps; a failure is reported in the usual error box.
-void showMainWindow(TForm1& form, const QString& database = QString());
+    TForm1& mainWindow() { return *m_mainWindow; }
+    Session& session() { return *m_session; }
+    Options& options() { return *m_options; }
+    Texts& texts() { return *m_texts; }
+    // The program's window with this object name ("Form1" ... "Form5"), or null.
+    QWidget* window(const QString& name) const;
+
+    // Shows the main window at the centre of the screen and runs its start-up (FormShow): the saved settings are
+    // applied and the welcome window, when it is to be shown, comes up modal in front of the main window. With
+    // `database` named on the command line, the welcome window is not shown: the saved options are applied at once
+    // and the database is opened through the open command's steps; a failure is reported in the usual error box.
+    void show(const QString& database = QString());
+
+private:
+    std::unique_ptr<Texts> m_texts;
+    std::unique_ptr<Options> m_options;
+    std::unique_ptr<SessionQuestions> m_questions;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<TForm1> m_mainWindow;
+    std::unique_ptr<TForm2> m_about;
+    std::unique_ptr<TForm3> m_move;
+    std::unique_ptr<TForm4> m_search;
+    std::unique_ptr<TForm5> m_welcome;
+};
+
+// Sets the application's identity and makes the program's windows; nothing is shown yet.
+std::unique_ptr<Program> createWindows(QApplication& application);
 
 } // namespace vorsel

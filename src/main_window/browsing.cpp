@@ -2,13 +2,13 @@
 
 #include "about/tform2.h"
 #include "move/tform3.h"
+#include "search/tform4.h"
+#include "settings/tform5.h"
 #include "platform/clock.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
 #include "platform/window_placement.h"
-#include "search/tform4.h"
 #include "settings/settings_file.h"
-#include "settings/tform5.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -30,43 +30,35 @@ void TForm1::RefillRoomList()
 {
     ListBox1->clearLines();
     ListBox2->clearLines();
-    const ListLineOptions options = roomLineOptions();
+    const ListLineOptions options = m_options.roomLineOptions();
     QStringList lines;
     RoomCount = 1;
-    for (Element room : XMLDocument1.positionalChildren(XMLDocument1.root(), "room")) {
-        lines.append(qt(buildListLine(options, room, LineText)));
+    // Reading never changes the tree: every position of a loaded tree holds its element.
+    for (Element room : database().existingPositionalChildren(database().root(), "room")) {
+        lines.append(room ? qt(buildListLine(options, room, LineText)) : QString());
         ++RoomCount;
     }
     ListBox1->addItems(lines);
-    RoomCount = XMLDocument1.roomCount();
-}
-
-QStringList TForm1::roomLinesAsTheyStand()
-{
-    const ListLineOptions options = roomLineOptions();
-    QStringList lines;
-    for (Element room : XMLDocument1.existingPositionalChildren(XMLDocument1.root(), "room"))
-        lines.append(qt(buildListLine(options, room, LineText)));
-    return lines;
+    RoomCount = database().roomCount();
 }
 
 void TForm1::RefillItemList()
 {
-    const int k = ListBox1->itemIndex() + 1;
     ListBox2->clearLines();
     ItemCount = 0;
-    // Without a selected room there is no room to list; looking up position 0 would create an element "room0".
-    if (k < 1)
+    // Without a selected room there is no room to list.
+    const Element room = selectedRoom();
+    if (!room)
         return;
-    const ListLineOptions options = itemLineOptions();
+    const ListLineOptions options = m_options.itemLineOptions();
     QStringList lines;
     ItemCount = 1;
-    for (Element item : XMLDocument1.positionalChildren(XMLDocument1.room(k), "object")) {
-        lines.append(qt(buildListLine(options, item, LineText)));
+    for (Element item : database().existingPositionalChildren(room, "object")) {
+        lines.append(item ? qt(buildListLine(options, item, LineText)) : QString());
         ++ItemCount;
     }
     ListBox2->addItems(lines);
-    ItemCount = XMLDocument1.itemCount(k);
+    ItemCount = InventoryDatabase::childCount(room);
 }
 
 void TForm1::ListBox1Click()
@@ -74,11 +66,7 @@ void TForm1::ListBox1Click()
     if (ListBox1->itemIndex() < 0) {
         clearAllFields();
     } else {
-        const Element room = XMLDocument1.room(ListBox1->itemIndex() + 1);
-        Edit1->setText(qt(InventoryDatabase::attribute(room, Attribute::Number)));
-        Edit2->setText(qt(InventoryDatabase::attribute(room, Attribute::Name)));
-        Edit3->setText(qt(InventoryDatabase::attribute(room, Attribute::Description)));
-        Edit4->setText(qt(InventoryDatabase::attribute(room, Attribute::Person)));
+        showRoomFields(valuesOf(database().room(ListBox1->itemIndex() + 1)));
         ListBox2->clearLines();
         clearItemFields();
         RefillItemList();
@@ -93,11 +81,7 @@ void TForm1::ListBox2Click()
         clearItemFields();
         return;
     }
-    const Element item = XMLDocument1.item(ListBox1->itemIndex() + 1, ListBox2->itemIndex() + 1);
-    Edit5->setText(qt(InventoryDatabase::attribute(item, Attribute::Number)));
-    Edit6->setText(qt(InventoryDatabase::attribute(item, Attribute::Name)));
-    Edit7->setText(qt(InventoryDatabase::attribute(item, Attribute::Description)));
-    Edit8->setText(qt(InventoryDatabase::attribute(item, Attribute::Person)));
+    showItemFields(valuesOf(database().item(ListBox1->itemIndex() + 1, ListBox2->itemIndex() + 1)));
 }
 
 void TForm1::Timer1Timer()
@@ -116,24 +100,24 @@ void TForm1::N14Click()
 
 void TForm1::N18Click()
 {
-    OpenerWindow = 1;
     setEnabled(false);
-    centreOnScreen(Form2);
-    Form2->show();
+    m_windows.about->open();
 }
 
 void TForm1::FormShow()
 {
-    applySavedSettings(*this);
+    applySavedSettings(m_options, m_texts, *m_windows.welcome, this);
+    // The options' reports are no news to the user.
+    setStatusText(0, QString());
 }
 
 bool TForm1::FormCloseQuery()
 {
-    if (!N9->isChecked()) {
+    if (!m_options.value(Options::Flag::AutoSave)) {
         if (ask(BoxIcon::Warning, BoxButtons::YesNo, &MessageTexts::exitQuestion) != ResultYes)
             return false;
     }
-    writeSettingsFile(*this);
+    writeSettingsFile(m_options, m_texts, this);
     return true;
 }
 
@@ -152,7 +136,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{m_windows.about, m_windows.move, m_windows.search,
+                                                           m_windows.welcome}) {
         if (window)
             window->hide();
     }

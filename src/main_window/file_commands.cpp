@@ -1,37 +1,31 @@
 #include "main_window/tform1.h"
 
-#include "platform/clock.h"
+#include "language/step_texts.h"
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
 #include "platform/local_path.h"
-#include "user_files/backup_leftovers.h"
-#include "user_files/user_files.h"
 
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
-#include <vector>
-
 namespace vorsel {
-
-namespace {
-
-} // namespace
 
 void TForm1::N2Click()
 {
     if (!SaveDialog1->execute(this))
         return;
     const QString path = SaveDialog1->fileName();
-    if (!mayOpenDespiteLock(path))
+    if (!m_session.mayOpen(localPath(path)))
         return;
-    InventoryDatabase::writeEmptyFile(localPath(path));
-    XMLDocument1.unload();
-    OpenDialog1->setFileName(path);
     SaveDialog1->setFileName(QString());
-    loadCurrentFile();
+    try {
+        m_session.create(localPath(path));
+    } catch (...) {
+        // An empty file that could not be written leaves the open database as it was; one that could not be loaded
+        // leaves none.
+        if (!databaseOpen())
+            resetToNoDatabase();
+        throw;
+    }
     RefillRoomList();
     clearAllFields();
     setStatusText(0, text(&MessageTexts::databaseCreated));
@@ -39,31 +33,39 @@ void TForm1::N2Click()
 
 void TForm1::N3Click()
 {
-    const QString previous = CurrentFileName();
+    OpenDialog1->setFileName(CurrentFileName());
     if (!OpenDialog1->execute(this))
         return;
-    openChosenFile(previous);
+    const QString path = OpenDialog1->fileName();
+    if (!m_session.mayOpen(localPath(path))) {
+        // As if the dialog had been cancelled: it goes back to the open file.
+        OpenDialog1->setFileName(CurrentFileName());
+        return;
+    }
+    openChosenFile(path);
 }
 
 void TForm1::openFile(const QString& path)
 {
-    const QString previous = CurrentFileName();
-    OpenDialog1->setFileName(QFileInfo(path).absoluteFilePath());
-    openChosenFile(previous);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!m_session.mayOpen(localPath(absolute)))
+        return;
+    openChosenFile(absolute);
 }
 
-void TForm1::openChosenFile(const QString& previous)
+void TForm1::openChosenFile(const QString& path)
 {
-    if (!mayOpenDespiteLock(CurrentFileName())) {
-        OpenDialog1->setFileName(previous);
-        return;
+    try {
+        m_session.open(localPath(path));
+    } catch (...) {
+        resetToNoDatabase();
+        throw;
     }
-    XMLDocument1.unload();
-    loadCurrentFile();
+    OpenDialog1->setFileName(path);
     RefillRoomList();
     clearAllFields();
-    if (N20->isChecked()) {
-        makeBackupCopy();
+    if (m_options.value(Options::Flag::BackupCopies)) {
+        m_session.makeBackupCopy();
         setStatusText(0, text(&MessageTexts::databaseOpenedWithBackup));
     } else {
         setStatusText(0, text(&MessageTexts::databaseOpened));
@@ -77,8 +79,12 @@ void TForm1::N4Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    XMLDocument1.unload();
-    loadCurrentFile();
+    try {
+        m_session.reopen();
+    } catch (...) {
+        resetToNoDatabase();
+        throw;
+    }
     RefillRoomList();
     clearAllFields();
     ComboBox1Change();
@@ -91,7 +97,7 @@ void TForm1::N10Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    saveOpenDatabase();
+    m_session.save();
     setStatusText(0, text(&MessageTexts::databaseSaved));
 }
 
@@ -104,13 +110,16 @@ void TForm1::N16Click()
     if (!SaveDialog2->execute(this))
         return;
     const QString path = SaveDialog2->fileName();
-    // The tree goes straight to the chosen file, replacing it atomically: an empty database written there first
-    // would destroy the file (possibly the open one) before its replacement is safely on disk.
-    XMLDocument1.save(localPath(path));
-    OpenDialog1->setFileName(path);
     SaveDialog2->setFileName(QString());
-    XMLDocument1.unload();
-    loadCurrentFile();
+    try {
+        m_session.saveAs(localPath(path));
+    } catch (...) {
+        // A failed write leaves the open database as it was; a failed load of what was written leaves none.
+        if (!databaseOpen())
+            resetToNoDatabase();
+        throw;
+    }
+    OpenDialog1->setFileName(path);
     setStatusText(0, text(&MessageTexts::databaseSaved));
 }
 
@@ -120,12 +129,11 @@ void TForm1::N17Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    if (!N9->isChecked()) {
+    if (!m_options.value(Options::Flag::AutoSave)) {
         if (ask(BoxIcon::Warning, BoxButtons::YesNo, &MessageTexts::closeQuestion) != ResultYes)
             return;
     }
-    XMLDocument1.unload();
-    forgetOpenFile();
+    m_session.close();
     ListBox1->clearLines();
     ListBox2->clearLines();
     OpenDialog1->setFileName(QString());
@@ -133,37 +141,37 @@ void TForm1::N17Click()
     setStatusText(0, text(&MessageTexts::databaseClosed));
 }
 
-bool TForm1::autoSaveDue() const
+void TForm1::resetToNoDatabase()
 {
-    // A command that changed nothing writes nothing: the file already holds the tree, and a database the user may
-    // only read stays usable for browsing.
-    return N9->isChecked() && XMLDocument1.hasUnsavedChanges();
+    OpenDialog1->setFileName(QString());
+    ListBox1->clearLines();
+    ListBox2->clearLines();
+    clearAllFields();
 }
 
-void TForm1::AutoSave()
+void TForm1::N37Click()
 {
-    if (autoSaveDue())
-        saveOpenDatabase();
-}
-
-void TForm1::AutoSaveKeepingInStep(const std::function<void()>& bringInStep, const std::function<void()>& alongside)
-{
-    if (!autoSaveDue()) {
-        if (alongside)
-            alongside();
+    const std::optional<StepLabel> label = m_session.undoLabel();
+    if (!databaseOpen() || !label)
         return;
-    }
-    try {
-        saveOpenDatabase(alongside);
-    } catch (...) {
-        bringInStep();
-        throw;
-    }
+    m_session.undo();
+    setStatusText(0, text(&MessageTexts::undone).arg(stepDescription(*label, m_texts)));
 }
 
-void TForm1::AutoSaveKeepingRoomsInStep(const std::function<void()>& alongside)
+void TForm1::N38Click()
 {
-    AutoSaveKeepingInStep(
+    const std::optional<StepLabel> label = m_session.redoLabel();
+    if (!databaseOpen() || !label)
+        return;
+    m_session.redo();
+    setStatusText(0, text(&MessageTexts::redone).arg(stepDescription(*label, m_texts)));
+}
+
+// ---- The pipeline every command ends with ----
+
+void TForm1::autoSaveKeepingRoomsInStep(const std::function<void()>& alongside)
+{
+    m_session.autoSaveKeepingInStep(
         [this] {
             RefillRoomList();
             clearAllFields();
@@ -171,64 +179,21 @@ void TForm1::AutoSaveKeepingRoomsInStep(const std::function<void()>& alongside)
         alongside);
 }
 
-void TForm1::AutoSaveRebuildingRoomList()
+void TForm1::autoSaveRebuildingRoomList()
 {
-    // The file is written from the tree on another thread while the list is filled, so the list may only be filled
-    // meanwhile when that creates nothing: when every room it lists already stands under its name.
-    const std::vector<Element> rooms = XMLDocument1.existingPositionalChildren(XMLDocument1.root(), "room");
-    if (std::find(rooms.begin(), rooms.end(), Element()) == rooms.end()) {
-        AutoSaveKeepingRoomsInStep([this] { RefillRoomList(); });
-        return;
-    }
-    AutoSaveKeepingRoomsInStep();
-    RefillRoomList();
+    // The file is written from the tree on another thread while the list is filled: the fill only reads the tree.
+    autoSaveKeepingRoomsInStep([this] { RefillRoomList(); });
 }
 
-void TForm1::AutoSaveKeepingItemsInStep()
+void TForm1::autoSaveKeepingItemsInStep()
 {
-    AutoSaveKeepingInStep([this] { showItemsWithoutSaving(); });
+    m_session.autoSaveKeepingInStep([this] { showItemsWithoutSaving(); });
 }
 
 void TForm1::showItemsWithoutSaving()
 {
     RefillItemList();
     clearItemFields();
-}
-
-void TForm1::loadCurrentFile()
-{
-    try {
-        keepOpenFile(XMLDocument1.load(localPath(CurrentFileName())));
-    } catch (...) {
-        // A file name without a tree would leave every later command failing; start over from no database.
-        resetToNoDatabase();
-        throw;
-    }
-}
-
-void TForm1::resetToNoDatabase()
-{
-    XMLDocument1.unload();
-    forgetOpenFile();
-    OpenDialog1->setFileName(QString());
-    ListBox1->clearLines();
-    ListBox2->clearLines();
-    clearAllFields();
-}
-
-void TForm1::makeBackupCopy()
-{
-    const QString folder = UserFiles::backupFolder();
-    UserFiles::makeParentFolders(folder);
-    if (::mkdir(localPath(folder).c_str(), 0777) != 0) {
-        const int error = errno;
-        struct stat status;
-        if (error != EEXIST || ::stat(localPath(folder).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-            throw systemError(DatabaseError::Operation::CreateFolder, localPath(folder), error);
-    }
-    removeBackupLeftovers(folder);
-    const QString name = Clock::now().toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QStringLiteral(".xml");
-    XMLDocument1.saveCopy(localPath(folder + QLatin1Char('/') + name), LinkHandling::ReplaceLink);
 }
 
 } // namespace vorsel

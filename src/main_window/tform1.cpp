@@ -1,20 +1,19 @@
 #include "main_window/tform1.h"
 
-#include "about/tform2.h"
-#include "language/qt_translations.h"
+#include "language/captions.h"
+#include "language/step_texts.h"
+#include "language/texts.h"
 #include "main_window/hatched_stripe.h"
-#include "main_window/named_controls.h"
-#include "main_window/window_look.h"
-#include "move/tform3.h"
 #include "platform/event_handlers.h"
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
-#include "search/tform4.h"
+#include "platform/named_controls.h"
+#include "platform/window_look.h"
 #include "settings/tform5.h"
-#include "sharing/file_watch.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,8 +69,11 @@ QAction* makeOption(QMenu* menu, const char* name, const char* caption, bool che
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent)
+TForm1::TForm1(Session& session, Options& options, Texts& texts)
+    : QMainWindow(nullptr)
+    , m_session(session)
+    , m_options(options)
+    , m_texts(texts)
     , OpenDialog1(std::make_unique<FileDialog>(FileDialog::Kind::Open, QStringLiteral("OpenDialog1"),
                                                QString::fromUtf8("Открытие базы данных xml")))
     , SaveDialog1(std::make_unique<FileDialog>(FileDialog::Kind::Save, QStringLiteral("SaveDialog1"),
@@ -91,9 +93,6 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8("Программа для работы с базой данных инвентаря by Torvin"));
     setWindowFlags(fixedWindowFlags());
-    // A new main window speaks Russian, and so do the boxes of the error reporting and Qt's own dialogs.
-    MessageBox::setDefaultLanguage(UiLanguage::Russian);
-    useQtTranslations(UiLanguage::Russian);
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kWindowBackground);
@@ -104,6 +103,11 @@ TForm1::TForm1(QWidget* parent)
     createMenu();
     createStatusBar();
     connectEvents();
+    followSession();
+    followOptions();
+    connect(&m_texts, &Texts::languageChanged, this, [this] { applyLanguage(); });
+    if (m_texts.language() != UiLanguage::Russian)
+        applyLanguage();
 
     // The client area below the menu bar, status bar included, keeps its designed size.
     const int statusHeight = statusBar()->sizeHint().height();
@@ -115,19 +119,15 @@ TForm1::TForm1(QWidget* parent)
     Timer1->setInterval(1000);
     connectHandler(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
-
-    m_fileWatch = new FileWatch(this);
-    connectHandler(m_fileWatch, &FileWatch::changed, this, [this] { openFileChangedOnDisk(); });
 }
 
-TForm1::~TForm1()
+TForm1::~TForm1() = default;
+
+void TForm1::setOtherWindows(const OtherWindows& windows)
 {
-    // Children are destroyed only after this body; the secondary windows go first, while the main window they
-    // point at still stands.
-    delete Form5;
-    delete Form4;
-    delete Form3;
-    delete Form2;
+    m_windows = windows;
+    // The options the welcome window applies report nothing: their states stand in panels 1 and 2.
+    connect(m_windows.welcome, &TForm5::choicesApplied, this, [this] { setStatusText(0, QString()); });
 }
 
 void TForm1::createControls()
@@ -214,6 +214,17 @@ void TForm1::createMenu()
     N35->setIcon(style->standardIcon(QStyle::SP_ArrowLeft));
     N32->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     bar->addMenu(N1);
+
+    N36 = makeMenu(bar, "N36", "Правка");
+    N37 = makeAction(N36, "N37", "Отменить");
+    N38 = makeAction(N36, "N38", "Повторить");
+    N37->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
+    N38->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
+    N37->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N38->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    N37->setEnabled(false);
+    N38->setEnabled(false);
+    bar->addMenu(N36);
 
     N5 = makeMenu(bar, "N5", "Поиск инвентаря");
     N6 = makeAction(N5, "N6", "По номеру");
@@ -316,6 +327,8 @@ void TForm1::connectEvents()
     connectHandler(N35, &QAction::triggered, this, [this] { N35Click(); });
     connectHandler(N14, &QAction::triggered, this, [this] { N14Click(); });
     connectHandler(N18, &QAction::triggered, this, [this] { N18Click(); });
+    connectHandler(N37, &QAction::triggered, this, [this] { N37Click(); });
+    connectHandler(N38, &QAction::triggered, this, [this] { N38Click(); });
     connectHandler(N6, &QAction::triggered, this, [this] { N6Click(); });
     connectHandler(N7, &QAction::triggered, this, [this] { N7Click(); });
     connectHandler(N15, &QAction::triggered, this, [this] { N15Click(); });
@@ -339,8 +352,15 @@ void TForm1::connectEvents()
     connectHandler(ListBox2, &ListBox::userClicked, this, [this] { ListBox2Click(); });
     connectHandler(ListBox1, &ListBox::userDoubleClicked, this, [this] { ListBox1DblClick(); });
     connectHandler(ListBox2, &ListBox::userDoubleClicked, this, [this] { ListBox2DblClick(); });
-    connectHandler(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-    connectHandler(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
+    // An ordering the person chooses is a step of its own; the orderings that end other commands belong to theirs.
+    connectHandler(ComboBox1, &QComboBox::activated, this, [this] {
+        const Session::Step step(m_session, {StepLabel::Kind::OrderRooms, {}});
+        ComboBox1Change();
+    });
+    connectHandler(ComboBox2, &QComboBox::activated, this, [this] {
+        const Session::Step step(m_session, {StepLabel::Kind::OrderItems, valuesOf(selectedRoom())[0]});
+        ComboBox2Change();
+    });
 
     connectHandler(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -350,34 +370,97 @@ void TForm1::connectEvents()
     connectHandler(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
 }
 
+void TForm1::followSession()
+{
+    // Undo, redo and reloads change the tree behind the lists: what is selected is taken before and found again
+    // after, by what it is.
+    m_session.aboutToReplaceTree.connect([this] { m_selectionBeforeChange = takeSelection(); });
+    m_session.treeReplaced.connect([this](bool sameTree) {
+        const Selection selection = m_selectionBeforeChange.value_or(Selection());
+        m_selectionBeforeChange.reset();
+        restoreSelection(selection, sameTree);
+    });
+    m_session.reloaded.connect([this] { setStatusText(0, text(&MessageTexts::fileReloaded)); });
+    m_session.historyChanged.connect([this] { updateUndoItems(); });
+    m_session.itemsChangedElsewhere.connect([this](bool saved) {
+        if (saved)
+            ListBox1Click();
+        else
+            showItemsWithoutSaving();
+    });
+}
+
+void TForm1::followOptions()
+{
+    connect(&m_options, &Options::changed, this, [this](Options::Flag flag, bool value) {
+        switch (flag) {
+        case Options::Flag::AutoSave:
+            N9->setChecked(value);
+            m_session.setAutoSave(value);
+            setStatusText(1, text(value ? &MessageTexts::saveModeAutomatic : &MessageTexts::saveModeManual));
+            break;
+        case Options::Flag::BackupCopies:
+            N20->setChecked(value);
+            setStatusText(2, text(value ? &MessageTexts::backupTurnedOn : &MessageTexts::backupTurnedOff));
+            break;
+        case Options::Flag::StartWindow:
+            N21->setChecked(value);
+            break;
+        default: {
+            QAction* const items[] = {N24, N25, N26, N27, N28, N29, N30, N31};
+            items[static_cast<int>(flag) - static_cast<int>(Options::Flag::RoomNumber)]->setChecked(value);
+            // A list shows its lines by the flags: it is rebuilt at once, from the tree as it stands.
+            if (Options::isRoomFlag(flag) && databaseOpen())
+                RefillRoomList();
+            if (Options::isItemFlag(flag) && databaseOpen() && ListBox1->itemIndex() >= 0)
+                RefillItemList();
+            break;
+        }
+        }
+    });
+    m_session.setAutoSave(m_options.value(Options::Flag::AutoSave));
+}
+
+void TForm1::applyLanguage()
+{
+    const UiLanguage language = m_texts.language();
+    N12->setChecked(language == UiLanguage::Russian);
+    English1->setChecked(language == UiLanguage::English);
+    setStatusText(1, text(m_options.value(Options::Flag::AutoSave) ? &MessageTexts::saveModeAutomatic
+                                                                   : &MessageTexts::saveModeManual));
+    setStatusText(2, text(m_options.value(Options::Flag::BackupCopies) ? &MessageTexts::backupStateOn
+                                                                       : &MessageTexts::backupStateOff));
+    applyCaptions(this, language);
+    for (FileDialog* dialog : {OpenDialog1.get(), SaveDialog1.get(), SaveDialog2.get(), SaveDialog3.get(),
+                               SaveDialog4.get(), OpenDialog2.get()})
+        dialog->setTitle(captionText("Form1", dialog->objectName().toLatin1().constData(), language));
+    updateUndoItems();
+    setStatusText(0, text(&MessageTexts::languageSwitched));
+}
+
 QString TForm1::CurrentFileName() const
 {
-    return OpenDialog1->fileName();
+    return QFile::decodeName(QByteArray::fromStdString(m_session.filePath()));
 }
 
-ListLineOptions TForm1::roomLineOptions() const
+bool TForm1::databaseOpen() const
 {
-    return {N24->isChecked(), N25->isChecked(), N26->isChecked(), N27->isChecked()};
+    return m_session.isOpen();
 }
 
-ListLineOptions TForm1::itemLineOptions() const
+InventoryDatabase& TForm1::database()
 {
-    return {N28->isChecked(), N29->isChecked(), N30->isChecked(), N31->isChecked()};
+    return m_session.database();
 }
 
 QString TForm1::text(Message message) const
 {
-    QString result;
-    if (N12->isChecked())
-        result = QString::fromUtf8(russianMessages().*message);
-    if (English1->isChecked())
-        result = QString::fromUtf8(englishMessages().*message);
-    return result;
+    return m_texts.text(message);
 }
 
 UiLanguage TForm1::language() const
 {
-    return English1->isChecked() ? UiLanguage::English : UiLanguage::Russian;
+    return m_texts.language();
 }
 
 void TForm1::showWarning(Message message)
@@ -399,9 +482,145 @@ void TForm1::setStatusText(int panel, const QString& text)
     StatusPanels.at(panel)->setToolTip(text);
 }
 
-QString TForm1::statusText(int panel) const
+void TForm1::updateUndoItems()
 {
-    return StatusPanels.at(panel)->text();
+    const auto caption = [this](Message plain, Message named, const std::optional<StepLabel>& label) {
+        return label ? text(named).arg(stepDescription(*label, m_texts)) : text(plain);
+    };
+    N37->setText(caption(&MessageTexts::undoCaption, &MessageTexts::undoStep, m_session.undoLabel()));
+    N38->setText(caption(&MessageTexts::redoCaption, &MessageTexts::redoStep, m_session.redoLabel()));
+    N37->setEnabled(m_session.canUndo());
+    N38->setEnabled(m_session.canRedo());
+}
+
+Element TForm1::selectedRoom() const
+{
+    const int k = ListBox1->itemIndex() + 1;
+    if (k < 1 || !m_session.database().isLoaded())
+        return Element();
+    const InventoryDatabase& tree = m_session.database();
+    return tree.findChild(tree.root(), "room" + std::to_string(k));
+}
+
+Element TForm1::selectedItem() const
+{
+    const Element room = selectedRoom();
+    const int j = ListBox2->itemIndex() + 1;
+    if (!room || j < 1)
+        return Element();
+    return m_session.database().findChild(room, "object" + std::to_string(j));
+}
+
+TForm1::Selection TForm1::takeSelection()
+{
+    Selection selection;
+    selection.roomElement = selectedRoom();
+    selection.room = static_cast<bool>(selection.roomElement);
+    selection.roomValues = valuesOf(selection.roomElement);
+    const Element item = selectedItem();
+    selection.item = static_cast<bool>(item);
+    selection.itemValues = valuesOf(item);
+    return selection;
+}
+
+namespace {
+
+// The position, counted from 1, of the element among its parent's element children; 0 for none.
+int positionOf(Element element)
+{
+    int position = 0;
+    for (Element node = element; node; node = node.previous_sibling()) {
+        if (node.type() == pugi::node_element)
+            ++position;
+    }
+    return position;
+}
+
+} // namespace
+
+void TForm1::restoreSelection(const Selection& selection, bool sameTree)
+{
+    InventoryDatabase& tree = database();
+    // The room of the selected item wherever it stands now; else the room itself, if it is still in the tree (an
+    // element of the same tree) or one with the same values (a new tree).
+    Element room;
+    Element item;
+    if (selection.item) {
+        for (Element candidate : tree.existingPositionalChildren(tree.root(), "room")) {
+            for (Element each : tree.existingPositionalChildren(candidate, "object")) {
+                if (each && InventoryDatabase::attribute(each, Attribute::Number) == selection.itemValues[0]) {
+                    room = candidate;
+                    item = each;
+                    break;
+                }
+            }
+            if (item)
+                break;
+        }
+    }
+    if (!room && selection.room) {
+        if (sameTree) {
+            if (selection.roomElement && selection.roomElement.parent() == tree.root())
+                room = selection.roomElement;
+        } else {
+            for (Element candidate : tree.existingPositionalChildren(tree.root(), "room")) {
+                if (candidate && valuesOf(candidate) == selection.roomValues) {
+                    room = candidate;
+                    break;
+                }
+            }
+        }
+    }
+
+    RefillRoomList();
+    if (!room) {
+        // Nothing of what was selected is there any more: the fields show nothing, rather than another element.
+        if (selection.room)
+            clearAllFields();
+        return;
+    }
+    ListBox1->setItemIndex(positionOf(room) - 1);
+    // Fields whose element did not change keep what they hold, which may be text being typed; the others show the
+    // element's new values.
+    const FieldValues roomValues = valuesOf(room);
+    if (!selection.room || roomValues != selection.roomValues)
+        showRoomFields(roomValues);
+    RefillItemList();
+    if (!item) {
+        if (selection.item)
+            clearItemFields();
+        return;
+    }
+    ListBox2->setItemIndex(positionOf(item) - 1);
+    const FieldValues itemValues = valuesOf(item);
+    if (itemValues != selection.itemValues)
+        showItemFields(itemValues);
+}
+
+FieldValues TForm1::roomFields() const
+{
+    return {Edit1->text().toStdString(), Edit2->text().toStdString(), Edit3->text().toStdString(),
+            Edit4->text().toStdString()};
+}
+
+FieldValues TForm1::itemFields() const
+{
+    return {Edit5->text().toStdString(), Edit6->text().toStdString(), Edit7->text().toStdString(),
+            Edit8->text().toStdString()};
+}
+
+void TForm1::showRoomFields(const FieldValues& values)
+{
+    QLineEdit* const edits[] = {Edit1, Edit2, Edit3, Edit4};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        edits[i]->setText(QString::fromStdString(values[i]));
+}
+
+void TForm1::showItemFields(const FieldValues& values)
+{
+    QLineEdit* const edits[] = {Edit5, Edit6, Edit7, Edit8};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        edits[i]->setText(QString::fromStdString(values[i]));
 }
 
 void TForm1::clearRoomFields()

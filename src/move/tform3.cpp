@@ -1,23 +1,44 @@
 #include "move/tform3.h"
 
-#include "main_window/named_controls.h"
-#include "main_window/tform1.h"
-#include "main_window/window_look.h"
+#include "document/session.h"
+#include "editing/field_values.h"
+#include "language/captions.h"
+#include "language/texts.h"
 #include "move/item_moves.h"
+#include "options/options.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
+#include "platform/named_controls.h"
+#include "platform/window_look.h"
 #include "platform/window_placement.h"
-#include "search/tform4.h"
 
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace vorsel {
 
-TForm3::TForm3(TForm1* mainWindow)
+namespace {
+
+// The position, counted from 1, of the element among its parent's element children; 0 for none.
+int positionOf(Element element)
+{
+    if (!element || !element.parent())
+        return 0;
+    int position = 0;
+    for (Element node = element; node; node = node.previous_sibling()) {
+        if (node.type() == pugi::node_element)
+            ++position;
+    }
+    return position;
+}
+
+} // namespace
+
+TForm3::TForm3(Session& session, Options& options, Texts& texts)
     : QWidget(nullptr, fixedWindowFlags())
-    , m_mainWindow(mainWindow)
+    , m_session(session)
+    , m_options(options)
+    , m_texts(texts)
 {
     setUpWindow(this, "Form3", "Перемещение элементов", QSize(320, 373));
 
@@ -33,17 +54,37 @@ TForm3::TForm3(TForm1* mainWindow)
     connectHandler(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connectHandler(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     connectHandler(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    connect(&m_texts, &Texts::languageChanged, this, [this](UiLanguage language) { applyCaptions(this, language); });
+    // A tree that changes behind the window (another program's version loaded) may no longer hold what the window
+    // was opened to move: it closes, and nothing moves.
+    m_session.treeReplaced.connect([this](bool) {
+        if (isVisible())
+            close();
+    });
 }
 
-void TForm3::showWithButton(QPushButton* okButton)
+void TForm3::open(const Request& request)
 {
+    m_request = request;
     centreOnScreen(this);
     show();
     activateWindow();
-    okButton->show();
+    QPushButton* const buttons[] = {Button1, Button3, Button4};
+    buttons[static_cast<int>(request.mode)]->show();
+    fillRooms();
+}
 
+void TForm3::fillRooms()
+{
     ListBox1->clearLines();
-    ListBox1->addItems(m_mainWindow->roomLinesAsTheyStand());
+    const InventoryDatabase& tree = m_session.database();
+    const ListLineOptions options = m_options.roomLineOptions();
+    QStringList lines;
+    // Reading only: a room position no element is named for gives an empty line and is not created.
+    for (Element room : tree.existingPositionalChildren(tree.root(), "room"))
+        lines.append(room ? QString::fromStdString(listLine(options, room)) : QString());
+    ListBox1->addItems(lines);
 }
 
 int TForm3::targetRoom() const
@@ -53,59 +94,36 @@ int TForm3::targetRoom() const
 
 void TForm3::Button1Click()
 {
-    TForm1& main = *m_mainWindow;
-    const int source = main.ListBox1->itemIndex() + 1;
+    const int source = positionOf(m_request.room);
     const int target = targetRoom();
     // Without a source or a target there is nothing to move; the same room as target is no move either.
-    if (!main.databaseOpen() || source < 1 || target < 1 || source == target)
+    if (!m_session.isOpen() || source < 1 || target < 1 || source == target)
         return;
-
-    moveAllItems(main.XMLDocument1, source, target);
-    const auto emptyItemList = [&main] {
-        main.ListBox2->clearLines();
-        main.ItemCount = 0;
-    };
-    main.AutoSaveKeepingInStep([&] {
-        emptyItemList();
-        close();
-    });
-    emptyItemList();
-    close();
-    main.setStatusText(0, main.text(&MessageTexts::moveDone));
+    const Session::Step step(m_session, {StepLabel::Kind::MoveAllItems, valuesOf(m_request.room)[0]});
+    moveAllItems(m_session.database(), source, target);
+    m_request.finish([this] { close(); });
 }
 
 void TForm3::Button3Click()
 {
-    TForm1& main = *m_mainWindow;
-    const int source = main.ListBox1->itemIndex() + 1;
-    const int position = main.ListBox2->itemIndex() + 1;
-    const int target = targetRoom();
-    if (!main.databaseOpen() || source < 1 || position < 1 || target < 1)
-        return;
-
-    moveItem(main.XMLDocument1, source, position, target);
-    main.AutoSaveKeepingInStep([&] {
-        main.showItemsWithoutSaving();
-        close();
-    });
-    // Closed before the main window refreshes, which saves again: a failure there must not leave this window open
-    // on a source that is gone.
-    close();
-    main.ListBox1Click();
-    main.setStatusText(0, main.text(&MessageTexts::moveDone));
+    moveOneItem();
 }
 
 void TForm3::Button4Click()
 {
-    TForm1& main = *m_mainWindow;
-    TForm4& search = *main.Form4;
-    const int line = search.ListBox1->itemIndex();
-    const int target = targetRoom();
-    if (!main.databaseOpen() || line < 0 || line > search.LastResultIndex || target < 1)
-        return;
+    moveOneItem();
+}
 
-    moveItem(main.XMLDocument1, search.ResultRooms[line], search.ResultItems[line], target);
-    search.finishChange([this] { close(); });
+void TForm3::moveOneItem()
+{
+    const int source = positionOf(m_request.item.parent());
+    const int position = positionOf(m_request.item);
+    const int target = targetRoom();
+    if (!m_session.isOpen() || source < 1 || position < 1 || target < 1)
+        return;
+    const Session::Step step(m_session, {StepLabel::Kind::MoveItem, valuesOf(m_request.item)[0]});
+    moveItem(m_session.database(), source, position, target);
+    m_request.finish([this] { close(); });
 }
 
 void TForm3::Button2Click()
@@ -117,10 +135,8 @@ void TForm3::FormCloseQuery()
 {
     for (QPushButton* ok : {Button1, Button3, Button4})
         ok->hide();
-    if (m_mainWindow->OpenerWindow == 1)
-        m_mainWindow->setEnabled(true);
-    if (m_mainWindow->OpenerWindow == 4)
-        m_mainWindow->Form4->setEnabled(true);
+    if (m_request.opener)
+        m_request.opener->setEnabled(true);
 }
 
 void TForm3::closeEvent(QCloseEvent* event)

@@ -68,7 +68,7 @@ bool FileDialog::execute(QWidget* parent)
     if (!chosen.isEmpty() && !hasExtension(chosen) && !m_defaultExtension.isEmpty())
         chosen += QLatin1Char('.') + m_defaultExtension;
 
-    detail::recordFileDialog({m_objectName, m_title, m_fileName, chosen});
+    detail::recordFileDialog({m_objectName, m_title, m_fileName, chosen, m_filter});
 
     if (chosen.isEmpty())
         return false;

@@ -70,6 +70,7 @@ public:
         QString title;
         QString initialFileName;
         QString result; // empty when cancelled
+        QString filter; // as the dialog was given it: "Description|*.ext"
     };
 
     static void activate();

@@ -1,8 +1,9 @@
 #include "search/tform4.h"
 
+#include "document/session.h"
 #include "editing/field_values.h"
 #include "editing/item_removal.h"
-#include "main_window/tform1.h"
+#include "language/texts.h"
 #include "move/tform3.h"
 #include "platform/list_box.h"
 #include "platform/message_box.h"
@@ -13,23 +14,22 @@ namespace vorsel {
 
 void TForm4::finishChange(const std::function<void()>& afterSave)
 {
-    TForm1& main = *m_mainWindow;
     const auto rebuildHits = [this] {
         RerunSearch();
         clearFoundFields();
     };
-    main.AutoSaveKeepingInStep([&] {
+    m_session.autoSaveKeepingInStep([&] {
         rebuildHits();
         if (afterSave)
             afterSave();
-        main.showItemsWithoutSaving();
+        m_session.itemsChangedElsewhere.send(false);
     });
     if (afterSave)
         afterSave();
     // The main window's refresh re-orders the items of its selected room in the tree, so the hits are rebuilt after
     // it: rebuilt before, a line could stand for a position another item has taken since.
     try {
-        main.ListBox1Click();
+        m_session.itemsChangedElsewhere.send(true);
     } catch (...) {
         rebuildHits();
         throw;
@@ -49,11 +49,14 @@ void TForm4::Button2Click()
         return;
     }
     const Element item = foundItem(line);
-    if (numberTakenByAnother(m_mainWindow->XMLDocument1, item, Edit5->text().toStdString())) {
+    if (numberTakenByAnother(m_session.database(), item, Edit5->text().toStdString())) {
         warn(&MessageTexts::duplicateInventoryNumber);
         return;
     }
-    writeFields(m_mainWindow->XMLDocument1, item, Edit5, Edit6, Edit7, Edit8);
+    const FieldValues values = {Edit5->text().toStdString(), Edit6->text().toStdString(),
+                                Edit7->text().toStdString(), Edit8->text().toStdString()};
+    const Session::Step step(m_session, {StepLabel::Kind::ChangeItem, valuesOf(item)[0]});
+    writeValues(m_session.database(), item, values);
     finishChange();
 }
 
@@ -64,12 +67,12 @@ void TForm4::Button4Click()
         warn(&MessageTexts::selectFoundItem);
         return;
     }
-    const int answer
-        = MessageBox::show(this, BoxIcon::Confirmation, BoxButtons::YesCancel,
-                           m_mainWindow->text(&MessageTexts::removeItemsQuestion), m_mainWindow->language());
+    const int answer = MessageBox::show(this, BoxIcon::Confirmation, BoxButtons::YesCancel,
+                                        m_texts.text(&MessageTexts::removeItemsQuestion), m_texts.language());
     if (answer != ResultYes)
         return;
-    RemoveItemAt(m_mainWindow->XMLDocument1, ResultRooms[line], ResultItems[line]);
+    const Session::Step step(m_session, {StepLabel::Kind::DeleteItem, valuesOf(foundItem(line))[0]});
+    RemoveItemAt(m_session.database(), ResultRooms[line], ResultItems[line]);
     finishChange();
 }
 
@@ -77,11 +80,17 @@ void TForm4::ListBox1DblClick()
 {
     // The move needs the hit line itself: Edit2 keeps the last clicked hit's room after a new search, while no line
     // is selected.
-    if (Edit2->text().isEmpty() || selectedHit() < 0)
+    const int line = selectedHit();
+    if (Edit2->text().isEmpty() || line < 0)
         return;
     setEnabled(false);
-    m_mainWindow->OpenerWindow = 4;
-    m_mainWindow->Form3->showWithButton(m_mainWindow->Form3->Button4);
+    TForm3::Request request;
+    request.mode = TForm3::Mode::FoundItem;
+    request.room = foundRoom(line);
+    request.item = foundItem(line);
+    request.opener = this;
+    request.finish = [this](const std::function<void()>& closeWindow) { finishChange(closeWindow); };
+    m_moveWindow.open(request);
 }
 
 } // namespace vorsel

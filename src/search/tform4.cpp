@@ -1,11 +1,14 @@
 #include "search/tform4.h"
 
-#include "main_window/named_controls.h"
-#include "main_window/tform1.h"
-#include "main_window/window_look.h"
+#include "document/session.h"
+#include "language/captions.h"
+#include "language/texts.h"
+#include "options/options.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
 #include "platform/message_box.h"
+#include "platform/named_controls.h"
+#include "platform/window_look.h"
 #include "platform/window_placement.h"
 #include "search/item_search.h"
 
@@ -66,9 +69,12 @@ QLabel* makeFieldLabel(QWidget* parent, const char* name, const char* caption, i
 
 } // namespace
 
-TForm4::TForm4(TForm1* mainWindow)
+TForm4::TForm4(Session& session, Options& options, Texts& texts, TForm3& moveWindow)
     : QWidget(nullptr, fixedWindowFlags())
-    , m_mainWindow(mainWindow)
+    , m_session(session)
+    , m_options(options)
+    , m_texts(texts)
+    , m_moveWindow(moveWindow)
 {
     setUpWindow(this, "Form4", "Поиск", QSize(kClientWidth, kCompactHeight));
     createControls();
@@ -83,6 +89,20 @@ TForm4::TForm4(TForm1* mainWindow)
     connectHandler(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connectHandler(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     Edit2->installEventFilter(this);
+
+    connect(&m_texts, &Texts::languageChanged, this, [this](UiLanguage language) { applyCaptions(this, language); });
+    // A tree that changes behind the window (another version loaded, an undo) gives new rooms and hits.
+    m_session.treeReplaced.connect([this](bool) {
+        if (!isVisible())
+            return;
+        const int chosen = ComboBox1->currentIndex();
+        ComboBox1->clear();
+        ComboBox1->addItems(roomLines());
+        ComboBox1->setCurrentIndex(chosen < ComboBox1->count() ? chosen : -1);
+        if (!SearchQuery.isEmpty())
+            RerunSearch();
+        clearFoundFields();
+    });
 }
 
 void TForm4::createControls()
@@ -129,21 +149,32 @@ void TForm4::createControls()
     setFontFamily(Button4, "Trebuchet MS");
 }
 
-void TForm4::open()
+void TForm4::open(int searchMode, QWidget* opener)
 {
+    SearchMode = searchMode;
+    m_opener = opener;
     for (QLineEdit* edit : {Edit1, Edit2, Edit5, Edit6, Edit7, Edit8})
         edit->clear();
     ListBox1->clearLines();
     CheckBox1->setChecked(true);
-    m_mainWindow->setEnabled(false);
     centreOnScreen(this);
     show();
     activateWindow();
 
     ComboBox1->clear();
-    ComboBox1->addItems(m_mainWindow->roomLinesAsTheyStand());
+    ComboBox1->addItems(roomLines());
     ComboBox1->setCurrentIndex(-1);
-    m_mainWindow->RoomCount = m_mainWindow->XMLDocument1.roomCount();
+}
+
+QStringList TForm4::roomLines() const
+{
+    const InventoryDatabase& tree = m_session.database();
+    const ListLineOptions options = m_options.roomLineOptions();
+    QStringList lines;
+    // Reading only: a room position no element is named for gives an empty line and is not created.
+    for (Element room : tree.existingPositionalChildren(tree.root(), "room"))
+        lines.append(room ? QString::fromStdString(listLine(options, room)) : QString());
+    return lines;
 }
 
 void TForm4::CheckBox1Click()
@@ -201,9 +232,9 @@ void TForm4::clearHits()
 
 void TForm4::listHits(const QString& query, int roomIndex)
 {
-    const std::vector<SearchHit> hits = findItems(m_mainWindow->XMLDocument1, query.toStdString(),
-                                                  searchedField(m_mainWindow->SearchMode), roomIndex + 1);
-    const ListLineOptions options = m_mainWindow->itemLineOptions();
+    const std::vector<SearchHit> hits
+        = findItems(m_session.database(), query.toStdString(), searchedField(SearchMode), roomIndex + 1);
+    const ListLineOptions options = m_options.itemLineOptions();
     ResultRooms.reserve(hits.size());
     ResultItems.reserve(hits.size());
     QStringList lines;
@@ -212,7 +243,7 @@ void TForm4::listHits(const QString& query, int roomIndex)
         ++LastResultIndex;
         ResultRooms.push_back(hit.room);
         ResultItems.push_back(hit.item);
-        lines.append(qt(buildListLine(options, hit.element, m_mainWindow->LineText)));
+        lines.append(qt(buildListLine(options, hit.element, LineText)));
     }
     ListBox1->addItems(lines);
 }
@@ -227,7 +258,7 @@ Element TForm4::foundRoom(int line) const
 {
     if (line < 0 || line > LastResultIndex)
         return Element();
-    const InventoryDatabase& database = m_mainWindow->XMLDocument1;
+    const InventoryDatabase& database = m_session.database();
     return database.findChild(database.root(), "room" + std::to_string(ResultRooms[line]));
 }
 
@@ -236,7 +267,7 @@ Element TForm4::foundItem(int line) const
     const Element room = foundRoom(line);
     if (!room)
         return Element();
-    return m_mainWindow->XMLDocument1.findChild(room, "object" + std::to_string(ResultItems[line]));
+    return m_session.database().findChild(room, "object" + std::to_string(ResultItems[line]));
 }
 
 void TForm4::ListBox1Click()
@@ -265,7 +296,8 @@ void TForm4::clearFoundFields()
 
 void TForm4::FormCloseQuery()
 {
-    m_mainWindow->setEnabled(true);
+    if (m_opener)
+        m_opener->setEnabled(true);
 }
 
 void TForm4::closeEvent(QCloseEvent* event)
@@ -289,7 +321,7 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event)
 
 void TForm4::warn(Message message)
 {
-    MessageBox::warning(this, m_mainWindow->text(message), m_mainWindow->language());
+    MessageBox::warning(this, m_texts.text(message), m_texts.language());
 }
 
 } // namespace vorsel

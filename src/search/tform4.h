@@ -17,27 +17,24 @@ class QPushButton;
 namespace vorsel {
 
 class ListBox;
-class TForm1;
+class Options;
+class Session;
+class TForm3;
+class Texts;
 
 // The search window. It lives as long as the application and is only shown and hidden. It finds the items whose
-// field chosen by the main window's SearchMode contains a query, in all rooms or in one, lists one hit line per
-// occurrence, shows the room and fields of a clicked hit, and changes, deletes or moves the found item.
+// field chosen by its search mode contains a query, in all rooms or in one, lists one hit line per occurrence, shows
+// the room and fields of a clicked hit, and changes, deletes or moves the found item.
 class TForm4 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm4(TForm1* mainWindow);
+    TForm4(Session& session, Options& options, Texts& texts, TForm3& moveWindow);
 
-    // ---- Search state ----
-    QString SearchQuery; // Edit1's text at the last search
-    int SearchRoomIndex = -1; // -1: all rooms; otherwise the chooser's entry, the room at position index + 1
-    std::vector<int> ResultRooms; // per hit line: the found item's room position
-    std::vector<int> ResultItems; // per hit line: the found item's position in its room
-    int LastResultIndex = -1; // last hit line; -1 when there is none
-
-    // The opening steps after the main window's guard: clears the fields and the hit list, returns to the compact
-    // layout, shows the window centred and fills the room chooser. The main window disables itself.
-    void open();
+    // The opening steps after the opener's guard, for `searchMode` (1 number, 2 name, 3 description, 4 person):
+    // clears the fields and the hit list, returns to the compact layout, shows the window centred and fills the
+    // room chooser. The opener has disabled itself and is enabled again when this window closes.
+    void open(int searchMode, QWidget* opener);
 
     // ---- Handlers ----
     void Button1Click(); // search
@@ -50,12 +47,52 @@ public:
 
     // Rebuilds the hit list from SearchQuery, SearchRoomIndex and SearchMode, after a change of the tree.
     void RerunSearch();
+
+    // The search state, for reading: what each hit line stands for, and what was searched.
+    const std::vector<int>& resultRooms() const { return ResultRooms; }
+    const std::vector<int>& resultItems() const { return ResultItems; }
+    int lastResultIndex() const { return LastResultIndex; }
+    const QString& searchQuery() const { return SearchQuery; }
+    int searchMode() const { return SearchMode; }
+    int searchRoomIndex() const { return SearchRoomIndex; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void clearHits();
     // Empties the room field Edit2 and the item fields Edit5-Edit8.
     void clearFoundFields();
     // The steps after the found item was changed, deleted or moved: save, run `afterSave` (also when the save
     // failed), refresh the main window, rebuild the hit list and clear the fields. A failed save skips the main
     // window's re-ordering, which would save again.
     void finishChange(const std::function<void()>& afterSave = {});
+    // Scans for `query` in the room chosen by `roomIndex` (-1 for all) and lists one line per occurrence.
+    void listHits(const QString& query, int roomIndex);
+    QStringList roomLines() const;
+    // The item and the room of hit line `line`; null elements when the line stands for nothing.
+    Element foundItem(int line) const;
+    Element foundRoom(int line) const;
+    // The selected hit line, or -1 when none is selected.
+    int selectedHit() const;
+    void warn(Message message);
+
+    Session& m_session;
+    Options& m_options;
+    Texts& m_texts;
+    TForm3& m_moveWindow;
+    QWidget* m_opener = nullptr;
+
+    // ---- Search state ----
+    int SearchMode = 1;
+    QString SearchQuery; // Edit1's text at the last search
+    int SearchRoomIndex = -1; // -1: all rooms; otherwise the chooser's entry, the room at position index + 1
+    std::vector<int> ResultRooms; // per hit line: the found item's room position
+    std::vector<int> ResultItems; // per hit line: the found item's position in its room
+    int LastResultIndex = -1; // last hit line; -1 when there is none
+    std::string LineText;
 
     // ---- Controls ----
     QLineEdit* Edit1 = nullptr;
@@ -76,24 +113,6 @@ public:
     QLineEdit* Edit8 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button4 = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void createControls();
-    void clearHits();
-    // Scans for `query` in the room chosen by `roomIndex` (-1 for all) and lists one line per occurrence.
-    void listHits(const QString& query, int roomIndex);
-    // The item and the room of hit line `line`; null elements when the line stands for nothing.
-    Element foundItem(int line) const;
-    Element foundRoom(int line) const;
-    // The selected hit line, or -1 when none is selected.
-    int selectedHit() const;
-    void warn(Message message);
-
-    TForm1* m_mainWindow;
 };
 
 } // namespace vorsel

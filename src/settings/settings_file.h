@@ -1,8 +1,12 @@
 #pragma once
 
+class QWidget;
+
 namespace vorsel {
 
-class TForm1;
+class Options;
+class TForm5;
+class Texts;
 
 enum class WelcomeWindow {
     AsSaved, // shown when the settings say so
@@ -10,15 +14,16 @@ enum class WelcomeWindow {
 };
 
 // The start-up of the main window's FormShow: reads settings.ini (see user_files.h for where it is), applies the
-// language and the list show-flags, and then either shows the welcome window or applies the remaining options at
-// once. A missing or unreadable file, key or value gives the designed option, silently; a file larger than
-// IniFile::kMaxSize is not read, and is reported once, in an error box.
-void applySavedSettings(TForm1& form, WelcomeWindow welcomeWindow = WelcomeWindow::AsSaved);
+// language and the list show-flags, and then either shows the welcome window, modal to `mainWindow`, or applies the
+// remaining options at once. A missing or unreadable file, key or value gives the designed option, silently; a file
+// larger than IniFile::kMaxSize is not read, and is reported once, in an error box.
+void applySavedSettings(Options& options, Texts& texts, TForm5& welcome, QWidget* mainWindow,
+                        WelcomeWindow welcomeWindow = WelcomeWindow::AsSaved);
 
 // Writes every option to settings.ini when the application exits, making its folder when missing; the file's other
 // sections, keys and comments stay. A file that cannot be written is reported in an error box naming it and the
 // reason, and the exit goes on: options that are not saved are better than a program that cannot be quit. A file
 // too large to have been read is left as it is.
-void writeSettingsFile(TForm1& form);
+void writeSettingsFile(const Options& options, const Texts& texts, QWidget* parentForErrors);
 
 } // namespace vorsel

@@ -1,10 +1,13 @@
 #include "settings/tform5.h"
 
 #include "about/tform2.h"
-#include "main_window/named_controls.h"
-#include "main_window/tform1.h"
-#include "main_window/window_look.h"
+#include "language/captions.h"
+#include "language/texts.h"
+#include "options/options.h"
 #include "platform/event_handlers.h"
+#include "platform/message_box.h"
+#include "platform/named_controls.h"
+#include "platform/window_look.h"
 #include "platform/window_placement.h"
 
 #include <QCheckBox>
@@ -46,10 +49,13 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
 
 } // namespace
 
-TForm5::TForm5(TForm1* mainWindow)
+TForm5::TForm5(Options& options, Texts& texts, TForm2& about, StartCommands commands)
     // No border icons at all: the window closes through its own buttons.
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_mainWindow(mainWindow)
+    , m_options(options)
+    , m_texts(texts)
+    , m_about(about)
+    , m_commands(std::move(commands))
 {
     setUpWindow(this, "Form5", "Окно приветствия", QSize(442, 423));
     setWindowModality(Qt::WindowModal);
@@ -85,21 +91,32 @@ TForm5::TForm5(TForm1* mainWindow)
     connectHandler(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connectHandler(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connectHandler(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    connect(&m_texts, &Texts::languageChanged, this, [this](UiLanguage language) {
+        applyCaptions(this, language);
+        ComboBox1->setCurrentIndex(language == UiLanguage::English ? 1 : 0);
+    });
 }
 
-void TForm5::showModally()
+void TForm5::showModally(QWidget* mainWindow, bool autoSave, bool backupCopies)
 {
+    m_mainWindow = mainWindow;
+    CheckBox2->setChecked(autoSave);
+    CheckBox3->setChecked(backupCopies);
     // Modal to the main window alone: it is the window's parent in the window system, though not a parent widget,
     // so that the About window opened from here, a window of its own, still takes clicks.
     winId();
-    windowHandle()->setTransientParent(m_mainWindow->windowHandle());
+    if (m_mainWindow)
+        windowHandle()->setTransientParent(m_mainWindow->windowHandle());
     centreOnScreen(this);
     show();
 }
 
 bool TForm5::confirmed()
 {
-    return m_mainWindow->ask(BoxIcon::Confirmation, BoxButtons::YesNo, &MessageTexts::welcomeQuestion) == ResultYes;
+    DialogAnswer = 0;
+    DialogAnswer = MessageBox::show(m_mainWindow, BoxIcon::Confirmation, BoxButtons::YesNo,
+                                    m_texts.text(&MessageTexts::welcomeQuestion), m_texts.language());
+    return DialogAnswer == ResultYes;
 }
 
 void TForm5::Button1Click()
@@ -108,56 +125,45 @@ void TForm5::Button1Click()
         close();
 }
 
-void TForm5::startWith(void (TForm1::*command)())
+void TForm5::startWith(const std::function<bool()>& command)
 {
     if (!confirmed())
         return;
-    (m_mainWindow->*command)();
     // A cancelled file dialog leaves no database open, and the window stays.
-    if (m_mainWindow->databaseOpen())
+    if (command && command())
         close();
 }
 
 void TForm5::BitBtn1Click()
 {
-    startWith(&TForm1::N2Click);
+    startWith(m_commands.create);
 }
 
 void TForm5::BitBtn2Click()
 {
-    startWith(&TForm1::N3Click);
+    startWith(m_commands.open);
 }
 
 void TForm5::BitBtn4Click()
 {
     // Nothing is disabled and the opener is not recorded: closing the About window only enables the main window.
-    TForm2* about = m_mainWindow->Form2;
-    if (about->isVisible()) {
-        about->raise();
-        return;
-    }
-    centreOnScreen(about);
-    about->show();
+    m_about.open();
 }
 
 void TForm5::ComboBox1Change()
 {
     if (ComboBox1->currentIndex() == 1)
-        m_mainWindow->English1Click();
+        m_texts.setLanguage(UiLanguage::English);
     if (ComboBox1->currentIndex() == 0)
-        m_mainWindow->N12Click();
+        m_texts.setLanguage(UiLanguage::Russian);
 }
 
 void TForm5::FormCloseQuery()
 {
-    // The three options are still in their designed states here; each toggle brings one to its check box.
-    if (!CheckBox1->isChecked())
-        m_mainWindow->N21Click();
-    if (!CheckBox2->isChecked())
-        m_mainWindow->N9Click();
-    if (CheckBox3->isChecked())
-        m_mainWindow->N20Click();
-    m_mainWindow->setStatusText(0, QString());
+    m_options.setValue(Options::Flag::StartWindow, CheckBox1->isChecked());
+    m_options.setValue(Options::Flag::AutoSave, CheckBox2->isChecked());
+    m_options.setValue(Options::Flag::BackupCopies, CheckBox3->isChecked());
+    emit choicesApplied();
 }
 
 void TForm5::closeEvent(QCloseEvent* event)

@@ -1,8 +1,13 @@
 #include "sharing/file_watch.h"
 
+#include "platform/event_handlers.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace vorsel {
 
@@ -12,48 +17,63 @@ FileWatch::FileWatch(QObject* parent)
     , m_settle(new QTimer(this))
 {
     m_settle->setSingleShot(true);
-    m_settle->setInterval(kSettleMs);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatch::noticed);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatch::noticed);
-    connect(m_settle, &QTimer::timeout, this, &FileWatch::changed);
+    connect(m_settle, &QTimer::timeout, this, &FileWatch::report);
 }
 
-void FileWatch::watch(const QString& path)
+void FileWatch::watch(const std::string& path)
 {
     stop();
     m_path = path;
-    const QString folder = QFileInfo(path).absolutePath();
+    m_qtPath = QFile::decodeName(QByteArray::fromStdString(path));
+    const QString folder = QFileInfo(m_qtPath).absolutePath();
     m_watcher->addPath(folder);
-    if (QFileInfo::exists(path))
-        m_watcher->addPath(path);
+    if (QFileInfo::exists(m_qtPath))
+        m_watcher->addPath(m_qtPath);
 }
 
 void FileWatch::stop()
 {
     m_settle->stop();
+    m_sinceFirst.invalidate();
     const QStringList watched = m_watcher->files() + m_watcher->directories();
     if (!watched.isEmpty())
         m_watcher->removePaths(watched);
     m_path.clear();
+    m_qtPath.clear();
 }
 
 void FileWatch::checkAgainLater()
 {
-    if (!m_path.isEmpty())
-        m_settle->start();
+    if (m_path.empty())
+        return;
+    m_sinceFirst.invalidate();
+    m_settle->start(kSettleMs);
 }
 
 void FileWatch::noticed()
 {
-    if (m_path.isEmpty())
+    if (m_path.empty())
         return;
     // A file replaced by a rename is a new file, and the watch may still follow the old one while anyone holds it
     // open: the watch starts again on whatever stands at the path now.
-    if (m_watcher->files().contains(m_path))
-        m_watcher->removePath(m_path);
-    if (QFileInfo::exists(m_path))
-        m_watcher->addPath(m_path);
-    m_settle->start();
+    if (m_watcher->files().contains(m_qtPath))
+        m_watcher->removePath(m_qtPath);
+    if (QFileInfo::exists(m_qtPath))
+        m_watcher->addPath(m_qtPath);
+    if (!m_sinceFirst.isValid())
+        m_sinceFirst.start();
+    const qint64 left = kDeadlineMs - m_sinceFirst.elapsed();
+    m_settle->start(static_cast<int>(std::clamp<qint64>(left, 0, kSettleMs)));
+}
+
+void FileWatch::report()
+{
+    m_sinceFirst.invalidate();
+    // The session looks at the file itself: whatever else changed in the folder, its check decides.
+    if (changed)
+        runHandler(changed);
 }
 
 } // namespace vorsel

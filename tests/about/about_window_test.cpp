@@ -46,23 +46,23 @@ private slots:
 void AboutWindowTest::showsTheCredits()
 {
     MainWindowFixture f;
-    TForm2* about = f->Form2;
+    TForm2* about = f.window<TForm2>("Form2");
     QCOMPARE(about->size(), QSize(424, 415));
     QCOMPARE(about->palette().color(QPalette::Window), QColor(0xC0, 0xDC, 0xC0));
     QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    QCOMPARE(about->Label4->text(), ru("Разработчик:"));
-    QCOMPARE(about->Label1->text(), ru("Торвин"));
-    QVERIFY(about->Label1->font().bold());
-    QCOMPARE(about->Label5->text(), ru("Английский язык:"));
-    QCOMPARE(about->Button1->text(), ru("Ок"));
+    QCOMPARE(vorsel::test::named<QLabel>(about, "Label4")->text(), ru("Разработчик:"));
+    QCOMPARE(vorsel::test::named<QLabel>(about, "Label1")->text(), ru("Торвин"));
+    QVERIFY(vorsel::test::named<QLabel>(about, "Label1")->font().bold());
+    QCOMPARE(vorsel::test::named<QLabel>(about, "Label5")->text(), ru("Английский язык:"));
+    QCOMPARE(vorsel::test::named<QPushButton>(about, "Button1")->text(), ru("Ок"));
 
-    const QPixmap picture = about->Image1->pixmap();
+    const QPixmap picture = vorsel::test::named<QLabel>(about, "Image1")->pixmap();
     QVERIFY(!picture.isNull());
     QVERIFY(picture.width() <= 113 && picture.height() <= 137);
     QVERIFY(picture.width() == 113 || picture.height() == 137);
-    QCOMPARE(about->Image1->geometry().size(), QSize(113, 137));
+    QCOMPARE(vorsel::test::named<QLabel>(about, "Image1")->geometry().size(), QSize(113, 137));
 
-    for (LinkLabel* link : {about->Label2, about->Label3, about->Label8, about->Label9}) {
+    for (LinkLabel* link : {vorsel::test::named<LinkLabel>(about, "Label2"), vorsel::test::named<LinkLabel>(about, "Label3"), vorsel::test::named<LinkLabel>(about, "Label8"), vorsel::test::named<LinkLabel>(about, "Label9")}) {
         QVERIFY2(link->text().contains(QLatin1String("example.org")), qPrintable(link->text()));
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0x80));
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
@@ -87,26 +87,24 @@ void AboutWindowTest::everyCloseEnablesTheMainWindow()
     std::unique_ptr<MainWindowFixture> fixture
         = fromWelcome ? std::make_unique<MainWindowFixture>(RealStartUp{}) : std::make_unique<MainWindowFixture>();
     MainWindowFixture& f = *fixture;
-    TForm2* about = f->Form2;
+    TForm2* about = f.window<TForm2>("Form2");
     if (fromWelcome) {
-        clickThroughWindow(f->Form5->BitBtn4);
+        clickThroughWindow(f.control<QPushButton>("Form5", "BitBtn4"));
         QVERIFY(f->isEnabled());
-        QCOMPARE(f->OpenerWindow, 0);
     } else {
-        f->N18->trigger();
+        f.control<QAction>("N18")->trigger();
         QVERIFY(!f->isEnabled());
-        QCOMPARE(f->OpenerWindow, 1);
     }
     QVERIFY(about->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(about));
 
     if (byButton)
-        clickThroughWindow(about->Button1);
+        clickThroughWindow(vorsel::test::named<QPushButton>(about, "Button1"));
     else
         QVERIFY(about->windowHandle()->close()); // as the title bar's close button does
     QVERIFY(!about->isVisible());
     QVERIFY(f->isEnabled());
-    QCOMPARE(f->Form5->isVisible(), fromWelcome);
+    QCOMPARE(f.window<TForm5>("Form5")->isVisible(), fromWelcome);
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
@@ -127,29 +125,29 @@ void AboutWindowTest::closingLeavesTheMainWindowToTheWindowInFront()
 
     // The About window opened from the welcome window stays open after it, beside the main window.
     MainWindowFixture f{RealStartUp{}};
-    TForm2* about = f->Form2;
-    clickThroughWindow(f->Form5->BitBtn4);
+    TForm2* about = f.window<TForm2>("Form2");
+    clickThroughWindow(f.control<QPushButton>("Form5", "BitBtn4"));
     QVERIFY(QTest::qWaitForWindowExposed(about));
     vorsel::DialogScript::queueAnswer(vorsel::ResultYes);
-    clickThroughWindow(f->Form5->Button1);
-    QVERIFY(!f->Form5->isVisible());
+    clickThroughWindow(f.control<QPushButton>("Form5", "Button1"));
+    QVERIFY(!f.window<TForm5>("Form5")->isVisible());
     f.openDatabase(f.writeFile("db.xml", databaseText(ru("1,A,,:1,Стол,,;2,Стул,,|2,B,,"))));
 
-    TForm3* move = f->Form3;
-    TForm4* search = f->Form4;
+    TForm3* move = f.window<TForm3>("Form3");
+    TForm4* search = f.window<TForm4>("Form4");
     if (inFront.startsWith("search")) {
-        vorsel::test::openSearch(f, f->N7);
+        vorsel::test::openSearch(f, f.control<QAction>("N7"));
         vorsel::test::search(*search, ru("Ст"));
     }
     if (inFront == "move")
-        doubleClickLine(f->ListBox1, 0);
+        doubleClickLine(f.control<ListBox>("ListBox1"), 0);
     if (inFront == "search and move")
-        doubleClickLine(search->ListBox1, 1);
+        doubleClickLine(vorsel::test::named<ListBox>(search, "ListBox1"), 1);
     QVERIFY(!f->isEnabled());
     QCOMPARE(move->isVisible(), inFront.endsWith("move"));
 
     if (byButton)
-        clickThroughWindow(about->Button1);
+        clickThroughWindow(vorsel::test::named<QPushButton>(about, "Button1"));
     else
         closeByTitleBar(about);
     QVERIFY(!about->isVisible());
@@ -157,7 +155,7 @@ void AboutWindowTest::closingLeavesTheMainWindowToTheWindowInFront()
 
     // The window in front still hands the main window back when it closes.
     if (move->isVisible()) {
-        clickThroughWindow(move->Button2);
+        clickThroughWindow(vorsel::test::named<QPushButton>(move, "Button2"));
         QCOMPARE(f->isEnabled(), !search->isVisible());
         QVERIFY(search->isEnabled());
     }
@@ -184,43 +182,43 @@ void AboutWindowTest::linksOpenWithTheDefaultHandler()
 
     LinkCatcher catcher;
     MainWindowFixture f;
-    f->N18->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(f->Form2));
-    auto* link = f->Form2->findChild<LinkLabel*>(label);
+    f.control<QAction>("N18")->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window<TForm2>("Form2")));
+    auto* link = f.window<TForm2>("Form2")->findChild<LinkLabel*>(label);
     QVERIFY(link);
     clickThroughWindow(link);
     QCOMPARE(catcher.opened, QList<QUrl>{url});
     // The address shown is the one opened.
     QVERIFY2(url.toString().endsWith(link->text()), qPrintable(link->text()));
-    QVERIFY(f->Form2->isVisible());
+    QVERIFY(f.window<TForm2>("Form2")->isVisible());
 }
 
 void AboutWindowTest::aLinkThatCannotOpenShowsNothing()
 {
     MainWindowFixture f;
-    f->N18->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(f->Form2));
+    f.control<QAction>("N18")->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window<TForm2>("Form2")));
     // No handler for any scheme: the offscreen system refuses each link, and only says so in the log.
-    for (LinkLabel* link : {f->Form2->Label2, f->Form2->Label3, f->Form2->Label8, f->Form2->Label9}) {
+    for (LinkLabel* link : {f.control<LinkLabel>("Form2", "Label2"), f.control<LinkLabel>("Form2", "Label3"), f.control<LinkLabel>("Form2", "Label8"), f.control<LinkLabel>("Form2", "Label9")}) {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openUrl.*example\\.org")));
         clickThroughWindow(link);
     }
     QCOMPARE(f.takeBoxTexts(), QStringList());
     QCOMPARE(f.unexpectedDialogs(), 0);
-    QVERIFY(f->Form2->isVisible());
+    QVERIFY(f.window<TForm2>("Form2")->isVisible());
 }
 
 void AboutWindowTest::englishCaptionsLeaveTheLinks()
 {
     MainWindowFixture f;
-    TForm2* about = f->Form2;
-    const QStringList links{about->Label2->text(), about->Label3->text(), about->Label8->text(), about->Label9->text()};
-    f->English1->trigger();
+    TForm2* about = f.window<TForm2>("Form2");
+    const QStringList links{vorsel::test::named<LinkLabel>(about, "Label2")->text(), vorsel::test::named<LinkLabel>(about, "Label3")->text(), vorsel::test::named<LinkLabel>(about, "Label8")->text(), vorsel::test::named<LinkLabel>(about, "Label9")->text()};
+    f.control<QAction>("English1")->trigger();
     QCOMPARE(about->windowTitle(), QStringLiteral("About"));
-    QCOMPARE(about->Button1->text(), QStringLiteral("Ok"));
-    QCOMPARE(about->Label1->text(), QStringLiteral("Torvin"));
-    QCOMPARE(about->Label6->text(), QStringLiteral("Translation team"));
-    QCOMPARE((QStringList{about->Label2->text(), about->Label3->text(), about->Label8->text(), about->Label9->text()}),
+    QCOMPARE(vorsel::test::named<QPushButton>(about, "Button1")->text(), QStringLiteral("Ok"));
+    QCOMPARE(vorsel::test::named<QLabel>(about, "Label1")->text(), QStringLiteral("Torvin"));
+    QCOMPARE(vorsel::test::named<QLabel>(about, "Label6")->text(), QStringLiteral("Translation team"));
+    QCOMPARE((QStringList{vorsel::test::named<LinkLabel>(about, "Label2")->text(), vorsel::test::named<LinkLabel>(about, "Label3")->text(), vorsel::test::named<LinkLabel>(about, "Label8")->text(), vorsel::test::named<LinkLabel>(about, "Label9")->text()}),
              links);
 }
 

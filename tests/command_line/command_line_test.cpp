@@ -93,15 +93,15 @@ void CommandLineTest::databaseOnTheCommandLineOpensInsteadOfTheWelcomeWindow()
 
     Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
     MainWindowFixture f{RealStartUp{settings, QStringLiteral("db.xml"), kTwoRooms}};
-    QVERIFY(!f->Form5->isVisible());
+    QVERIFY(!f.window<TForm5>("Form5")->isVisible());
     QCOMPARE(f.takeBoxTexts(), QStringList());
     QCOMPARE(f->CurrentFileName(), f.path("db.xml"));
     QCOMPARE(f.roomLines(), vorsel::test::defaultRoomLines("10,Hall,,|20,Lab,,"));
     QCOMPARE(f.panel(0), panel0);
     // The saved options hold as they would after the welcome window; the start option keeps its saved value.
-    QCOMPARE(f->N9->isChecked(), autosave);
-    QCOMPARE(f->N20->isChecked(), backup);
-    QCOMPARE(f->N21->isChecked(), !settings.contains("Start=0"));
+    QCOMPARE(f.control<QAction>("N9")->isChecked(), autosave);
+    QCOMPARE(f.control<QAction>("N20")->isChecked(), backup);
+    QCOMPARE(f.control<QAction>("N21")->isChecked(), !settings.contains("Start=0"));
     // The backup is the file as loaded, before the ordering; automatic saving then wrote the ordered rooms.
     const QDir backups(f.path("backup"));
     QCOMPARE(backups.entryList(QDir::Files), backup ? QStringList("05-03-2011 09-07-02.xml") : QStringList());
@@ -129,10 +129,10 @@ void CommandLineTest::databaseThatFailsLeavesNoDatabase()
     const QStringList boxes = f.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().contains(f.path("db.xml")), qPrintable(boxes.first()));
-    QVERIFY(!f->Form5->isVisible());
+    QVERIFY(!f.window<TForm5>("Form5")->isVisible());
     QVERIFY(f->CurrentFileName().isEmpty());
     QCOMPARE(f.roomLines(), QStringList());
-    QVERIFY(f->N21->isChecked());
+    QVERIFY(f.control<QAction>("N21")->isChecked());
 }
 
 QTEST_MAIN(CommandLineTest)

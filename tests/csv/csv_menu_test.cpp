@@ -46,12 +46,12 @@ void CsvMenuTest::exportWritesTheDatabase()
     MainWindowFixture f;
     f.openDatabase(f.writeFile(QStringLiteral("school.xml"), twoRooms()));
     if (english)
-        f->English1->trigger();
+        f.control<QAction>("English1")->trigger();
     DialogScript::queueFileName(f.path(QStringLiteral("list")));
-    f->N34->trigger();
+    f.control<QAction>("N34")->trigger();
     const DialogScript::ShownFileDialog shown = DialogScript::shownFileDialogs().last();
     QCOMPARE(shown.initialFileName, f.path(QStringLiteral("school.csv")));
-    QCOMPARE(f->SaveDialog4->filter(), QStringLiteral("CSV|*.csv"));
+    QCOMPARE(DialogScript::shownFileDialogs().last().filter, QStringLiteral("CSV|*.csv"));
     // Rooms as the open's ordering by number left them.
     QCOMPARE(f.readFile(f.path(QStringLiteral("list.csv"))),
              kBom + header
@@ -75,7 +75,7 @@ void CsvMenuTest::importAddsSavesAndReports()
     const QString database = f.writeFile(QStringLiteral("school.xml"), twoRooms());
     f.openDatabase(database);
     if (!autosave)
-        f->N9->trigger();
+        f.control<QAction>("N9")->trigger();
     const QByteArray saved = f.readFile(database);
     f.clickRoom(1);
     const QString csv = f.writeFile(QStringLiteral("in.csv"),
@@ -85,9 +85,9 @@ void CsvMenuTest::importAddsSavesAndReports()
                                           "20;;;;5;Ещё колба;;\r\n");
     DialogScript::queueFileName(csv);
     DialogScript::queueAnswer(ResultOk);
-    f->N35->trigger();
+    f.control<QAction>("N35")->trigger();
     QCOMPARE(DialogScript::shownFileDialogs().last().objectName, QStringLiteral("OpenDialog2"));
-    QCOMPARE(f->OpenDialog2->filter(), QStringLiteral("CSV|*.csv"));
+    QCOMPARE(DialogScript::shownFileDialogs().last().filter, QStringLiteral("CSV|*.csv"));
     QCOMPARE(f.takeBoxTexts(),
              QStringList(ru("Добавлено кабинетов: 1, элементов: 2.\nПропущено строк: 1.\n"
                             "Строка 4, инвентарный номер «5»: такой инвентарный номер уже есть "
@@ -95,13 +95,13 @@ void CsvMenuTest::importAddsSavesAndReports()
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Warning);
     const QString expected = ru("10,Библиотека,,Сидорова:8,Книга,,|20,Кабинет химии,второй этаж,Петров:5,Колба,"
                                 "стекло,Иванов|30,Спортзал,,Козлов:7,Мяч,,");
-    QCOMPARE(databaseDescription(f->XMLDocument1), expected);
+    QCOMPARE(databaseDescription(f.database()), expected);
     QCOMPARE(databaseDescription(f.readFile(database)), autosave ? expected : databaseDescription(saved));
     // The lists are rebuilt from the tree: the new room is listed, no room is selected, the fields are empty.
     QCOMPARE(f.roomLines(), defaultRoomLines(expected));
     QVERIFY(f.itemLines().isEmpty());
     QCOMPARE(f.roomFields(), QStringList(4));
-    QCOMPARE(f->RoomCount, 3);
+    QCOMPARE(f->roomCount(), 3);
     QCOMPARE(f.panel(0), ru("Импорт из CSV выполнен"));
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
@@ -126,7 +126,7 @@ void CsvMenuTest::unreadableFileLeavesTheDatabase()
     f.openDatabase(database);
     f.clickRoom(1);
     const QByteArray file = f.readFile(database);
-    const QString tree = databaseDescription(f->XMLDocument1);
+    const QString tree = databaseDescription(f.database());
     const QStringList rooms = f.roomLines();
     const QStringList items = f.itemLines();
     const QString message = f.panel(0);
@@ -134,7 +134,7 @@ void CsvMenuTest::unreadableFileLeavesTheDatabase()
                                            : f.writeFile(QStringLiteral("broken.csv"), contents);
     DialogScript::queueFileName(csv);
     DialogScript::queueAnswer(ResultOk);
-    f->N35->trigger();
+    f.control<QAction>("N35")->trigger();
     const QStringList boxes = f.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);
     if (box.isEmpty())
@@ -142,7 +142,7 @@ void CsvMenuTest::unreadableFileLeavesTheDatabase()
     else
         QCOMPARE(boxes.at(0), box.arg(csv));
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Warning);
-    QCOMPARE(databaseDescription(f->XMLDocument1), tree);
+    QCOMPARE(databaseDescription(f.database()), tree);
     QCOMPARE(f.readFile(database), file);
     QCOMPARE(f.roomLines(), rooms);
     QCOMPARE(f.itemLines(), items);

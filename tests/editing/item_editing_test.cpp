@@ -25,11 +25,11 @@ QPushButton* buttonOf(TForm1& form, int command)
 {
     switch (command) {
     case Add:
-        return form.Button5;
+        return vorsel::test::named<QPushButton>(&form, "Button5");
     case Apply:
-        return form.Button2;
+        return vorsel::test::named<QPushButton>(&form, "Button2");
     default:
-        return form.Button6;
+        return vorsel::test::named<QPushButton>(&form, "Button6");
     }
 }
 
@@ -357,8 +357,8 @@ void ItemEditingTest::refusedCommandChangesNothing()
         fixture.openDatabase(file);
     prepare(fixture, roomRow, itemRow, fields);
     QCOMPARE(form.databaseOpen(), open);
-    QCOMPARE(form.ListBox1->itemIndex(), roomRow);
-    QCOMPARE(form.ListBox2->itemIndex(), itemRow);
+    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox1")->itemIndex(), roomRow);
+    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox2")->itemIndex(), itemRow);
     QVERIFY(fixture.takeBoxTexts().isEmpty());
 
     checkRefusal(fixture, buttonOf(form, command), kDatabaseName, answers, buttons, boxes);
@@ -480,7 +480,7 @@ void ItemEditingTest::command()
         fixture.switchToEnglish();
     fixture.openDatabase(file);
     prepare(fixture, roomRow, itemRow, fields);
-    form.ComboBox2->setCurrentIndex(order);
+    vorsel::test::named<QComboBox>(&form, "ComboBox2")->setCurrentIndex(order);
     QVERIFY(fixture.takeBoxTexts().isEmpty());
     const QStringList roomLines = fixture.roomLines();
     const QStringList roomFields = fixture.roomFields();
@@ -491,14 +491,14 @@ void ItemEditingTest::command()
         return;
 
     // The room side stays as it was.
-    QCOMPARE(form.ListBox1->itemIndex(), roomRow);
+    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox1")->itemIndex(), roomRow);
     QCOMPARE(fixture.roomLines(), roomLines);
     QCOMPARE(fixture.roomFields(), roomFields);
 
     QCOMPARE(fixture.itemLines(), defaultItemLines(expected, roomRow + 1));
-    QCOMPARE(form.ListBox2->itemIndex(), -1);
+    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox2")->itemIndex(), -1);
     QCOMPARE(fixture.itemFields(), QStringList(4, QString()));
-    QCOMPARE(form.ItemCount, form.XMLDocument1.itemCount(roomRow + 1));
+    QCOMPARE(form.itemCount(), fixture.database().itemCount(roomRow + 1));
     QCOMPARE(fixture.panel(0), message);
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
@@ -550,11 +550,11 @@ void ItemEditingTest::failedSaveKeepsChangeInMemory()
     checkFailedSave(fixture, buttonOf(form, command), file, answers, expected);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(form.ListBox1->itemIndex(), 0);
+    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox1")->itemIndex(), 0);
     QCOMPARE(fixture.roomFields(), roomFieldsBefore);
     QCOMPARE(fixture.itemLines(), defaultItemLines(expected, 1));
-    QCOMPARE(form.ItemCount, int(defaultItemLines(expected, 1).size()));
-    QCOMPARE(form.ListBox2->itemIndex(), -1);
+    QCOMPARE(form.itemCount(), int(defaultItemLines(expected, 1).size()));
+    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox2")->itemIndex(), -1);
     QCOMPARE(fixture.itemFields(), QStringList(4));
     QCOMPARE(fixture.panel(0), messageBefore);
     QCOMPARE(fixture.unexpectedDialogs(), 0);

@@ -24,11 +24,11 @@ QPushButton* buttonOf(TForm1& form, int command)
 {
     switch (command) {
     case Add:
-        return form.Button3;
+        return vorsel::test::named<QPushButton>(&form, "Button3");
     case Apply:
-        return form.Button1;
+        return vorsel::test::named<QPushButton>(&form, "Button1");
     default:
-        return form.Button4;
+        return vorsel::test::named<QPushButton>(&form, "Button4");
     }
 }
 
@@ -273,7 +273,7 @@ void RoomEditingTest::refusedCommandChangesNothing()
         fixture.openDatabase(file);
     prepare(fixture, row, fields);
     QCOMPARE(form.databaseOpen(), open);
-    QCOMPARE(form.ListBox1->itemIndex(), row);
+    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox1")->itemIndex(), row);
     QVERIFY(fixture.takeBoxTexts().isEmpty());
 
     checkRefusal(fixture, buttonOf(form, command), kDatabaseName, answers, buttons, boxes);
@@ -378,9 +378,9 @@ void RoomEditingTest::command()
     const QString file = fixture.writeFile(kDatabaseName, databaseText(database));
     if (english)
         fixture.switchToEnglish();
-    form.ComboBox1->setCurrentIndex(order);
+    vorsel::test::named<QComboBox>(&form, "ComboBox1")->setCurrentIndex(order);
     fixture.openDatabase(file);
-    QCOMPARE(databaseDescription(form.XMLDocument1), database);
+    QCOMPARE(databaseDescription(fixture.database()), database);
     prepare(fixture, row, fields);
     QVERIFY(fixture.takeBoxTexts().isEmpty());
 
@@ -389,10 +389,10 @@ void RoomEditingTest::command()
         return;
 
     QCOMPARE(fixture.roomLines(), defaultRoomLines(expected));
-    QCOMPARE(form.ListBox1->itemIndex(), -1);
+    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox1")->itemIndex(), -1);
     QCOMPARE(fixture.itemLines(), QStringList());
     QCOMPARE(fixture.roomFields() + fixture.itemFields(), QStringList(8, QString()));
-    QCOMPARE(form.RoomCount, form.XMLDocument1.roomCount());
+    QCOMPARE(form.roomCount(), fixture.database().roomCount());
     QCOMPARE(fixture.panel(0), message);
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
@@ -444,8 +444,8 @@ void RoomEditingTest::failedSaveKeepsChangeInMemory()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(fixture.roomLines(), defaultRoomLines(expected));
-    QCOMPARE(form.RoomCount, int(expected.count('|')) + 1);
-    QCOMPARE(form.ListBox1->itemIndex(), -1);
+    QCOMPARE(form.roomCount(), int(expected.count('|')) + 1);
+    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox1")->itemIndex(), -1);
     QVERIFY(fixture.itemLines().isEmpty());
     QCOMPARE(fixture.roomFields() + fixture.itemFields(), QStringList(8));
     QCOMPARE(fixture.panel(0), messageBefore);

@@ -57,7 +57,7 @@ void XmlCharacterFilterTest::pastedTextKeepsWhatTheFileCanHold()
 
     MainWindowFixture f;
     QList<QLineEdit*> edits;
-    for (QWidget* window : std::initializer_list<QWidget*>{&f.form(), f->Form3, f->Form4, f->Form5})
+    for (QWidget* window : std::initializer_list<QWidget*>{&f.form(), f.window<TForm3>("Form3"), f.window<TForm4>("Form4"), f.window<TForm5>("Form5")})
         edits += window->findChildren<QLineEdit*>();
     QVERIFY(edits.size() >= 14);
     for (QLineEdit* edit : edits) {

@@ -2,7 +2,7 @@
 
 #include "about/tform2.h"
 #include "language/caption_tables.h"
-#include "language/caption_targets.h"
+#include "language/captions.h"
 #include "main_window/application.h"
 #include "move/tform3.h"
 #include "platform/app_folder.h"
@@ -52,7 +52,31 @@ const QSet<QString> kFixedCaptions = {
 
 QList<QWidget*> windowsOf(TForm1& form)
 {
-    return {&form, form.Form2, form.Form3, form.Form4, form.Form5};
+    QList<QWidget*> windows{&form};
+    for (const char* name : {"Form2", "Form3", "Form4", "Form5"})
+        windows << vorsel::test::topLevel(QString::fromLatin1(name));
+    return windows;
+}
+
+// The menu item whose command shows each file dialog of the main window.
+const QHash<QString, QString> kDialogCommands = {
+    {QStringLiteral("OpenDialog1"), QStringLiteral("N3")},  {QStringLiteral("SaveDialog1"), QStringLiteral("N2")},
+    {QStringLiteral("SaveDialog2"), QStringLiteral("N16")}, {QStringLiteral("SaveDialog3"), QStringLiteral("N33")},
+    {QStringLiteral("SaveDialog4"), QStringLiteral("N34")}, {QStringLiteral("OpenDialog2"), QStringLiteral("N35")},
+};
+
+// The caption a row names, as a person sees it: a file dialog's title as the dialog comes up (its command is run and
+// the dialog cancelled), any other caption on its control.
+QString shownCaption(MainWindowFixture& f, const CaptionRow& row)
+{
+    const QString control = QString::fromLatin1(row.control);
+    if (kDialogCommands.contains(control)) {
+        DialogScript::queueFileCancel();
+        f.trigger(kDialogCommands.value(control));
+        const auto& shown = DialogScript::shownFileDialogs();
+        return !shown.isEmpty() && shown.last().objectName == control ? shown.last().title : QString();
+    }
+    return currentCaption(vorsel::test::topLevel(QString::fromLatin1(row.window)), row);
 }
 
 // "Window/Control" and caption of every control of the five windows that shows a caption of its own. The status
@@ -121,23 +145,25 @@ private slots:
 void LanguageSwitchTest::everyRowCaptionsItsControlBothWays()
 {
     MainWindowFixture f;
+    // The file dialogs of exports and imports come only for an open database.
+    f.openDatabase(f.writeFile(QStringLiteral("db.xml"), vorsel::test::databaseText(QStringLiteral("1,Room,,"))));
     const std::vector<CaptionRow>& rows = captionRows();
     QSet<QString> seen;
     for (const CaptionRow& row : rows) {
         const QString name = rowName(row);
         QVERIFY2(!seen.contains(name), qPrintable("two rows for " + name));
         seen.insert(name);
-        QVERIFY2(!currentCaption(f.form(), row).isNull(), qPrintable("no control " + name));
+        QVERIFY2(!shownCaption(f, row).isNull(), qPrintable("no control " + name));
         QVERIFY2(QString::fromUtf8(row.russian) != QString::fromUtf8(row.english), qPrintable(name));
-        QCOMPARE(currentCaption(f.form(), row), kFormTexts.value(name, QString::fromUtf8(row.russian)));
+        QCOMPARE(shownCaption(f, row), kFormTexts.value(name, QString::fromUtf8(row.russian)));
     }
-    f->English1->trigger();
+    f.control<QAction>("English1")->trigger();
     for (const CaptionRow& row : rows)
-        QCOMPARE(currentCaption(f.form(), row), QString::fromUtf8(row.english));
-    f->N12->trigger();
+        QCOMPARE(shownCaption(f, row), QString::fromUtf8(row.english));
+    f.control<QAction>("N12")->trigger();
     for (const CaptionRow& row : rows)
-        QCOMPARE(currentCaption(f.form(), row), QString::fromUtf8(row.russian));
-    QCOMPARE(f->N9->text(), ru("Автосохранение"));
+        QCOMPARE(shownCaption(f, row), QString::fromUtf8(row.russian));
+    QCOMPARE(f.control<QAction>("N9")->text(), ru("Автосохранение"));
 }
 
 void LanguageSwitchTest::everyCaptionHasARowOrKeepsItsText()
@@ -153,23 +179,25 @@ void LanguageSwitchTest::everyCaptionHasARowOrKeepsItsText()
     for (const QString& name : kFixedCaptions)
         QVERIFY2(before.contains(name), qPrintable("no control " + name));
 
-    for (QAction* language : {f->English1, f->N12}) {
+    for (QAction* language : {f.control<QAction>("English1"), f.control<QAction>("N12")}) {
         language->trigger();
         const QHash<QString, QString> after = captionedControls(f.form());
         for (const QString& name : kFixedCaptions)
             QCOMPARE(after.value(name), before.value(name));
     }
     // The order choosers and the welcome window's language chooser keep their entries too.
-    QCOMPARE(f->ComboBox1->itemText(0), ru("по номеру"));
-    QCOMPARE(f->ComboBox2->itemText(3), ru("по ответственному"));
-    QCOMPARE(f->Form5->ComboBox1->itemText(0), ru("Русский"));
-    QCOMPARE(f->OpenDialog1->filter(), ru("Базы данных XML|*.xml"));
+    QCOMPARE(f.control<QComboBox>("ComboBox1")->itemText(0), ru("по номеру"));
+    QCOMPARE(f.control<QComboBox>("ComboBox2")->itemText(3), ru("по ответственному"));
+    QCOMPARE(f.control<QComboBox>("Form5", "ComboBox1")->itemText(0), ru("Русский"));
+    DialogScript::queueFileCancel();
+    f.trigger(QStringLiteral("N3"));
+    QCOMPARE(DialogScript::shownFileDialogs().last().filter, ru("Базы данных XML|*.xml"));
 }
 
 void LanguageSwitchTest::everyCaptionFitsItsControl()
 {
     MainWindowFixture f;
-    for (QAction* language : {f->English1, f->N12}) {
+    for (QAction* language : {f.control<QAction>("English1"), f.control<QAction>("N12")}) {
         language->trigger();
         for (QWidget* window : windowsOf(f.form())) {
             QList<QWidget*> controls;
@@ -219,18 +247,18 @@ void LanguageSwitchTest::switchRewritesTheStatePanels()
 
     MainWindowFixture f;
     if (!autosave)
-        f->N9->trigger();
+        f.control<QAction>("N9")->trigger();
     if (backup)
-        f->N20->trigger();
-    f->setStatusText(3, QStringLiteral("clock"));
-    f->English1->trigger();
-    QVERIFY(f->English1->isChecked());
-    QVERIFY(!f->N12->isChecked());
+        f.control<QAction>("N20")->trigger();
+    f.control<QLabel>("StatusPanel3")->setText(QStringLiteral("clock"));
+    f.control<QAction>("English1")->trigger();
+    QVERIFY(f.control<QAction>("English1")->isChecked());
+    QVERIFY(!f.control<QAction>("N12")->isChecked());
     QCOMPARE((QStringList{f.panel(0), f.panel(1), f.panel(2)}), english);
     QCOMPARE(MessageBox::defaultLanguage(), UiLanguage::English);
-    f->N12->trigger();
-    QVERIFY(f->N12->isChecked());
-    QVERIFY(!f->English1->isChecked());
+    f.control<QAction>("N12")->trigger();
+    QVERIFY(f.control<QAction>("N12")->isChecked());
+    QVERIFY(!f.control<QAction>("English1")->isChecked());
     QCOMPARE((QStringList{f.panel(0), f.panel(1), f.panel(2)}), russian);
     QCOMPARE(MessageBox::defaultLanguage(), UiLanguage::Russian);
     QCOMPARE(f.panel(3), QStringLiteral("clock"));
@@ -248,15 +276,15 @@ void LanguageSwitchTest::switchToTheActiveLanguageChangesNothing()
     QFETCH(bool, english);
     MainWindowFixture f;
     if (english)
-        f->English1->trigger();
-    f->N9->setText(QStringLiteral("mark"));
+        f.control<QAction>("English1")->trigger();
+    f.control<QAction>("N9")->setText(QStringLiteral("mark"));
     for (int panel = 0; panel < 3; ++panel)
-        f->setStatusText(panel, QStringLiteral("panel %1").arg(panel));
+        f.control<QLabel>(QStringLiteral("StatusPanel%1").arg(panel))->setText(QStringLiteral("panel %1").arg(panel));
 
-    (english ? f->English1 : f->N12)->trigger();
-    QCOMPARE(f->English1->isChecked(), english);
-    QCOMPARE(f->N12->isChecked(), !english);
-    QCOMPARE(f->N9->text(), QStringLiteral("mark"));
+    (english ? f.control<QAction>("English1") : f.control<QAction>("N12"))->trigger();
+    QCOMPARE(f.control<QAction>("English1")->isChecked(), english);
+    QCOMPARE(f.control<QAction>("N12")->isChecked(), !english);
+    QCOMPARE(f.control<QAction>("N9")->text(), QStringLiteral("mark"));
     for (int panel = 0; panel < 3; ++panel)
         QCOMPARE(f.panel(panel), QStringLiteral("panel %1").arg(panel));
 }
@@ -264,14 +292,14 @@ void LanguageSwitchTest::switchToTheActiveLanguageChangesNothing()
 void LanguageSwitchTest::messagesFollowTheSwitch()
 {
     MainWindowFixture f;
-    f->English1->trigger();
+    f.control<QAction>("English1")->trigger();
     DialogScript::queueAnswer(ResultOk);
-    QTest::mouseClick(f->Button3, Qt::LeftButton);
-    f->N21->trigger();
+    QTest::mouseClick(f.control<QPushButton>("Button3"), Qt::LeftButton);
+    f.control<QAction>("N21")->trigger();
     QCOMPARE(f.panel(0), QStringLiteral("display of starting window is turned off"));
-    f->N12->trigger();
+    f.control<QAction>("N12")->trigger();
     DialogScript::queueAnswer(ResultOk);
-    QTest::mouseClick(f->Button3, Qt::LeftButton);
+    QTest::mouseClick(f.control<QPushButton>("Button3"), Qt::LeftButton);
     QCOMPARE(f.takeBoxTexts(), QStringList({"Initially open the file", ru("Сначала откройте фаил")}));
     QCOMPARE(DialogScript::shownBoxes().first().buttonTexts, QStringList{"OK"});
     QCOMPARE(DialogScript::shownBoxes().last().buttonTexts, QStringList{ru("ОК")});
@@ -298,7 +326,8 @@ void LanguageSwitchTest::fileDialogsSpeakTheInterfaceLanguage()
     // A real dialog, which the fixture's guard would close unseen, so the windows are made here.
     QTemporaryDir folder;
     AppFolder::setOverride(folder.path());
-    std::unique_ptr<TForm1> form(createWindows(*qApp));
+    const std::unique_ptr<Program> program = createWindows(*qApp);
+    TForm1* form = &program->mainWindow();
     for (const QString& name : switches)
         form->findChild<QAction*>(name)->trigger();
 
@@ -317,7 +346,8 @@ void LanguageSwitchTest::fileDialogsSpeakTheInterfaceLanguage()
                 dialog->reject();
         }
     });
-    QVERIFY(!form->OpenDialog1->execute(form.get()));
+    form->N3Click();
+    QVERIFY(!form->databaseOpen());
     AppFolder::setOverride(QString());
     QCOMPARE(seenTitle, title);
     QCOMPARE(seenCancel, cancel);

@@ -43,8 +43,8 @@ void BrowsingTest::roomClickShowsFieldsAndOrderedItems()
     QCOMPARE(f.itemFields(), QStringList(4));
     // The click orders the items by the chosen key, here by number.
     QCOMPARE(f.itemLines(), QStringList({ru("3 Стул ()"), ru("5 Шкаф ()"), ru("7 Стол (дуб)")}));
-    QCOMPARE(f->ItemCount, 3);
-    QCOMPARE(f->ListBox2->itemIndex(), -1);
+    QCOMPARE(f->itemCount(), 3);
+    QCOMPARE(f.control<ListBox>("ListBox2")->itemIndex(), -1);
     QCOMPARE(f.panel(0), ru("Упорядочивание элементов по номеру выполнено"));
 }
 
@@ -72,7 +72,7 @@ void BrowsingTest::roomWithoutItemsGivesEmptyList()
     f.clickRoom(0);
     f.clickRoom(1);
     QVERIFY(f.itemLines().isEmpty());
-    QCOMPARE(f->ItemCount, 0);
+    QCOMPARE(f->itemCount(), 0);
     QCOMPARE(f.roomFields(), QStringList({ru("102"), ru("Склад"), QString(), ru("Петров")}));
 }
 
@@ -81,14 +81,14 @@ void BrowsingTest::keyboardSelectionCountsAsClick()
     MainWindowFixture f;
     f.openDatabase(f.writeFile(QStringLiteral("db.xml"), fixture()));
     f.clickRoom(0);
-    f->ListBox1->setFocus();
-    QTest::keyClick(f->ListBox1, Qt::Key_Down);
-    QCOMPARE(f->ListBox1->itemIndex(), 1);
+    f.control<ListBox>("ListBox1")->setFocus();
+    QTest::keyClick(f.control<ListBox>("ListBox1"), Qt::Key_Down);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), 1);
     QCOMPARE(f.roomFields().first(), ru("102"));
-    QTest::keyClick(f->ListBox1, Qt::Key_Down);
+    QTest::keyClick(f.control<ListBox>("ListBox1"), Qt::Key_Down);
     QCOMPARE(f.itemLines(), QStringList(ru("1 Проектор (новый)")));
-    f->ListBox2->setFocus();
-    QTest::keyClick(f->ListBox2, Qt::Key_Down);
+    f.control<ListBox>("ListBox2")->setFocus();
+    QTest::keyClick(f.control<ListBox>("ListBox2"), Qt::Key_Down);
     QCOMPARE(f.itemFields().first(), ru("1"));
 }
 
@@ -96,15 +96,15 @@ void BrowsingTest::refillsFireNoClick()
 {
     MainWindowFixture f;
     f.openDatabase(f.writeFile(QStringLiteral("db.xml"), fixture()));
-    QSignalSpy rooms(f->ListBox1, &ListBox::userClicked);
-    QSignalSpy items(f->ListBox2, &ListBox::userClicked);
-    f->ListBox1->setItemIndex(0);
+    QSignalSpy rooms(f.control<ListBox>("ListBox1"), &ListBox::userClicked);
+    QSignalSpy items(f.control<ListBox>("ListBox2"), &ListBox::userClicked);
+    f.control<ListBox>("ListBox1")->setItemIndex(0);
     f->RefillItemList();
-    f->ListBox2->setItemIndex(1);
+    f.control<ListBox>("ListBox2")->setItemIndex(1);
     f->RefillRoomList();
     QCOMPARE(rooms.count(), 0);
     QCOMPARE(items.count(), 0);
-    QCOMPARE(f->ListBox1->itemIndex(), -1);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), -1);
     QVERIFY(f.itemLines().isEmpty());
     QCOMPARE(f.roomFields(), QStringList(4));
 }
@@ -126,7 +126,7 @@ void BrowsingTest::refillOfEmptyDatabase()
     MainWindowFixture f;
     f.openDatabase(f.writeFile(QStringLiteral("db.xml"), QByteArray("<baza/>\r\n")));
     QVERIFY(f.roomLines().isEmpty());
-    QCOMPARE(f->RoomCount, 0);
+    QCOMPARE(f->roomCount(), 0);
     QCOMPARE(f.panel(0), ru("Упорядочивание кабинетов по номеру выполнено"));
     // Nothing to order, so nothing written.
     QCOMPARE(f.readFile(f.path(QStringLiteral("db.xml"))), QByteArray("<baza/>\r\n"));

@@ -76,19 +76,19 @@ void checkLinesAddressTheirElements(MainWindowFixture& f, bool rooms)
 {
     TForm1& form = f.form();
     const QStringList lines = rooms ? f.roomLines() : f.itemLines();
-    const int k = form.ListBox1->itemIndex() + 1;
-    QCOMPARE(lines.size(), rooms ? form.XMLDocument1.roomCount() : form.XMLDocument1.itemCount(k));
+    const int k = vorsel::test::named<ListBox>(&form, "ListBox1")->itemIndex() + 1;
+    QCOMPARE(lines.size(), rooms ? f.database().roomCount() : f.database().itemCount(k));
     for (int i = 0; i < lines.size(); ++i) {
         if (rooms)
             f.clickRoom(i);
         else
             f.clickItem(i);
-        const Element element = rooms ? form.XMLDocument1.room(i + 1) : form.XMLDocument1.item(k, i + 1);
+        const Element element = rooms ? f.database().room(i + 1) : f.database().item(k, i + 1);
         const QStringList fields = rooms ? f.roomFields() : f.itemFields();
         QCOMPARE(fields.at(0), QString::fromStdString(InventoryDatabase::attribute(element, Attribute::Number)));
         QCOMPARE(fields.at(1), QString::fromStdString(InventoryDatabase::attribute(element, Attribute::Name)));
         QCOMPARE(lines.at(i),
-                 QString::fromStdString(listLine(rooms ? form.roomLineOptions() : form.itemLineOptions(), element)));
+                 QString::fromStdString(listLine(rooms ? f.options().roomLineOptions() : f.options().itemLineOptions(), element)));
     }
 }
 
@@ -118,16 +118,16 @@ void FailedSavesTest::repeatedFailedAddsKeepRoomNumbersApart()
     for (const char* number : {"900", "901"}) {
         f.typeRoomFields({number, "Storage", "", ""});
         DialogScript::queueAnswer(ResultOk);
-        QTest::mouseClick(f->Button3, Qt::LeftButton);
+        QTest::mouseClick(f.control<QPushButton>("Button3"), Qt::LeftButton);
         QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
-        QCOMPARE(f->RoomCount, f->XMLDocument1.roomCount());
+        QCOMPARE(f->roomCount(), f.database().roomCount());
     }
     blocked.restore();
-    f->N10->trigger();
+    f.control<QAction>("N10")->trigger();
 
     const QString expected = kThreeRooms + "|900,Storage,,|901,Storage,,";
     QCOMPARE(databaseDescription(f.readFile(file)), expected);
-    f->N4->trigger();
+    f.control<QAction>("N4")->trigger();
     QCOMPARE(f.roomLines(), defaultRoomLines(expected));
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
@@ -141,12 +141,12 @@ void FailedSavesTest::failedSaveInRoomOrderingKeepsLinesInStep()
     f.clickRoom(0);
     BlockedFile blocked(file);
     DialogScript::queueAnswer(ResultOk);
-    chooseNext(f->ComboBox1); // by name
+    chooseNext(f.control<QComboBox>("ComboBox1")); // by name
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
     // The tree keeps the new order and the list shows it, with nothing selected.
-    QCOMPARE(databaseDescription(f->XMLDocument1), QString("2,Alpha,,|1,Beta,,|3,Zeta,,"));
+    QCOMPARE(databaseDescription(f.database()), QString("2,Alpha,,|1,Beta,,|3,Zeta,,"));
     QCOMPARE(f.roomLines(), QStringList({"2 Alpha ()", "1 Beta ()", "3 Zeta ()"}));
-    QCOMPARE(f->ListBox1->itemIndex(), -1);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), -1);
     QCOMPARE(f.roomFields(), QStringList(4));
     // A click on a room saves again (it orders the room's items), so the file gets its place back first.
     blocked.restore();
@@ -164,12 +164,12 @@ void FailedSavesTest::failedSaveInItemOrderingKeepsLinesInStep()
     f.clickItem(2);
     BlockedFile blocked(file);
     DialogScript::queueAnswer(ResultOk);
-    chooseNext(f->ComboBox2);
+    chooseNext(f.control<QComboBox>("ComboBox2"));
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
     QCOMPARE(f.itemLines(), QStringList({"2 Alpha ()", "1 Beta ()", "3 Zeta ()"}));
-    QCOMPARE(f->ItemCount, 3);
-    QCOMPARE(f->ListBox1->itemIndex(), 0);
-    QCOMPARE(f->ListBox2->itemIndex(), -1);
+    QCOMPARE(f->itemCount(), 3);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), 0);
+    QCOMPARE(f.control<ListBox>("ListBox2")->itemIndex(), -1);
     QCOMPARE(f.itemFields(), QStringList(4));
     blocked.restore();
     checkLinesAddressTheirElements(f, false);
@@ -188,7 +188,7 @@ void FailedSavesTest::failedOpenOrderingKeepsLinesInStep()
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
     QCOMPARE(f->CurrentFileName(), file);
     QCOMPARE(f.roomLines(), QStringList({"1 Beta ()", "2 Alpha ()", "3 Zeta ()"}));
-    QCOMPARE(f->RoomCount, 3);
+    QCOMPARE(f->roomCount(), 3);
     checkLinesAddressTheirElements(f, true);
     QCOMPARE(f.readFile(file), databaseText("3,Zeta,,|1,Beta,,|2,Alpha,,"));
 }
@@ -200,7 +200,7 @@ void FailedSavesTest::failedBackupLeavesTheDatabaseOpenUnordered()
     // A file where the backup folder should be.
     const QString blocker = f.writeFile("backup", "not a folder");
     const QString file = f.writeFile("db.xml", databaseText("3,Zeta,,|1,Beta,,"));
-    f->setStatusText(0, "before");
+    f.control<QLabel>("StatusPanel0")->setText("before");
     DialogScript::queueAnswer(ResultOk);
     f.openDatabase(file);
     QCOMPARE(
@@ -219,26 +219,26 @@ void FailedSavesTest::saveAsOverTheOpenFileNeverDestroysIt()
     const QString file = f.writeFile("db.xml", databaseText(kThreeRooms));
     f.openDatabase(file);
     const QByteArray onDisk = f.readFile(file);
-    const QString tree = databaseDescription(f->XMLDocument1);
+    const QString tree = databaseDescription(f.database());
     {
         // Room enough for an empty database, not for this one.
         FileSizeLimit limit(64);
         DialogScript::queueFileName(file);
         DialogScript::queueAnswer(ResultOk);
-        f->N16->trigger();
+        f.control<QAction>("N16")->trigger();
     }
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
     QCOMPARE(f.readFile(file), onDisk);
-    QCOMPARE(databaseDescription(f->XMLDocument1), tree);
+    QCOMPARE(databaseDescription(f.database()), tree);
     QCOMPARE(f->CurrentFileName(), file);
     // No temporary file is left; the open database's lock stands beside it.
     QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{".db.xml.vorsel-lock", "db.xml"}));
 
     // Without the limit, save as onto the open file writes the tree there.
-    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "Renamed");
+    f.database().setAttribute(f.database().room(1), Attribute::Name, "Renamed");
     DialogScript::queueFileName(file);
-    f->N16->trigger();
-    QCOMPARE(databaseDescription(f.readFile(file)), databaseDescription(f->XMLDocument1));
+    f.control<QAction>("N16")->trigger();
+    QCOMPARE(databaseDescription(f.readFile(file)), databaseDescription(f.database()));
     QVERIFY(f.readFile(file).contains("Renamed"));
     QCOMPARE(f.panel(0), ru("База данных была успешно сохранена"));
 }
@@ -253,7 +253,7 @@ void FailedSavesTest::failedCreateKeepsTheFileAndTheOpenDatabase()
         FileSizeLimit limit(4);
         DialogScript::queueFileName(file);
         DialogScript::queueAnswer(ResultOk);
-        f->N2->trigger();
+        f.control<QAction>("N2")->trigger();
     }
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
     QCOMPARE(f.readFile(file), onDisk);
@@ -264,7 +264,7 @@ void FailedSavesTest::failedCreateKeepsTheFileAndTheOpenDatabase()
 
     // Create replaces an existing file without a question, as designed.
     DialogScript::queueFileName(file);
-    f->N2->trigger();
+    f.control<QAction>("N2")->trigger();
     QCOMPARE(f.readFile(file), QByteArray("<baza/>\r\n"));
     QVERIFY(f.roomLines().isEmpty());
 }

@@ -59,16 +59,19 @@ void FileCommandsTest::createWritesTheEmptyDatabase()
     f.clickRoom(0);
     const QString path = f.path(QStringLiteral("new"));
     DialogScript::queueFileName(path);
-    f->N2->trigger();
+    f.control<QAction>("N2")->trigger();
     const QString created = path + QStringLiteral(".xml");
     QCOMPARE(f.readFile(created), kEmptyDatabase);
     QCOMPARE(f->CurrentFileName(), created);
-    QCOMPARE(f->SaveDialog1->fileName(), QString());
+    // The dialog forgets the name it gave: the next one starts empty.
+    DialogScript::queueFileCancel();
+    f.control<QAction>("N2")->trigger();
+    QCOMPARE(DialogScript::shownFileDialogs().last().initialFileName, QString());
     QVERIFY(f.roomLines().isEmpty());
     QVERIFY(f.itemLines().isEmpty());
     QCOMPARE(f.roomFields(), QStringList(4));
     QCOMPARE(f.itemFields(), QStringList(4));
-    QCOMPARE(f->RoomCount, 0);
+    QCOMPARE(f->roomCount(), 0);
     QCOMPARE(f.panel(0), ru("Новая база данных создана"));
     QCOMPARE(DialogScript::shownFileDialogs().last().title, ru("Создание новой базы данных xml"));
     QCOMPARE(f.unexpectedDialogs(), 0);
@@ -95,7 +98,7 @@ void FileCommandsTest::openListsOrderedRoomsAndSavesAtOnce()
     QCOMPARE(f->CurrentFileName(), path);
     QCOMPARE(f.roomLines(), QStringList({ru("10 Библиотека ()"), ru("20 Кабинет химии (второй этаж)")}));
     QCOMPARE(f.panel(0), ru("Упорядочивание кабинетов по номеру выполнено"));
-    QCOMPARE(f->RoomCount, 2);
+    QCOMPARE(f->roomCount(), 2);
     // Automatic saving wrote the new order at once, the library's items travelling with it.
     const QByteArray saved = f.readFile(path);
     QVERIFY(saved.startsWith(ru("<baza><room1 number=\"10\"").toUtf8()));
@@ -168,11 +171,11 @@ void FileCommandsTest::reopenDiscardsEdits()
     f->N9Click(); // manual saving, so the edit stays in memory only
     const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
     f.openDatabase(path);
-    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "changed");
+    f.database().setAttribute(f.database().room(1), Attribute::Name, "changed");
     f->RefillRoomList();
     QVERIFY(f.roomLines().first().contains(QStringLiteral("changed")));
     f.clickRoom(0);
-    f->N4->trigger();
+    f.control<QAction>("N4")->trigger();
     QCOMPARE(f.roomLines(), QStringList({ru("10 Библиотека ()"), ru("20 Кабинет химии (второй этаж)")}));
     QCOMPARE(f.roomFields(), QStringList(4));
     QCOMPARE(f.panel(0), ru("База данных открыта заново"));
@@ -184,9 +187,9 @@ void FileCommandsTest::saveWritesTheTree()
     f->N9Click();
     const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
     f.openDatabase(path);
-    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "A & <B>");
+    f.database().setAttribute(f.database().room(1), Attribute::Name, "A & <B>");
     QVERIFY(!f.readFile(path).contains("A &amp; &lt;B"));
-    f->N10->trigger();
+    f.control<QAction>("N10")->trigger();
     QVERIFY(f.readFile(path).contains("A &amp; &lt;B"));
     QCOMPARE(f.panel(0), ru("База данных была успешно сохранена"));
 }
@@ -200,22 +203,25 @@ void FileCommandsTest::saveAsSwitchesTheFile()
     const QByteArray oldContents = f.readFile(oldPath);
     f.clickRoom(1);
     const QStringList fields = f.roomFields();
-    f->XMLDocument1.setAttribute(f->XMLDocument1.room(1), Attribute::Name, "renamed");
+    f.database().setAttribute(f.database().room(1), Attribute::Name, "renamed");
     const QString newPath = f.path(QStringLiteral("copy.xml"));
     DialogScript::queueFileName(newPath);
-    f->N16->trigger();
+    f.control<QAction>("N16")->trigger();
     QCOMPARE(DialogScript::shownFileDialogs().last().title, ru("Сохранение базы данных xml"));
     QCOMPARE(f->CurrentFileName(), newPath);
-    QCOMPARE(f->SaveDialog2->fileName(), QString());
+    // The dialog forgets the name it gave: the next one starts empty.
+    DialogScript::queueFileCancel();
+    f.control<QAction>("N16")->trigger();
+    QCOMPARE(DialogScript::shownFileDialogs().last().initialFileName, QString());
     QVERIFY(f.readFile(newPath).contains("renamed"));
     QCOMPARE(f.readFile(oldPath), oldContents);
     QCOMPARE(f.panel(0), ru("База данных была успешно сохранена"));
     // Lists and fields are left as they were.
     QCOMPARE(f.roomLines().size(), 2);
     QCOMPARE(f.roomFields(), fields);
-    QVERIFY(f->XMLDocument1.isLoaded());
+    QVERIFY(f.database().isLoaded());
     // From now on saving goes to the new file.
-    f->XMLDocument1.setAttribute(f->XMLDocument1.room(2), Attribute::Name, "later");
+    f.database().setAttribute(f.database().room(2), Attribute::Name, "later");
     f->N10Click();
     QVERIFY(f.readFile(newPath).contains("later"));
     QCOMPARE(f.readFile(oldPath), oldContents);
@@ -239,16 +245,16 @@ void FileCommandsTest::closeWithAutosaveAsksNothing()
     MainWindowFixture f;
     f.openDatabase(f.writeFile(QStringLiteral("db.xml"), twoRooms()));
     f.clickRoom(0);
-    const int rooms = f->RoomCount;
+    const int rooms = f->roomCount();
     f.takeBoxTexts();
-    f->N17->trigger();
+    f.control<QAction>("N17")->trigger();
     QVERIFY(f.takeBoxTexts().isEmpty());
     QVERIFY(f->CurrentFileName().isEmpty());
-    QVERIFY(!f->XMLDocument1.isLoaded());
+    QVERIFY(!f.database().isLoaded());
     QVERIFY(f.roomLines().isEmpty());
     QVERIFY(f.itemLines().isEmpty());
     QCOMPARE(f.roomFields(), QStringList(4));
-    QCOMPARE(f->RoomCount, rooms);
+    QCOMPARE(f->roomCount(), rooms);
     QCOMPARE(f.panel(0), ru("База данных была успешно закрыта"));
     // With nothing open, saving only warns.
     DialogScript::queueAnswer(ResultOk);
@@ -286,7 +292,7 @@ void FileCommandsTest::closeWithoutAutosave()
     DialogScript::queueAnswer(answer);
     f->N17Click();
     QCOMPARE(f.takeBoxTexts(), QStringList(question));
-    QCOMPARE(f->DialogAnswer, answer);
+    QCOMPARE(f->dialogAnswer(), answer);
     QCOMPARE(f->CurrentFileName().isEmpty(), closes);
     QCOMPARE(f.roomLines(), closes ? QStringList() : lines);
     QCOMPARE(f.panel(0),
@@ -346,7 +352,7 @@ void FileCommandsTest::failedLoadReturnsToNoDatabase()
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
     QVERIFY2(boxes.first().contains(reason, Qt::CaseInsensitive), qPrintable(boxes.first()));
     QVERIFY(f->CurrentFileName().isEmpty());
-    QVERIFY(!f->XMLDocument1.isLoaded());
+    QVERIFY(!f.database().isLoaded());
     QVERIFY(f.roomLines().isEmpty());
     QVERIFY(f.itemLines().isEmpty());
     QCOMPARE(f.roomFields(), QStringList(4));
@@ -372,26 +378,26 @@ void FileCommandsTest::failedSaveKeepsTreeAndMessage()
     // The file's place is taken by a folder, so nothing can be written there.
     QVERIFY(QFile::remove(path));
     QVERIFY(QDir().mkdir(path));
-    f->setStatusText(0, QStringLiteral("before"));
-    const QByteArray tree = QByteArray::fromStdString(f->XMLDocument1.serialize());
+    f.control<QLabel>("StatusPanel0")->setText(QStringLiteral("before"));
+    const QByteArray tree = QByteArray::fromStdString(f.database().serialize());
     DialogScript::queueAnswer(ResultOk);
-    f->N10->trigger();
+    f.control<QAction>("N10")->trigger();
     const QStringList boxes = f.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
     QVERIFY2(boxes.last().contains(path), qPrintable(boxes.last()));
     QCOMPARE(f.panel(0), QStringLiteral("before"));
-    QCOMPARE(QByteArray::fromStdString(f->XMLDocument1.serialize()), tree);
+    QCOMPARE(QByteArray::fromStdString(f.database().serialize()), tree);
     QVERIFY(!onDisk.isEmpty());
 }
 
 void FileCommandsTest::shortcutsReachTheCommands()
 {
     MainWindowFixture f;
-    QCOMPARE(f->N2->shortcut(), QKeySequence(QKeySequence::New));
-    QCOMPARE(f->N3->shortcut(), QKeySequence(QKeySequence::Open));
-    QCOMPARE(f->N10->shortcut(), QKeySequence(QKeySequence::Save));
-    QCOMPARE(f->N16->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QCOMPARE(f.control<QAction>("N2")->shortcut(), QKeySequence(QKeySequence::New));
+    QCOMPARE(f.control<QAction>("N3")->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(f.control<QAction>("N10")->shortcut(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(f.control<QAction>("N16")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.form()));
     DialogScript::queueAnswer(ResultOk);

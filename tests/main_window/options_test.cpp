@@ -142,11 +142,11 @@ void OptionsTest::showFlagMessages()
 void OptionsTest::roomFlagWithoutDatabaseChangesOnlyMarkAndMessage()
 {
     MainWindowFixture f;
-    f->Edit1->setText(QStringLiteral("kept"));
-    f->N24->trigger();
-    QVERIFY(!f->N24->isChecked());
+    f.control<QLineEdit>("Edit1")->setText(QStringLiteral("kept"));
+    f.control<QAction>("N24")->trigger();
+    QVERIFY(!f.control<QAction>("N24")->isChecked());
     QCOMPARE(f.panel(0), ru("Показ номера в списке кабинетов отключен"));
-    QCOMPARE(f->Edit1->text(), QStringLiteral("kept"));
+    QCOMPARE(f.control<QLineEdit>("Edit1")->text(), QStringLiteral("kept"));
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
@@ -158,9 +158,9 @@ void OptionsTest::roomFlagRebuildsRoomListKeepingFields()
     f.clickItem(0);
     const QStringList roomFields = f.roomFields();
     const QStringList itemFields = f.itemFields();
-    f->N27->trigger();
+    f.control<QAction>("N27")->trigger();
     QCOMPARE(f.roomLines(), QStringList({QStringLiteral("1 Hall (big) - Ann"), QStringLiteral("2 Lab () - Cid")}));
-    QCOMPARE(f->ListBox1->itemIndex(), -1);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), -1);
     QVERIFY(f.itemLines().isEmpty());
     QCOMPARE(f.roomFields(), roomFields);
     QCOMPARE(f.itemFields(), itemFields);
@@ -173,11 +173,11 @@ void OptionsTest::itemFlagRebuildsItemsOfSelectedRoom()
     f.clickRoom(0);
     f.clickItem(1);
     const QStringList fields = f.itemFields();
-    f->N31->trigger();
-    f->N28->trigger();
+    f.control<QAction>("N31")->trigger();
+    f.control<QAction>("N28")->trigger();
     QCOMPARE(f.itemLines(), QStringList({QStringLiteral("Desk (oak) - Bob"), QStringLiteral("Lamp () ")}));
-    QCOMPARE(f->ListBox1->itemIndex(), 0);
-    QCOMPARE(f->ListBox2->itemIndex(), -1);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), 0);
+    QCOMPARE(f.control<ListBox>("ListBox2")->itemIndex(), -1);
     QCOMPARE(f.itemFields(), fields);
     QCOMPARE(f.roomLines().size(), 2);
 }
@@ -186,7 +186,7 @@ void OptionsTest::itemFlagWithoutSelectedRoomRebuildsNothing()
 {
     MainWindowFixture f;
     f.openDatabase(f.writeFile(QStringLiteral("db.xml"), fixture()));
-    f->N29->trigger();
+    f.control<QAction>("N29")->trigger();
     QVERIFY(f.itemLines().isEmpty());
     QCOMPARE(f.roomLines().size(), 2);
     QCOMPARE(f.panel(0), ru("Показ названия в списке инвентаря отключен"));
@@ -196,11 +196,11 @@ void OptionsTest::allFlagsOffGiveEmptyLines()
 {
     MainWindowFixture f;
     f.openDatabase(f.writeFile(QStringLiteral("db.xml"), fixture()));
-    for (QAction* item : {f->N24, f->N25, f->N26})
+    for (QAction* item : {f.control<QAction>("N24"), f.control<QAction>("N25"), f.control<QAction>("N26")})
         item->trigger();
     QCOMPARE(f.roomLines(), QStringList({QString(), QString()}));
     f.clickRoom(0);
-    for (QAction* item : {f->N28, f->N29, f->N30})
+    for (QAction* item : {f.control<QAction>("N28"), f.control<QAction>("N29"), f.control<QAction>("N30")})
         item->trigger();
     QCOMPARE(f.itemLines(), QStringList({QString(), QString()}));
 }

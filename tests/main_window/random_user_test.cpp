@@ -204,20 +204,20 @@ QString RandomUser::run()
 QString RandomUser::startEpisode(MainWindowFixture& f)
 {
     m_file = f.writeFile(QStringLiteral("random.xml"), kStartDatabase);
-    TForm5* welcome = f->Form5;
+    TForm5* welcome = f.window<TForm5>("Form5");
     if (!QTest::qWaitForWindowExposed(welcome))
         return QStringLiteral("the welcome window did not come up");
     // The About window opened from the welcome window stays open beside the main window.
     if (chance(50)) {
         note(QStringLiteral("welcome: About"));
-        clickThroughWindow(welcome->BitBtn4);
-        if (!QTest::qWaitForWindowExposed(f->Form2))
+        clickThroughWindow(vorsel::test::named<QPushButton>(welcome, "BitBtn4"));
+        if (!QTest::qWaitForWindowExposed(f.window<TForm2>("Form2")))
             return QStringLiteral("the About window did not come up");
     }
     note(QStringLiteral("welcome: apply, yes"));
     DialogScript::queueAnswer(ResultYes);
-    clickThroughWindow(welcome->Button1);
-    if (welcome->isVisible() || !f->N9->isChecked())
+    clickThroughWindow(vorsel::test::named<QPushButton>(welcome, "Button1"));
+    if (welcome->isVisible() || !f.control<QAction>("N9")->isChecked())
         return QStringLiteral("the welcome window did not close with automatic saving on");
     note(QStringLiteral("open database"));
     f.openDatabase(m_file);
@@ -286,11 +286,11 @@ void RandomUser::step(MainWindowFixture& f)
     topUpAnswers();
     // A person works in any window on screen; clicks on a disabled one come to nothing, as on the desktop.
     QList<void (RandomUser::*)(MainWindowFixture&)> windows{&RandomUser::mainWindowStep};
-    if (f->Form4->isVisible())
+    if (f.window<TForm4>("Form4")->isVisible())
         windows << &RandomUser::searchWindowStep << &RandomUser::searchWindowStep;
-    if (f->Form3->isVisible())
+    if (f.window<TForm3>("Form3")->isVisible())
         windows << &RandomUser::moveWindowStep << &RandomUser::moveWindowStep;
-    if (f->Form2->isVisible())
+    if (f.window<TForm2>("Form2")->isVisible())
         windows << &RandomUser::aboutWindowStep;
     (this->*windows[below(int(windows.size()))])(f);
     QApplication::processEvents();
@@ -304,23 +304,23 @@ void RandomUser::mainWindowStep(MainWindowFixture& f)
     case 0:
     case 1:
     case 2:
-        clickLineThroughWindow(w.ListBox1, QStringLiteral("room"));
+        clickLineThroughWindow(vorsel::test::named<ListBox>(&w, "ListBox1"), QStringLiteral("room"));
         if (enabled)
             m_roomFieldsTyped = m_itemFieldsTyped = false;
         break;
     case 3:
     case 4:
-        clickLineThroughWindow(w.ListBox2, QStringLiteral("item"));
+        clickLineThroughWindow(vorsel::test::named<ListBox>(&w, "ListBox2"), QStringLiteral("item"));
         if (enabled)
             m_itemFieldsTyped = false;
         break;
     case 5:
-        doubleClickLineThroughWindow(chance(50) ? w.ListBox1 : w.ListBox2, QStringLiteral("main list"));
+        doubleClickLineThroughWindow(chance(50) ? vorsel::test::named<ListBox>(&w, "ListBox1") : vorsel::test::named<ListBox>(&w, "ListBox2"), QStringLiteral("main list"));
         break;
     case 6:
     case 7:
         if (enabled) {
-            QLineEdit* const edits[] = {w.Edit1, w.Edit2, w.Edit3, w.Edit4, w.Edit5, w.Edit6, w.Edit7, w.Edit8};
+            QLineEdit* const edits[] = {vorsel::test::named<QLineEdit>(&w, "Edit1"), vorsel::test::named<QLineEdit>(&w, "Edit2"), vorsel::test::named<QLineEdit>(&w, "Edit3"), vorsel::test::named<QLineEdit>(&w, "Edit4"), vorsel::test::named<QLineEdit>(&w, "Edit5"), vorsel::test::named<QLineEdit>(&w, "Edit6"), vorsel::test::named<QLineEdit>(&w, "Edit7"), vorsel::test::named<QLineEdit>(&w, "Edit8")};
             const int field = below(8);
             if (chance(20))
                 pasteInto(edits[field]);
@@ -332,13 +332,13 @@ void RandomUser::mainWindowStep(MainWindowFixture& f)
     case 8:
     case 9:
     case 10: {
-        QPushButton* const buttons[] = {w.Button1, w.Button2, w.Button3, w.Button4, w.Button5, w.Button6};
+        QPushButton* const buttons[] = {vorsel::test::named<QPushButton>(&w, "Button1"), vorsel::test::named<QPushButton>(&w, "Button2"), vorsel::test::named<QPushButton>(&w, "Button3"), vorsel::test::named<QPushButton>(&w, "Button4"), vorsel::test::named<QPushButton>(&w, "Button5"), vorsel::test::named<QPushButton>(&w, "Button6")};
         press(buttons[below(6)]);
         break;
     }
     case 11:
         if (enabled) {
-            QAction* const entries[] = {w.N6, w.N7, w.N15, w.N19};
+            QAction* const entries[] = {vorsel::test::named<QAction>(&w, "N6"), vorsel::test::named<QAction>(&w, "N7"), vorsel::test::named<QAction>(&w, "N15"), vorsel::test::named<QAction>(&w, "N19")};
             QAction* entry = entries[below(4)];
             note(QStringLiteral("menu %1 (search)").arg(entry->objectName()));
             entry->trigger();
@@ -347,7 +347,7 @@ void RandomUser::mainWindowStep(MainWindowFixture& f)
         break;
     case 12:
         if (enabled) {
-            QAction* const entries[] = {w.N18, w.N12, w.English1};
+            QAction* const entries[] = {vorsel::test::named<QAction>(&w, "N18"), vorsel::test::named<QAction>(&w, "N12"), vorsel::test::named<QAction>(&w, "English1")};
             QAction* entry = entries[below(3)];
             note(QStringLiteral("menu %1").arg(entry->objectName()));
             entry->trigger();
@@ -355,7 +355,7 @@ void RandomUser::mainWindowStep(MainWindowFixture& f)
         break;
     case 13:
         if (enabled) {
-            QComboBox* chooser = chance(50) ? w.ComboBox1 : w.ComboBox2;
+            QComboBox* chooser = chance(50) ? vorsel::test::named<QComboBox>(&w, "ComboBox1") : vorsel::test::named<QComboBox>(&w, "ComboBox2");
             const Qt::Key key = chance(50) ? Qt::Key_Down : Qt::Key_Up;
             note(QStringLiteral("order chooser %1 %2").arg(chooser->objectName(), key == Qt::Key_Down ? "down" : "up"));
             QTest::keyClick(chooser, key);
@@ -366,32 +366,32 @@ void RandomUser::mainWindowStep(MainWindowFixture& f)
 
 void RandomUser::searchWindowStep(MainWindowFixture& f)
 {
-    TForm4& w = *f->Form4;
+    TForm4& w = *f.window<TForm4>("Form4");
     const bool enabled = w.isEnabled();
     switch (below(10)) {
     case 0:
         if (enabled) {
             const QString query = QString::fromUtf8(kQueries[below(int(std::size(kQueries)))]);
             note(QStringLiteral("search for \"%1\"").arg(query));
-            w.Edit1->clear();
+            vorsel::test::named<QLineEdit>(&w, "Edit1")->clear();
             for (const QChar character : query)
-                QTest::sendKeyEvent(QTest::Click, w.Edit1, Qt::Key_unknown, QString(character), Qt::NoModifier);
-            clickThroughWindow(w.Button1);
+                QTest::sendKeyEvent(QTest::Click, vorsel::test::named<QLineEdit>(&w, "Edit1"), Qt::Key_unknown, QString(character), Qt::NoModifier);
+            clickThroughWindow(vorsel::test::named<QPushButton>(&w, "Button1"));
         }
         break;
     case 1:
     case 2:
-        clickLineThroughWindow(w.ListBox1, QStringLiteral("hit"));
+        clickLineThroughWindow(vorsel::test::named<ListBox>(&w, "ListBox1"), QStringLiteral("hit"));
         if (enabled)
             m_foundFieldsTyped = false;
         break;
     case 3:
-        doubleClickLineThroughWindow(w.ListBox1, QStringLiteral("hit"));
+        doubleClickLineThroughWindow(vorsel::test::named<ListBox>(&w, "ListBox1"), QStringLiteral("hit"));
         break;
     case 4:
     case 5:
         if (enabled) {
-            QLineEdit* const edits[] = {w.Edit5, w.Edit6, w.Edit7, w.Edit8};
+            QLineEdit* const edits[] = {vorsel::test::named<QLineEdit>(&w, "Edit5"), vorsel::test::named<QLineEdit>(&w, "Edit6"), vorsel::test::named<QLineEdit>(&w, "Edit7"), vorsel::test::named<QLineEdit>(&w, "Edit8")};
             QLineEdit* edit = edits[below(4)];
             if (chance(20))
                 pasteInto(edit);
@@ -402,35 +402,35 @@ void RandomUser::searchWindowStep(MainWindowFixture& f)
         break;
     case 6:
     case 7:
-        press(chance(50) ? w.Button2 : w.Button4);
+        press(chance(50) ? vorsel::test::named<QPushButton>(&w, "Button2") : vorsel::test::named<QPushButton>(&w, "Button4"));
         break;
     case 8:
         note(QStringLiteral("close the search window"));
         closeByTitleBar(&w);
         break;
     case 9:
-        press(w.Button1);
+        press(vorsel::test::named<QPushButton>(&w, "Button1"));
         break;
     }
 }
 
 void RandomUser::moveWindowStep(MainWindowFixture& f)
 {
-    TForm3& w = *f->Form3;
+    TForm3& w = *f.window<TForm3>("Form3");
     switch (below(6)) {
     case 0:
     case 1:
-        clickLineThroughWindow(w.ListBox1, QStringLiteral("target room"));
+        clickLineThroughWindow(vorsel::test::named<ListBox>(&w, "ListBox1"), QStringLiteral("target room"));
         break;
     case 2:
     case 3:
-        for (QPushButton* ok : {w.Button1, w.Button3, w.Button4}) {
+        for (QPushButton* ok : {vorsel::test::named<QPushButton>(&w, "Button1"), vorsel::test::named<QPushButton>(&w, "Button3"), vorsel::test::named<QPushButton>(&w, "Button4")}) {
             if (!ok->isHidden())
                 press(ok);
         }
         break;
     case 4:
-        press(w.Button2);
+        press(vorsel::test::named<QPushButton>(&w, "Button2"));
         break;
     case 5:
         note(QStringLiteral("close the move window"));
@@ -442,10 +442,10 @@ void RandomUser::moveWindowStep(MainWindowFixture& f)
 void RandomUser::aboutWindowStep(MainWindowFixture& f)
 {
     if (chance(50)) {
-        press(f->Form2->Button1);
+        press(f.control<QPushButton>("Form2", "Button1"));
     } else {
         note(QStringLiteral("close the About window"));
-        closeByTitleBar(f->Form2);
+        closeByTitleBar(f.window<TForm2>("Form2"));
     }
 }
 
@@ -459,11 +459,11 @@ QString RandomUser::check(MainWindowFixture& f)
 
     // The window in front holds the one that opened it disabled.
     TForm1& w = f.form();
-    if (f->Form4->isVisible() && w.isEnabled())
+    if (f.window<TForm4>("Form4")->isVisible() && w.isEnabled())
         return QStringLiteral("the main window is enabled while the search window is open");
-    if (f->Form3->isVisible() && w.OpenerWindow == 1 && w.isEnabled())
+    if (f.window<TForm3>("Form3")->isVisible() && w.OpenerWindow == 1 && w.isEnabled())
         return QStringLiteral("the main window is enabled while the move window it opened is open");
-    if (f->Form3->isVisible() && w.OpenerWindow == 4 && f->Form4->isEnabled())
+    if (f.window<TForm3>("Form3")->isVisible() && w.OpenerWindow == 4 && f.window<TForm4>("Form4")->isEnabled())
         return QStringLiteral("the search window is enabled while the move window it opened is open");
 
     QString failure = checkMainWindow(f);
@@ -484,19 +484,19 @@ QString RandomUser::checkMainWindow(MainWindowFixture& f)
     QStringList expected;
     for (Element room : rooms)
         expected << q(listLine(w.roomLineOptions(), room));
-    if (linesOf(w.ListBox1) != expected)
-        return QStringLiteral("room lines %1, rooms %2").arg(describe(linesOf(w.ListBox1)), describe(expected));
-    if (f->Form3->isVisible() && moveLines(*f->Form3) != expected)
-        return QStringLiteral("move lines %1, rooms %2").arg(describe(moveLines(*f->Form3)), describe(expected));
+    if (linesOf(vorsel::test::named<ListBox>(&w, "ListBox1")) != expected)
+        return QStringLiteral("room lines %1, rooms %2").arg(describe(linesOf(vorsel::test::named<ListBox>(&w, "ListBox1"))), describe(expected));
+    if (f.window<TForm3>("Form3")->isVisible() && moveLines(*f.window<TForm3>("Form3")) != expected)
+        return QStringLiteral("move lines %1, rooms %2").arg(describe(moveLines(*f.window<TForm3>("Form3"))), describe(expected));
 
-    const int room = w.ListBox1->itemIndex();
+    const int room = vorsel::test::named<ListBox>(&w, "ListBox1")->itemIndex();
     const QStringList roomFields = f.roomFields();
     if (room >= 0 && !m_roomFieldsTyped && roomFields != attributesOf(rooms[room]))
         return QStringLiteral("room line %1 selected, its fields show %2").arg(room).arg(describe(roomFields));
 
     if (room < 0) {
-        if (w.ListBox2->count() > 0)
-            return QStringLiteral("item lines %1 with no room selected").arg(describe(linesOf(w.ListBox2)));
+        if (vorsel::test::named<ListBox>(&w, "ListBox2")->count() > 0)
+            return QStringLiteral("item lines %1 with no room selected").arg(describe(linesOf(vorsel::test::named<ListBox>(&w, "ListBox2"))));
         return QString();
     }
     std::vector<Element> items;
@@ -505,12 +505,12 @@ QString RandomUser::checkMainWindow(MainWindowFixture& f)
     QStringList expectedItems;
     for (Element item : items)
         expectedItems << q(listLine(w.itemLineOptions(), item));
-    if (linesOf(w.ListBox2) != expectedItems) {
+    if (linesOf(vorsel::test::named<ListBox>(&w, "ListBox2")) != expectedItems) {
         return QStringLiteral("room line %1 selected, item lines %2, its items %3")
             .arg(room)
-            .arg(describe(linesOf(w.ListBox2)), describe(expectedItems));
+            .arg(describe(linesOf(vorsel::test::named<ListBox>(&w, "ListBox2"))), describe(expectedItems));
     }
-    const int item = w.ListBox2->itemIndex();
+    const int item = vorsel::test::named<ListBox>(&w, "ListBox2")->itemIndex();
     const QStringList itemFields = f.itemFields();
     if (item >= 0 && !m_itemFieldsTyped && itemFields != attributesOf(items[item]))
         return QStringLiteral("item line %1 selected, its fields show %2").arg(item).arg(describe(itemFields));
@@ -519,28 +519,28 @@ QString RandomUser::checkMainWindow(MainWindowFixture& f)
 
 QString RandomUser::checkSearchWindow(MainWindowFixture& f)
 {
-    TForm4& w = *f->Form4;
+    TForm4& w = *f.window<TForm4>("Form4");
     if (!w.isVisible())
         return QString();
     TForm1& main = f.form();
     InventoryDatabase& database = main.XMLDocument1;
     // A window opened anew shows no hits, whatever the last search found.
-    const int hits = w.ListBox1->count();
-    const int found = w.LastResultIndex + 1;
-    if ((hits != 0 && hits != found) || int(w.ResultRooms.size()) != found || int(w.ResultItems.size()) != found)
+    const int hits = vorsel::test::named<ListBox>(&w, "ListBox1")->count();
+    const int found = w.lastResultIndex() + 1;
+    if ((hits != 0 && hits != found) || int(w.resultRooms().size()) != found || int(w.resultItems().size()) != found)
         return QStringLiteral("%1 hit lines for %2 hits").arg(hits).arg(found);
-    const int selected = w.ListBox1->itemIndex();
+    const int selected = vorsel::test::named<ListBox>(&w, "ListBox1")->itemIndex();
     for (int i = 0; i < hits; ++i) {
-        const Element room = database.findChild(database.root(), "room" + std::to_string(w.ResultRooms[i]));
-        const Element item = database.findChild(room, "object" + std::to_string(w.ResultItems[i]));
+        const Element room = database.findChild(database.root(), "room" + std::to_string(w.resultRooms()[i]));
+        const Element item = database.findChild(room, "object" + std::to_string(w.resultItems()[i]));
         if (!item)
             return QStringLiteral("hit line %1 addresses no item (%2.%3)")
                 .arg(i)
-                .arg(w.ResultRooms[i])
-                .arg(w.ResultItems[i]);
+                .arg(w.resultRooms()[i])
+                .arg(w.resultItems()[i]);
         const QString line = q(listLine(main.itemLineOptions(), item));
-        if (w.ListBox1->item(i)->text() != line)
-            return QStringLiteral("hit line %1 \"%2\" addresses \"%3\"").arg(i).arg(w.ListBox1->item(i)->text(), line);
+        if (vorsel::test::named<ListBox>(&w, "ListBox1")->item(i)->text() != line)
+            return QStringLiteral("hit line %1 \"%2\" addresses \"%3\"").arg(i).arg(vorsel::test::named<ListBox>(&w, "ListBox1")->item(i)->text(), line);
         if (i == selected && !m_foundFieldsTyped) {
             const QStringList expected
                 = QStringList{attributesOf(room).value(0) + QLatin1Char(' ') + attributesOf(room).value(1)}
@@ -560,9 +560,9 @@ QString RandomUser::checkFile(MainWindowFixture& f)
     } catch (const std::exception& error) {
         return QStringLiteral("the file does not open: ") + QString::fromUtf8(error.what());
     }
-    if (onDisk.serialize() != f->XMLDocument1.serialize()) {
+    if (onDisk.serialize() != f.database().serialize()) {
         return QStringLiteral("the file holds %1\nthe tree holds %2")
-            .arg(q(onDisk.serialize()), q(f->XMLDocument1.serialize()));
+            .arg(q(onDisk.serialize()), q(f.database().serialize()));
     }
     return QString();
 }

@@ -26,8 +26,8 @@ void loseRoomSelection(MainWindowFixture& fixture)
     fixture.openDatabase(fixture.writeFile(kDatabaseName, databaseText(kRooms)));
     fixture.clickRoom(0);
     fixture.clickItem(1);
-    fixture->ListBox1->setItemIndex(-1);
-    QCOMPARE(fixture->ListBox2->itemIndex(), 1);
+    fixture.control<ListBox>("ListBox1")->setItemIndex(-1);
+    QCOMPARE(fixture.control<ListBox>("ListBox2")->itemIndex(), 1);
     fixture.takeBoxTexts();
 }
 
@@ -48,11 +48,10 @@ void RoomSelectionGuardTest::itemListRefillWithoutRoom()
 {
     MainWindowFixture f;
     loseRoomSelection(f);
-    f->ItemCount = 5;
     f->RefillItemList();
     QCOMPARE(f.itemLines(), QStringList());
-    QCOMPARE(f->ItemCount, 0);
-    QCOMPARE(databaseDescription(f->XMLDocument1), kRooms);
+    QCOMPARE(f->itemCount(), 0);
+    QCOMPARE(databaseDescription(f.database()), kRooms);
 }
 
 void RoomSelectionGuardTest::itemClickWithoutRoom()
@@ -62,7 +61,7 @@ void RoomSelectionGuardTest::itemClickWithoutRoom()
     QCOMPARE(f.itemFields(), QStringList({"2", "b", "", ""}));
     f->ListBox2Click();
     QCOMPARE(f.itemFields(), QStringList(4));
-    QCOMPARE(databaseDescription(f->XMLDocument1), kRooms);
+    QCOMPARE(databaseDescription(f.database()), kRooms);
 }
 
 void RoomSelectionGuardTest::itemCommandWithoutRoom_data()
@@ -79,7 +78,7 @@ void RoomSelectionGuardTest::itemCommandWithoutRoom()
     QFETCH(QString, warning);
     MainWindowFixture f;
     loseRoomSelection(f);
-    checkRefusal(f, remove ? f->Button6 : f->Button2, kDatabaseName, {ResultOk}, {int(BoxButtons::Ok)}, {warning});
+    checkRefusal(f, remove ? f.control<QPushButton>("Button6") : f.control<QPushButton>("Button2"), kDatabaseName, {ResultOk}, {int(BoxButtons::Ok)}, {warning});
 }
 
 void RoomSelectionGuardTest::itemCommandAfterTheRoomsItemsMoved()
@@ -88,16 +87,16 @@ void RoomSelectionGuardTest::itemCommandAfterTheRoomsItemsMoved()
     // item to work on.
     MainWindowFixture f;
     f.openDatabase(f.writeFile(kDatabaseName, databaseText(kRooms)));
-    doubleClickLine(f->ListBox1, 0);
-    QVERIFY(f->Form3->isVisible());
-    clickLine(f->Form3->ListBox1, 1);
-    QTest::mouseClick(f->Form3->Button1, Qt::LeftButton);
+    doubleClickLine(f.control<ListBox>("ListBox1"), 0);
+    QVERIFY(f.window<TForm3>("Form3")->isVisible());
+    clickLine(f.control<ListBox>("Form3", "ListBox1"), 1);
+    QTest::mouseClick(f.control<QPushButton>("Form3", "Button1"), Qt::LeftButton);
     QCOMPARE(f.itemLines(), QStringList());
-    QCOMPARE(f->ListBox1->itemIndex(), 0);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), 0);
     f->ListBox2Click();
-    checkRefusal(f, f->Button2, kDatabaseName, {ResultOk}, {int(BoxButtons::Ok)},
+    checkRefusal(f, f.control<QPushButton>("Button2"), kDatabaseName, {ResultOk}, {int(BoxButtons::Ok)},
                  {ru("Выберете редактируемый элемент")});
-    QCOMPARE(databaseDescription(f->XMLDocument1), QStringLiteral("1,A,,|2,B,,:1,a,,;2,b,,"));
+    QCOMPARE(databaseDescription(f.database()), QStringLiteral("1,A,,|2,B,,:1,a,,;2,b,,"));
 }
 
 QTEST_MAIN(RoomSelectionGuardTest)

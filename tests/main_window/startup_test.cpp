@@ -46,10 +46,10 @@ void StartupTest::createsFiveWindowsOnlyMainShown()
         QWidget* window;
         const char* name;
         const char* caption;
-    } others[] = {{f->Form2, "Form2", "О программе"},
-                  {f->Form3, "Form3", "Перемещение элементов"},
-                  {f->Form4, "Form4", "Поиск"},
-                  {f->Form5, "Form5", "Окно приветствия"}};
+    } others[] = {{f.window<TForm2>("Form2"), "Form2", "О программе"},
+                  {f.window<TForm3>("Form3"), "Form3", "Перемещение элементов"},
+                  {f.window<TForm4>("Form4"), "Form4", "Поиск"},
+                  {f.window<TForm5>("Form5"), "Form5", "Окно приветствия"}};
     for (const auto& other : others) {
         QVERIFY(other.window);
         QCOMPARE(other.window->objectName(), QString::fromLatin1(other.name));
@@ -59,8 +59,8 @@ void StartupTest::createsFiveWindowsOnlyMainShown()
     }
     QVERIFY(f->isVisible());
     QVERIFY(f->CurrentFileName().isEmpty());
-    QCOMPARE(f->ListBox1->count(), 0);
-    QCOMPARE(f->ListBox2->count(), 0);
+    QCOMPARE(f.control<ListBox>("ListBox1")->count(), 0);
+    QCOMPARE(f.control<ListBox>("ListBox2")->count(), 0);
 }
 
 void StartupTest::controlsCarryTheirNamesAndCaptions()
@@ -137,8 +137,8 @@ void StartupTest::controlsCarryTheirNamesAndCaptions()
     }
     for (const char* name : {"N1", "N5", "N8", "N11", "N13", "N22", "N23"})
         QVERIFY2(f->findChild<QMenu*>(QString::fromLatin1(name)), name);
-    QCOMPARE(f->N1->title(), QString::fromUtf8("Базы данных"));
-    QCOMPARE(f->N22->title(), QString::fromUtf8("Список кабинетов"));
+    QCOMPARE(f.control<QMenu>("N1")->title(), QString::fromUtf8("Базы данных"));
+    QCOMPARE(f.control<QMenu>("N22")->title(), QString::fromUtf8("Список кабинетов"));
     QCOMPARE(f->centralWidget()->width(), 705);
 }
 
@@ -149,9 +149,9 @@ void StartupTest::optionsStartAtTheirDesignedStates()
     {
         QAction* item;
         bool checked;
-    } options[] = {{f->N21, true},  {f->N9, true},   {f->N20, false},     {f->N24, true}, {f->N25, true},
-                   {f->N26, true},  {f->N27, false}, {f->N28, true},      {f->N29, true}, {f->N30, true},
-                   {f->N31, false}, {f->N12, true},  {f->English1, false}};
+    } options[] = {{f.control<QAction>("N21"), true},  {f.control<QAction>("N9"), true},   {f.control<QAction>("N20"), false},     {f.control<QAction>("N24"), true}, {f.control<QAction>("N25"), true},
+                   {f.control<QAction>("N26"), true},  {f.control<QAction>("N27"), false}, {f.control<QAction>("N28"), true},      {f.control<QAction>("N29"), true}, {f.control<QAction>("N30"), true},
+                   {f.control<QAction>("N31"), false}, {f.control<QAction>("N12"), true},  {f.control<QAction>("English1"), false}};
     for (const auto& option : options) {
         QVERIFY(option.item->isCheckable());
         QCOMPARE(option.item->isChecked(), option.checked);
@@ -164,27 +164,28 @@ void StartupTest::statusBarStartsWithDesignedPanels()
     QCOMPARE(f.panel(0), QString());
     QCOMPARE(f.panel(1), QString::fromUtf8("Авто-сохранение"));
     QCOMPARE(f.panel(2), QString::fromUtf8("Резервное копирование отключено"));
-    QCOMPARE(f->StatusPanels[1]->width(), 106);
-    QCOMPARE(f->StatusPanels[2]->width(), 200);
-    QVERIFY(f->StatusPanels[3]->width() >= 70);
+    QCOMPARE(f.control<QLabel>("StatusPanel1")->width(), 106);
+    QCOMPARE(f.control<QLabel>("StatusPanel2")->width(), 200);
+    QVERIFY(f.control<QLabel>("StatusPanel3")->width() >= 70);
     // The panels stand side by side inside the window, none covering another; the message panel takes what is left.
     int left = 0;
-    for (QLabel* panel : f->StatusPanels) {
+    for (int i = 0; i < 4; ++i) {
+        QLabel* panel = f.control<QLabel>(QStringLiteral("StatusPanel%1").arg(i));
         const QRect area(panel->mapTo(f.operator->(), QPoint(0, 0)), panel->size());
         QVERIFY2(area.left() >= left, qPrintable(panel->objectName()));
         left = area.right() + 1;
     }
     QVERIFY(left <= 705);
-    QVERIFY(f->StatusPanels[0]->width() >= 300);
-    QVERIFY(f->StatusPanels[0]->alignment() & Qt::AlignLeft);
-    QVERIFY(f->StatusPanels[1]->alignment() & Qt::AlignHCenter);
+    QVERIFY(f.control<QLabel>("StatusPanel0")->width() >= 300);
+    QVERIFY(f.control<QLabel>("StatusPanel0")->alignment() & Qt::AlignLeft);
+    QVERIFY(f.control<QLabel>("StatusPanel1")->alignment() & Qt::AlignHCenter);
 }
 
 void StartupTest::clockWritesTheTime()
 {
     MainWindowFixture f;
-    QCOMPARE(f->Timer1->interval(), 1000);
-    QVERIFY(f->Timer1->isActive());
+    QCOMPARE(f.control<QTimer>("Timer1")->interval(), 1000);
+    QVERIFY(f.control<QTimer>("Timer1")->isActive());
     Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
     f->Timer1Timer();
     QVERIFY2(f.panel(3).contains(QStringLiteral("9:07:02")), qPrintable(f.panel(3)));
@@ -196,8 +197,8 @@ void StartupTest::clockWritesTheTime()
 void StartupTest::helpDoesNothing()
 {
     MainWindowFixture f;
-    f->setStatusText(0, QStringLiteral("before"));
-    f->N14->trigger();
+    f.control<QLabel>("StatusPanel0")->setText(QStringLiteral("before"));
+    f.control<QAction>("N14")->trigger();
     QCOMPARE(f.panel(0), QStringLiteral("before"));
     QVERIFY(f->isEnabled());
     QCOMPARE(f.unexpectedDialogs(), 0);
@@ -206,24 +207,23 @@ void StartupTest::helpDoesNothing()
 void StartupTest::aboutDisablesTheMainWindowUntilClosed()
 {
     MainWindowFixture f;
-    f->N18->trigger();
-    QCOMPARE(f->OpenerWindow, 1);
+    f.control<QAction>("N18")->trigger();
     QVERIFY(!f->isEnabled());
-    QVERIFY(f->Form2->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(f->Form2));
+    QVERIFY(f.window<TForm2>("Form2")->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(f.window<TForm2>("Form2")));
 
     // A click on the disabled main window reaches nothing: "Добавить" would warn that no database is open.
     QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      f->Button3->mapTo(f.operator->(), f->Button3->rect().center()));
+                      f.control<QPushButton>("Button3")->mapTo(f.operator->(), f.control<QPushButton>("Button3")->rect().center()));
     QCOMPARE(f.takeBoxTexts(), QStringList());
     // Nor does its title bar's close button: the exit steps would run behind the About window.
     f->windowHandle()->close();
     QVERIFY(f->isVisible());
 
     // The About window takes the user's click although its opener is disabled.
-    QTest::mouseClick(f->Form2->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      f->Form2->Button1->mapTo(f->Form2, f->Form2->Button1->rect().center()));
-    QVERIFY(!f->Form2->isVisible());
+    QTest::mouseClick(f.window<TForm2>("Form2")->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      f.control<QPushButton>("Form2", "Button1")->mapTo(f.window<TForm2>("Form2"), f.control<QPushButton>("Form2", "Button1")->rect().center()));
+    QVERIFY(!f.window<TForm2>("Form2")->isVisible());
     QVERIFY(f->isEnabled());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }

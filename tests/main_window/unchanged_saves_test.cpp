@@ -105,7 +105,7 @@ void UnchangedSavesTest::commands_data()
 
     // Commands that leave the tree as it is.
     QTest::newRow("open") << orderedDatabase() << nothing << open << false << roomsByNumber;
-    QTest::newRow("reopen") << orderedDatabase() << open << Step([](MainWindowFixture& f) { f->N4->trigger(); })
+    QTest::newRow("reopen") << orderedDatabase() << open << Step([](MainWindowFixture& f) { f.control<QAction>("N4")->trigger(); })
                             << false << ru("База данных открыта заново");
     QTest::newRow("room click") << orderedDatabase() << open << Step([](MainWindowFixture& f) { f.clickRoom(1); })
                                 << false << itemsByNumber;
@@ -113,16 +113,16 @@ void UnchangedSavesTest::commands_data()
         << orderedDatabase() << openAndPickRoom << Step([](MainWindowFixture& f) { f.clickRoom(0); }) << false
         << itemsByNumber;
     QTest::newRow("rooms ordered by name")
-        << orderedDatabase() << open << Step([](MainWindowFixture& f) { chooseNext(f->ComboBox1); }) << false
+        << orderedDatabase() << open << Step([](MainWindowFixture& f) { chooseNext(f.control<QComboBox>("ComboBox1")); }) << false
         << ru("Упорядочивание кабинетов по алфавиту выполнено");
     QTest::newRow("items ordered by name")
-        << orderedDatabase() << openAndPickRoom << Step([](MainWindowFixture& f) { chooseNext(f->ComboBox2); }) << false
+        << orderedDatabase() << openAndPickRoom << Step([](MainWindowFixture& f) { chooseNext(f.control<QComboBox>("ComboBox2")); }) << false
         << ru("Упорядочивание элементов по алфавиту выполнено");
     QTest::newRow("room applied unchanged")
-        << orderedDatabase() << openAndPickRoom << Step([](MainWindowFixture& f) { clickThroughWindow(f->Button1); })
+        << orderedDatabase() << openAndPickRoom << Step([](MainWindowFixture& f) { clickThroughWindow(f.control<QPushButton>("Button1")); })
         << false << edited;
     QTest::newRow("item applied unchanged")
-        << orderedDatabase() << openAndPickItem << Step([](MainWindowFixture& f) { clickThroughWindow(f->Button2); })
+        << orderedDatabase() << openAndPickItem << Step([](MainWindowFixture& f) { clickThroughWindow(f.control<QPushButton>("Button2")); })
         << false << edited;
 
     // Commands that change it, or that the user asked to write.
@@ -131,19 +131,19 @@ void UnchangedSavesTest::commands_data()
     QTest::newRow("room applied with a new name")
         << orderedDatabase() << openAndPickRoom << Step([](MainWindowFixture& f) {
                f.typeRoomFields({"1", "Z", "a", "a"});
-               clickThroughWindow(f->Button1);
+               clickThroughWindow(f.control<QPushButton>("Button1"));
            })
         << true << edited;
     QTest::newRow("item deleted") << orderedDatabase() << openAndPickItem << Step([](MainWindowFixture& f) {
         DialogScript::queueAnswer(ResultYes);
-        clickThroughWindow(f->Button6);
+        clickThroughWindow(f.control<QPushButton>("Button6"));
         f.takeBoxTexts(); // the question
     }) << true << ru("Элемент удален");
-    QTest::newRow("save") << orderedDatabase() << open << Step([](MainWindowFixture& f) { f->N10->trigger(); }) << true
+    QTest::newRow("save") << orderedDatabase() << open << Step([](MainWindowFixture& f) { f.control<QAction>("N10")->trigger(); }) << true
                           << ru("База данных была успешно сохранена");
     QTest::newRow("save as onto the same file") << orderedDatabase() << open << Step([](MainWindowFixture& f) {
         DialogScript::queueFileName(f.path(QStringLiteral("db.xml")));
-        f->N16->trigger();
+        f.control<QAction>("N16")->trigger();
     }) << true << ru("База данных была успешно сохранена");
 }
 
@@ -170,7 +170,7 @@ void UnchangedSavesTest::commands()
     const FileIdentity after = FileIdentity::of(path);
     QCOMPARE(!(after == identity), writes);
     // Whatever was written is the tree.
-    QCOMPARE(after.bytes, QByteArray::fromStdString(f->XMLDocument1.serialize()));
+    QCOMPARE(after.bytes, QByteArray::fromStdString(f.database().serialize()));
     if (!writes && !rooms.isEmpty())
         QCOMPARE(f.roomLines(), rooms);
 }
@@ -184,23 +184,23 @@ void UnchangedSavesTest::readOnlyDatabaseBrowsesUntilTheFirstChange()
     const FileIdentity identity = FileIdentity::of(path);
 
     f.openDatabase(path);
-    chooseNext(f->ComboBox1);
+    chooseNext(f.control<QComboBox>("ComboBox1"));
     f.clickRoom(1);
     f.clickRoom(0);
     f.clickItem(1);
-    clickThroughWindow(f->Button2);
+    clickThroughWindow(f.control<QPushButton>("Button2"));
     QCOMPARE(f.takeBoxTexts(), QStringList());
     QCOMPARE(f.itemLines().size(), 2);
 
     f.clickItem(1);
     f.typeItemFields({"2", "Lamp", "new", "b"});
     DialogScript::queueAnswer(ResultOk);
-    clickThroughWindow(f->Button2);
+    clickThroughWindow(f.control<QPushButton>("Button2"));
     const QStringList boxes = f.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().contains(path), qPrintable(boxes.first()));
     QVERIFY(FileIdentity::of(path) == identity);
-    QVERIFY(f->XMLDocument1.hasUnsavedChanges());
+    QVERIFY(f.database().hasUnsavedChanges());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 

@@ -73,23 +73,23 @@ void ClickAfterMoveWindowTest::nextClickShowsItsLine()
 
     MainWindowFixture f;
     f.openDatabase(f.writeFile(QStringLiteral("db.xml"), databaseText(kDatabase)));
-    ListBox* lines = f->ListBox1;
+    ListBox* lines = f.control<ListBox>("ListBox1");
     if (list == ItemList) {
         f.clickRoom(0);
-        lines = f->ListBox2;
+        lines = f.control<ListBox>("ListBox2");
     } else if (list == HitList) {
-        openSearch(f, f->N7);
-        search(*f->Form4, ru("Стол"));
-        QCOMPARE(f->Form4->ListBox1->count(), 3);
-        lines = f->Form4->ListBox1;
+        openSearch(f, f.control<QAction>("N7"));
+        search(*f.window<TForm4>("Form4"), ru("Стол"));
+        QCOMPARE(f.control<ListBox>("Form4", "ListBox1")->count(), 3);
+        lines = f.control<ListBox>("Form4", "ListBox1");
     }
 
     doubleClickLine(lines, first);
-    TForm3* move = f->Form3;
+    TForm3* move = f.window<TForm3>("Form3");
     QVERIFY(move->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(move));
     if (closing == CancelButton)
-        clickThroughWindow(move->Button2);
+        clickThroughWindow(vorsel::test::named<QPushButton>(move, "Button2"));
     else
         closeByTitleBar(move);
     QVERIFY(!move->isVisible());
@@ -103,7 +103,7 @@ void ClickAfterMoveWindowTest::nextClickShowsItsLine()
     } else if (list == ItemList) {
         QCOMPARE(f.itemFields(), fields);
     } else {
-        QCOMPARE(foundFields(*f->Form4), fields);
+        QCOMPARE(foundFields(*f.window<TForm4>("Form4")), fields);
     }
     QCOMPARE(f.unexpectedDialogs(), 0);
 }

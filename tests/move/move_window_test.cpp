@@ -47,27 +47,27 @@ struct Opening
 void openMove(MainWindowFixture& fixture, const QString& file, const Opening& opening)
 {
     fixture.openDatabase(file);
-    TForm3& move = *fixture->Form3;
+    TForm3& move = *f.window<TForm3>("Form3");
     switch (opening.mode) {
     case RoomMode:
-        doubleClickLine(fixture->ListBox1, opening.row);
+        doubleClickLine(fixture.control<ListBox>("ListBox1"), opening.row);
         break;
     case ItemMode:
         fixture.clickRoom(opening.row);
-        doubleClickLine(fixture->ListBox2, opening.item);
+        doubleClickLine(fixture.control<ListBox>("ListBox2"), opening.item);
         break;
     case FoundItemMode: {
         fixture.clickRoom(0);
-        openSearch(fixture, fixture->N7);
+        openSearch(fixture, fixture.control<QAction>("N7"));
         if (QTest::currentTestFailed())
             return;
-        TForm4& window = *fixture->Form4;
+        TForm4& window = *f.window<TForm4>("Form4");
         if (opening.oneRoom) {
-            QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
-            window.ComboBox1->setCurrentIndex(opening.row);
+            QTest::mouseClick(vorsel::test::named<QCheckBox>(&window, "CheckBox1"), Qt::LeftButton);
+            vorsel::test::named<QComboBox>(&window, "ComboBox1")->setCurrentIndex(opening.row);
         }
         search(window, opening.query);
-        doubleClickLine(window.ListBox1, opening.item);
+        doubleClickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), opening.item);
         break;
     }
     }
@@ -83,12 +83,12 @@ void openMoveOn(MainWindowFixture& fixture, const QString& database, const Openi
 
 QWidget* openerOf(MainWindowFixture& fixture, Mode mode)
 {
-    return mode == FoundItemMode ? static_cast<QWidget*>(fixture->Form4) : &fixture.form();
+    return mode == FoundItemMode ? static_cast<QWidget*>(f.window<TForm4>("Form4")) : &fixture.form();
 }
 
 QPushButton* okOf(TForm3& move, Mode mode)
 {
-    QPushButton* const buttons[] = {move.Button1, move.Button3, move.Button4};
+    QPushButton* const buttons[] = {vorsel::test::named<QPushButton>(&move, "Button1"), vorsel::test::named<QPushButton>(&move, "Button3"), vorsel::test::named<QPushButton>(&move, "Button4")};
     return buttons[mode];
 }
 
@@ -140,26 +140,25 @@ void MoveWindowTest::opensWithTheModesButtonAndTheRooms()
     QFETCH(QString, button);
     QFETCH(int, openerWindow);
     MainWindowFixture f;
-    TForm3& move = *f->Form3;
-    f->RoomCount = 0;
+    TForm3& move = *f.window<TForm3>("Form3");
     openMoveOn(f, kThreeRooms, opening);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(move.windowTitle(), ru("Перемещение элементов"));
     QCOMPARE(move.size(), QSize(320, 373));
-    QCOMPARE(move.ListBox1->geometry(), QRect(14, 16, 289, 300));
+    QCOMPARE(vorsel::test::named<ListBox>(&move, "ListBox1")->geometry(), QRect(14, 16, 289, 300));
     QCOMPARE(okOf(move, opening.mode)->geometry(), QRect(30, 328, 97, 33));
     QCOMPARE(okOf(move, opening.mode)->text(), ru("Ок"));
-    QCOMPARE(move.Button2->geometry(), QRect(189, 328, 97, 33));
-    QCOMPARE(move.Button2->text(), ru("Отмена"));
-    QVERIFY(move.Button2->font().bold());
+    QCOMPARE(vorsel::test::named<QPushButton>(&move, "Button2")->geometry(), QRect(189, 328, 97, 33));
+    QCOMPARE(vorsel::test::named<QPushButton>(&move, "Button2")->text(), ru("Отмена"));
+    QVERIFY(vorsel::test::named<QPushButton>(&move, "Button2")->font().bold());
     QCOMPARE(visibleOkButtons(move), button);
     QCOMPARE(moveLines(move), defaultRoomLines(kThreeRooms));
-    QCOMPARE(move.ListBox1->itemIndex(), -1);
-    QCOMPARE(f->OpenerWindow, openerWindow);
+    QCOMPARE(vorsel::test::named<ListBox>(&move, "ListBox1")->itemIndex(), -1);
+    QCOMPARE(openerOf(f, opening.mode), openerWindow == 1 ? static_cast<QWidget*>(&f.form()) : f.window("Form4"));
     QVERIFY(!openerOf(f, opening.mode)->isEnabled());
     QVERIFY(move.isEnabled());
-    QCOMPARE(f->RoomCount, 3);
+    QCOMPARE(f->roomCount(), 3);
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
@@ -187,7 +186,7 @@ void MoveWindowTest::roomMode()
     QFETCH(QString, message);
 
     MainWindowFixture f;
-    TForm3& move = *f->Form3;
+    TForm3& move = *f.window<TForm3>("Form3");
     if (english)
         f.switchToEnglish();
     openMoveOn(f, kThreeRooms, {RoomMode, source});
@@ -195,9 +194,9 @@ void MoveWindowTest::roomMode()
         return;
     const QStringList roomLines = f.roomLines();
     const QStringList roomFields = f.roomFields();
-    clickLine(move.ListBox1, target);
+    clickLine(vorsel::test::named<ListBox>(&move, "ListBox1"), target);
 
-    checkSavedCommand(f, move.Button1, kDatabaseName, {}, {}, expected);
+    checkSavedCommand(f, vorsel::test::named<QPushButton>(&move, "Button1"), kDatabaseName, {}, {}, expected);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(!move.isVisible());
@@ -205,10 +204,10 @@ void MoveWindowTest::roomMode()
     QVERIFY(f->isEnabled());
     QCOMPARE(f.panel(0), message);
     QCOMPARE(f.roomLines(), roomLines);
-    QCOMPARE(f->ListBox1->itemIndex(), source);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), source);
     QCOMPARE(f.roomFields(), roomFields);
     QCOMPARE(f.itemLines(), QStringList());
-    QCOMPARE(f->ItemCount, 0);
+    QCOMPARE(f->itemCount(), 0);
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
@@ -237,14 +236,14 @@ void MoveWindowTest::itemMode()
     QFETCH(QString, expected);
 
     MainWindowFixture f;
-    TForm3& move = *f->Form3;
-    f->ComboBox2->setCurrentIndex(order);
+    TForm3& move = *f.window<TForm3>("Form3");
+    f.control<QComboBox>("ComboBox2")->setCurrentIndex(order);
     openMoveOn(f, kFourItems, {ItemMode, room, item});
     if (QTest::currentTestFailed())
         return;
-    clickLine(move.ListBox1, target);
+    clickLine(vorsel::test::named<ListBox>(&move, "ListBox1"), target);
 
-    checkSavedCommand(f, move.Button3, kDatabaseName, {}, {}, expected);
+    checkSavedCommand(f, vorsel::test::named<QPushButton>(&move, "Button3"), kDatabaseName, {}, {}, expected);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(!move.isVisible());
@@ -252,9 +251,9 @@ void MoveWindowTest::itemMode()
     QVERIFY(f->isEnabled());
     QCOMPARE(f.panel(0), ru("Перемещение выполнено"));
     // The main window shows its room again.
-    QCOMPARE(f->ListBox1->itemIndex(), room);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), room);
     QCOMPARE(f.itemLines(), defaultItemLines(expected, room + 1));
-    QCOMPARE(f->ItemCount, int(defaultItemLines(expected, room + 1).size()));
+    QCOMPARE(f->itemCount(), int(defaultItemLines(expected, room + 1).size()));
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
@@ -276,16 +275,16 @@ void MoveWindowTest::foundItemMode()
     QFETCH(QStringList, lines);
 
     MainWindowFixture f;
-    TForm3& move = *f->Form3;
-    TForm4& window = *f->Form4;
+    TForm3& move = *f.window<TForm3>("Form3");
+    TForm4& window = *f.window<TForm4>("Form4");
     openMoveOn(f, kFound, {FoundItemMode, 0, 0, ru("Стол"), oneRoom});
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(hitPositions(window).constFirst(), QStringLiteral("1.1"));
-    clickLine(move.ListBox1, 1);
+    clickLine(vorsel::test::named<ListBox>(&move, "ListBox1"), 1);
 
     const QString expected = ru("1,A,,:2,Стул,,|2,B,,:3,Стол,,;1,Стол,,|3,C,,");
-    checkSavedCommand(f, move.Button4, kDatabaseName, {}, {}, expected);
+    checkSavedCommand(f, vorsel::test::named<QPushButton>(&move, "Button4"), kDatabaseName, {}, {}, expected);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(!move.isVisible());
@@ -294,7 +293,7 @@ void MoveWindowTest::foundItemMode()
     QVERIFY(!f->isEnabled());
     QCOMPARE(hitPositions(window), positions);
     QCOMPARE(hitLines(window), lines);
-    QCOMPARE(window.ListBox1->itemIndex(), -1);
+    QCOMPARE(vorsel::test::named<ListBox>(&window, "ListBox1")->itemIndex(), -1);
     QCOMPARE(foundFields(window), QStringList(5));
     // The main window shows its room 1 as it now stands.
     QCOMPARE(f.itemLines(), QStringList{ru("2 Стул ()")});
@@ -316,13 +315,13 @@ void MoveWindowTest::moveWithoutTargetChangesNothing()
     QFETCH(Opening, opening);
     QFETCH(int, target);
     MainWindowFixture f;
-    TForm3& move = *f->Form3;
+    TForm3& move = *f.window<TForm3>("Form3");
     openMoveOn(f, kThreeRooms, opening);
     if (QTest::currentTestFailed())
         return;
     if (target >= 0)
-        clickLine(move.ListBox1, target);
-    const QStringList hits = hitPositions(*f->Form4);
+        clickLine(vorsel::test::named<ListBox>(&move, "ListBox1"), target);
+    const QStringList hits = hitPositions(*f.window<TForm4>("Form4"));
 
     checkRefusal(f, okOf(move, opening.mode), kDatabaseName, {}, {}, {});
     if (QTest::currentTestFailed())
@@ -330,7 +329,7 @@ void MoveWindowTest::moveWithoutTargetChangesNothing()
     QVERIFY(move.isVisible());
     QCOMPARE(visibleOkButtons(move), QString::number(int(opening.mode) == 0 ? 1 : int(opening.mode) == 1 ? 3 : 4));
     QVERIFY(!openerOf(f, opening.mode)->isEnabled());
-    QCOMPARE(hitPositions(*f->Form4), hits);
+    QCOMPARE(hitPositions(*f.window<TForm4>("Form4")), hits);
 }
 
 void MoveWindowTest::doesNotOpenWithoutSource_data()
@@ -358,11 +357,10 @@ void MoveWindowTest::doesNotOpenWithoutSource()
     f.takeBoxTexts();
     const WindowState before = WindowState::of(f);
 
-    ListBox* list = itemList ? f->ListBox2 : f->ListBox1;
+    ListBox* list = itemList ? f.control<ListBox>("ListBox2") : f.control<ListBox>("ListBox1");
     QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, belowTheLines(list));
-    QVERIFY(!f->Form3->isVisible());
+    QVERIFY(!f.window<TForm3>("Form3")->isVisible());
     QVERIFY(f->isEnabled());
-    QCOMPARE(f->OpenerWindow, 0);
     compareWindowStates(WindowState::of(f), before);
     QCOMPARE(f.takeBoxTexts(), QStringList());
     QCOMPARE(f.unexpectedDialogs(), 0);
@@ -371,7 +369,7 @@ void MoveWindowTest::doesNotOpenWithoutSource()
 void MoveWindowTest::everyCloseGivesTheOpenerBack()
 {
     MainWindowFixture f;
-    TForm3& move = *f->Form3;
+    TForm3& move = *f.window<TForm3>("Form3");
     openMoveOn(f, kFound, {RoomMode, 0});
     if (QTest::currentTestFailed())
         return;
@@ -380,18 +378,18 @@ void MoveWindowTest::everyCloseGivesTheOpenerBack()
     QCOMPARE(visibleOkButtons(move), QString());
     QVERIFY(f->isEnabled());
 
-    doubleClickLine(f->ListBox2, 1);
+    doubleClickLine(f.control<ListBox>("ListBox2"), 1);
     QVERIFY(move.isVisible());
     QCOMPARE(visibleOkButtons(move), QStringLiteral("3"));
-    QTest::mouseClick(move.Button2, Qt::LeftButton);
+    QTest::mouseClick(vorsel::test::named<QPushButton>(&move, "Button2"), Qt::LeftButton);
     QVERIFY(!move.isVisible());
     QCOMPARE(visibleOkButtons(move), QString());
     QVERIFY(f->isEnabled());
 
-    openSearch(f, f->N7);
-    TForm4& window = *f->Form4;
+    openSearch(f, f.control<QAction>("N7"));
+    TForm4& window = *f.window<TForm4>("Form4");
     search(window, ru("Стол"));
-    doubleClickLine(window.ListBox1, 1);
+    doubleClickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), 1);
     QVERIFY(move.isVisible());
     QCOMPARE(visibleOkButtons(move), QStringLiteral("4"));
     // The disabled search window stays open while the move window is shown.
@@ -402,46 +400,46 @@ void MoveWindowTest::everyCloseGivesTheOpenerBack()
     QCOMPARE(visibleOkButtons(move), QString());
     QVERIFY(window.isEnabled());
     QVERIFY(!f->isEnabled());
-    QCOMPARE(databaseDescription(f->XMLDocument1), kFound);
+    QCOMPARE(databaseDescription(f.database()), kFound);
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
 void MoveWindowTest::takesRealInputWhileTheOpenerIsDisabled()
 {
     MainWindowFixture f;
-    TForm3& move = *f->Form3;
-    TForm4& window = *f->Form4;
+    TForm3& move = *f.window<TForm3>("Form3");
+    TForm4& window = *f.window<TForm4>("Form4");
     openMoveOn(f, kFound, {RoomMode, 0});
     if (QTest::currentTestFailed())
         return;
 
     // The disabled main window takes no click: "Добавить" would ask for the item's number and name.
-    clickThroughWindow(f->Button5);
+    clickThroughWindow(f.control<QPushButton>("Button5"));
     QCOMPARE(f.takeBoxTexts(), QStringList());
     // The move window does.
-    const QRect line = move.ListBox1->visualItemRect(move.ListBox1->item(2));
+    const QRect line = vorsel::test::named<ListBox>(&move, "ListBox1")->visualItemRect(vorsel::test::named<ListBox>(&move, "ListBox1")->item(2));
     QTest::mouseClick(move.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      move.ListBox1->viewport()->mapTo(&move, line.center()));
-    QCOMPARE(move.ListBox1->itemIndex(), 2);
-    clickThroughWindow(move.Button1);
+                      vorsel::test::named<ListBox>(&move, "ListBox1")->viewport()->mapTo(&move, line.center()));
+    QCOMPARE(vorsel::test::named<ListBox>(&move, "ListBox1")->itemIndex(), 2);
+    clickThroughWindow(vorsel::test::named<QPushButton>(&move, "Button1"));
     QVERIFY(!move.isVisible());
     QVERIFY(f->isEnabled());
-    QCOMPARE(databaseDescription(f->XMLDocument1), ru("1,A,,|2,B,,:3,Стол,,|3,C,,:1,Стол,,;2,Стул,,"));
+    QCOMPARE(databaseDescription(f.database()), ru("1,A,,|2,B,,:3,Стол,,|3,C,,:1,Стол,,;2,Стул,,"));
 
     // Opened from the search window, that window is the one that takes no click: its search would warn.
-    openSearch(f, f->N7);
+    openSearch(f, f.control<QAction>("N7"));
     search(window, ru("Стол"));
-    doubleClickLine(window.ListBox1, 0);
+    doubleClickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), 0);
     QVERIFY(move.isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(&move));
-    typeText(window.Edit1, QString());
-    clickThroughWindow(window.Button1);
+    typeText(vorsel::test::named<QLineEdit>(&window, "Edit1"), QString());
+    clickThroughWindow(vorsel::test::named<QPushButton>(&window, "Button1"));
     QCOMPARE(f.takeBoxTexts(), QStringList());
-    clickThroughWindow(move.Button2);
+    clickThroughWindow(vorsel::test::named<QPushButton>(&move, "Button2"));
     QVERIFY(!move.isVisible());
     QVERIFY(window.isEnabled());
     DialogScript::queueAnswer(ResultOk);
-    clickThroughWindow(window.Button1);
+    clickThroughWindow(vorsel::test::named<QPushButton>(&window, "Button1"));
     QCOMPARE(f.takeBoxTexts(), QStringList{ru("Заполните поле для поиска")});
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
@@ -468,13 +466,13 @@ void MoveWindowTest::failedSaveKeepsTheWindowsInStep()
     QFETCH(QStringList, hits);
 
     MainWindowFixture f;
-    TForm3& move = *f->Form3;
+    TForm3& move = *f.window<TForm3>("Form3");
     QVERIFY(QDir(f.folder()).mkdir(QStringLiteral("data")));
     const QString file = f.writeFile(QStringLiteral("data/") + kDatabaseName, databaseText(kFound));
     openMove(f, file, opening);
     if (QTest::currentTestFailed())
         return;
-    clickLine(move.ListBox1, target);
+    clickLine(vorsel::test::named<ListBox>(&move, "ListBox1"), target);
     const QString messageBefore = f.panel(0);
     f.takeBoxTexts();
     breakSaving(f, file, QStringLiteral("folder removed"));
@@ -488,15 +486,15 @@ void MoveWindowTest::failedSaveKeepsTheWindowsInStep()
     QVERIFY(!move.isVisible());
     QCOMPARE(visibleOkButtons(move), QString());
     QVERIFY(openerOf(f, opening.mode)->isEnabled());
-    QCOMPARE(f->ListBox1->itemIndex(), 0);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), 0);
     QCOMPARE(f.itemLines(), opening.mode == RoomMode ? QStringList() : defaultItemLines(expected, 1));
-    QCOMPARE(f->ItemCount, int(f.itemLines().size()));
+    QCOMPARE(f->itemCount(), int(f.itemLines().size()));
     QCOMPARE(f.itemFields(), QStringList(4));
     QCOMPARE(f.panel(0), messageBefore);
     if (opening.mode == FoundItemMode) {
-        QCOMPARE(hitPositions(*f->Form4), hits);
-        QCOMPARE(f->Form4->ListBox1->count(), int(hits.size()));
-        QCOMPARE(foundFields(*f->Form4), QStringList(5));
+        QCOMPARE(hitPositions(*f.window<TForm4>("Form4")), hits);
+        QCOMPARE(f.control<ListBox>("Form4", "ListBox1")->count(), int(hits.size()));
+        QCOMPARE(foundFields(*f.window<TForm4>("Form4")), QStringList(5));
     }
     QCOMPARE(f.unexpectedDialogs(), 0);
 }

@@ -54,19 +54,19 @@ void PrintMenuTest::itemsStandBetweenSaveAsAndClose()
 {
     MainWindowFixture f;
     QStringList entries;
-    for (QAction* action : f->N1->actions())
+    for (QAction* action : f.control<QMenu>("N1")->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     QCOMPARE(entries, QStringList({"N2", "N3", "N4", "N10", "N16", "-", "N32", "N33", "N34", "N35", "-", "N17"}));
-    QCOMPARE(f->N32->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QCOMPARE(f.control<QAction>("N32")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     const QStringList russian = {ru("Печать…"), ru("Сохранить в PDF…"), ru("Экспорт в CSV…"), ru("Импорт из CSV…")};
     const QStringList english = {ru("Print…"), ru("Save as PDF…"), ru("Export to CSV…"), ru("Import from CSV…")};
-    const QList<QAction*> items = {f->N32, f->N33, f->N34, f->N35};
+    const QList<QAction*> items = {f.control<QAction>("N32"), f.control<QAction>("N33"), f.control<QAction>("N34"), f.control<QAction>("N35")};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(items[i]->text(), russian[i]);
-    f->English1->trigger();
+    f.control<QAction>("English1")->trigger();
     for (int i = 0; i < 4; ++i)
         QCOMPARE(items[i]->text(), english[i]);
-    f->N12->trigger();
+    f.control<QAction>("N12")->trigger();
     for (int i = 0; i < 4; ++i)
         QCOMPARE(items[i]->text(), russian[i]);
 
@@ -117,7 +117,7 @@ void PrintMenuTest::cancelledDialogsDoNothing()
     const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
     f.openDatabase(path);
     const QByteArray file = f.readFile(path);
-    const QString tree = databaseDescription(f->XMLDocument1);
+    const QString tree = databaseDescription(f.database());
     const QStringList rooms = f.roomLines();
     const QString message = f.panel(0);
     const QStringList before = QDir(f.folder()).entryList(QDir::Files | QDir::Hidden);
@@ -130,7 +130,7 @@ void PrintMenuTest::cancelledDialogsDoNothing()
     QVERIFY(f.takeBoxTexts().isEmpty());
     QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), before);
     QCOMPARE(f.readFile(path), file);
-    QCOMPARE(databaseDescription(f->XMLDocument1), tree);
+    QCOMPARE(databaseDescription(f.database()), tree);
     QCOMPARE(f.roomLines(), rooms);
     QCOMPARE(f.panel(0), message);
     QCOMPARE(f.unexpectedDialogs(), 0);
@@ -151,16 +151,16 @@ void PrintMenuTest::pdfIsWrittenWhereTheUserChose()
     const QString path = f.writeFile(ru("инвентарь.xml"), twoRooms());
     f.openDatabase(path);
     if (english)
-        f->English1->trigger();
+        f.control<QAction>("English1")->trigger();
     const QString pdf = f.path(QStringLiteral("sheets"));
     DialogScript::queueFileName(pdf);
-    f->N33->trigger();
+    f.control<QAction>("N33")->trigger();
     Clock::setFixed(QDateTime());
     const DialogScript::ShownFileDialog shown = DialogScript::shownFileDialogs().last();
     // The first PDF is offered under the database's name; the chosen name gets its extension.
     QCOMPARE(shown.initialFileName, f.path(ru("инвентарь.pdf")));
     QCOMPARE(shown.title, english ? QStringLiteral("Save as PDF") : ru("Сохранение в PDF"));
-    QCOMPARE(f->SaveDialog3->filter(), QStringLiteral("PDF|*.pdf"));
+    QCOMPARE(DialogScript::shownFileDialogs().last().filter, QStringLiteral("PDF|*.pdf"));
     QCOMPARE(f.panel(0), english ? QStringLiteral("PDF document is saved") : ru("Документ PDF сохранён"));
     const QString text = pdfText(pdf + QStringLiteral(".pdf"));
     QVERIFY2(text.contains(ru("инвентарь.xml")) && text.contains(QStringLiteral("05.03.2026")), qPrintable(text));
@@ -193,7 +193,7 @@ void PrintMenuTest::failedWritesNameTheirFile()
     MainWindowFixture f;
     f.openDatabase(f.writeFile(QStringLiteral("db.xml"), twoRooms()));
     if (english)
-        f->English1->trigger();
+        f.control<QAction>("English1")->trigger();
     const QString target = f.path(QStringLiteral("out") + extension);
     QVERIFY(QDir().mkpath(target));
     DialogScript::queueFileName(target);
@@ -223,7 +223,7 @@ void PrintMenuTest::printShowsThePreview()
             preview->reject();
         }
     });
-    f->N32->trigger();
+    f.control<QAction>("N32")->trigger();
     QVERIFY(seen);
     QCOMPARE(pages, 2);
     QVERIFY(f.takeBoxTexts().isEmpty());

@@ -44,16 +44,16 @@ void prepare(MainWindowFixture& fixture, const Start& start, bool english)
     if (english)
         fixture.switchToEnglish();
     fixture.clickRoom(0);
-    QAction* const entries[] = {fixture->N6, fixture->N7, fixture->N15, fixture->N19};
+    QAction* const entries[] = {fixture.control<QAction>("N6"), fixture.control<QAction>("N7"), fixture.control<QAction>("N15"), fixture.control<QAction>("N19")};
     openSearch(fixture, entries[start.searchMode - 1]);
     if (QTest::currentTestFailed())
         return;
-    TForm4& window = *fixture->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     search(window, start.query);
     if (start.hitRow >= 0)
-        clickLine(window.ListBox1, start.hitRow);
+        clickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), start.hitRow);
     if (!start.fields.isEmpty()) {
-        QLineEdit* const edits[] = {window.Edit5, window.Edit6, window.Edit7, window.Edit8};
+        QLineEdit* const edits[] = {vorsel::test::named<QLineEdit>(&window, "Edit5"), vorsel::test::named<QLineEdit>(&window, "Edit6"), vorsel::test::named<QLineEdit>(&window, "Edit7"), vorsel::test::named<QLineEdit>(&window, "Edit8")};
         for (int i = 0; i < 4; ++i)
             typeText(edits[i], start.fields.value(i));
     }
@@ -62,7 +62,7 @@ void prepare(MainWindowFixture& fixture, const Start& start, bool english)
 
 QPushButton* buttonOf(TForm4& window, int command)
 {
-    return command == Apply ? window.Button2 : window.Button4;
+    return command == Apply ? vorsel::test::named<QPushButton>(&window, "Button2") : vorsel::test::named<QPushButton>(&window, "Button4");
 }
 
 } // namespace
@@ -178,12 +178,12 @@ void ResultEditingTest::refusedCommandChangesNothing()
     QFETCH(QString, box);
 
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     prepare(f, start, english);
     if (QTest::currentTestFailed())
         return;
     f.writeFile(kDatabaseName, kStale);
-    const QString tree = databaseDescription(f->XMLDocument1);
+    const QString tree = databaseDescription(f.database());
     const QStringList lines = hitLines(window);
     const QStringList positions = hitPositions(window);
     const QStringList fields = foundFields(window);
@@ -197,7 +197,7 @@ void ResultEditingTest::refusedCommandChangesNothing()
     QCOMPARE(int(shown.buttons), buttons);
     QCOMPARE(shown.icon, buttons == int(BoxButtons::Ok) ? BoxIcon::Warning : BoxIcon::Confirmation);
     QCOMPARE(DialogScript::pendingAnswers(), 0);
-    QCOMPARE(databaseDescription(f->XMLDocument1), tree);
+    QCOMPARE(databaseDescription(f.database()), tree);
     QCOMPARE(f.readFile(f.path(kDatabaseName)), kStale);
     QCOMPARE(hitLines(window), lines);
     QCOMPARE(hitPositions(window), positions);
@@ -258,7 +258,7 @@ void ResultEditingTest::command()
     QFETCH(QStringList, positions);
 
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     prepare(f, start, english);
     if (QTest::currentTestFailed())
         return;
@@ -273,20 +273,20 @@ void ResultEditingTest::command()
 
     // The hit list is searched again, with nothing selected and the fields empty.
     QCOMPARE(hitPositions(window), positions);
-    QCOMPARE(window.ListBox1->count(), int(positions.size()));
-    QCOMPARE(window.ListBox1->itemIndex(), -1);
+    QCOMPARE(vorsel::test::named<ListBox>(&window, "ListBox1")->count(), int(positions.size()));
+    QCOMPARE(vorsel::test::named<ListBox>(&window, "ListBox1")->itemIndex(), -1);
     QCOMPARE(foundFields(window), QStringList(5));
-    QCOMPARE(window.SearchQuery, start.query);
+    QCOMPARE(window.searchQuery(), start.query);
 
     // The main window shows its room again as the tree now holds it.
-    QCOMPARE(f->ListBox1->itemIndex(), 0);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), 0);
     QCOMPARE(f.roomFields(), roomFields);
     QCOMPARE(f.itemLines(), defaultItemLines(expected, 1));
     QCOMPARE(f.itemFields(), QStringList(4));
 
     // With no hit, a double-click on the emptied room field opens nothing.
-    doubleClickThroughWindow(window.Edit2);
-    QVERIFY(!f->Form3->isVisible());
+    doubleClickThroughWindow(vorsel::test::named<QLineEdit>(&window, "Edit2"));
+    QVERIFY(!f.window<TForm3>("Form3")->isVisible());
     QVERIFY(window.isEnabled());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
@@ -294,16 +294,16 @@ void ResultEditingTest::command()
 void ResultEditingTest::everyHitShowsItsOwnItemAfterTheMainWindowReorders()
 {
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     // The new number moves Стол behind Стул when the main window orders room 1 by number again.
     prepare(f, {2, ru("Ст"), 0, {"50", ru("Стол"), ru("дуб"), ru("Смирнов")}}, false);
     if (QTest::currentTestFailed())
         return;
-    QTest::mouseClick(window.Button2, Qt::LeftButton);
+    QTest::mouseClick(vorsel::test::named<QPushButton>(&window, "Button2"), Qt::LeftButton);
     QCOMPARE(hitLines(window), QStringList({ru("12 Стул ()"), ru("50 Стол (дуб)")}));
     for (int row = 0; row < 2; ++row) {
-        clickLine(window.ListBox1, row);
-        QCOMPARE(window.Edit5->text() + QLatin1Char(' ') + window.Edit6->text(),
+        clickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), row);
+        QCOMPARE(vorsel::test::named<QLineEdit>(&window, "Edit5")->text() + QLatin1Char(' ') + vorsel::test::named<QLineEdit>(&window, "Edit6")->text(),
                  hitLines(window).at(row).section(QLatin1Char(' '), 0, 1));
     }
     QCOMPARE(f.unexpectedDialogs(), 0);
@@ -312,33 +312,32 @@ void ResultEditingTest::everyHitShowsItsOwnItemAfterTheMainWindowReorders()
 void ResultEditingTest::doubleClickOpensTheMoveWindowOnlyForASelectedHit()
 {
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
-    TForm3& move = *f->Form3;
+    TForm4& window = *f.window<TForm4>("Form4");
+    TForm3& move = *f.window<TForm3>("Form3");
     prepare(f, {1, "1", 2, {}}, false);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(window.Edit2->text(), ru("101 Кабинет"));
+    QCOMPARE(vorsel::test::named<QLineEdit>(&window, "Edit2")->text(), ru("101 Кабинет"));
 
     // A new search keeps the room field filled while no line is selected: that opens nothing.
     search(window, QStringLiteral("2"));
-    QCOMPARE(window.ListBox1->itemIndex(), -1);
-    QVERIFY(!window.Edit2->text().isEmpty());
-    doubleClickThroughWindow(window.Edit2);
+    QCOMPARE(vorsel::test::named<ListBox>(&window, "ListBox1")->itemIndex(), -1);
+    QVERIFY(!vorsel::test::named<QLineEdit>(&window, "Edit2")->text().isEmpty());
+    doubleClickThroughWindow(vorsel::test::named<QLineEdit>(&window, "Edit2"));
     QVERIFY(!move.isVisible());
     QVERIFY(window.isEnabled());
 
     // With a hit selected, both the room field and the hit list open it in found-item mode.
-    clickLine(window.ListBox1, 0);
-    doubleClickThroughWindow(window.Edit2);
+    clickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), 0);
+    doubleClickThroughWindow(vorsel::test::named<QLineEdit>(&window, "Edit2"));
     QVERIFY(move.isVisible());
     QCOMPARE(visibleOkButtons(move), QStringLiteral("4"));
     QVERIFY(!window.isEnabled());
-    QCOMPARE(f->OpenerWindow, 4);
     QCOMPARE(moveLines(move), defaultRoomLines(kItems));
     move.close();
     QVERIFY(window.isEnabled());
 
-    doubleClickLine(window.ListBox1, 1);
+    doubleClickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), 1);
     QVERIFY(move.isVisible());
     QCOMPARE(visibleOkButtons(move), QStringLiteral("4"));
     QVERIFY(!window.isEnabled());

@@ -30,7 +30,7 @@ const QString kRooms = ru(",,,:5,Доска,,Орлова"
 
 QAction* entry(TForm1& form, int searchMode)
 {
-    QAction* const entries[] = {form.N6, form.N7, form.N15, form.N19};
+    QAction* const entries[] = {vorsel::test::named<QAction>(&form, "N6"), vorsel::test::named<QAction>(&form, "N7"), vorsel::test::named<QAction>(&form, "N15"), vorsel::test::named<QAction>(&form, "N19")};
     return entries[searchMode - 1];
 }
 
@@ -51,20 +51,20 @@ struct Layout
 
 QList<Layout> layoutOf(TForm4& window)
 {
-    return {{window.Edit1, {33, 8, 250, 21}, false},      {window.CheckBox1, {72, 40, 169, 17}, false},
-            {window.ComboBox1, {24, 80, 273, 21}, false}, {window.Button1, {33, 64, 250, 25}, true},
-            {window.ListBox1, {14, 96, 289, 185}, true},  {window.Edit2, {130, 288, 169, 21}, true},
-            {window.Edit5, {130, 320, 167, 21}, true},    {window.Edit6, {130, 352, 167, 21}, true},
-            {window.Edit7, {130, 384, 167, 21}, true},    {window.Edit8, {130, 416, 167, 21}, true},
-            {window.Button2, {32, 456, 97, 33}, true},    {window.Button4, {184, 456, 97, 33}, true}};
+    return {{vorsel::test::named<QLineEdit>(&window, "Edit1"), {33, 8, 250, 21}, false},      {vorsel::test::named<QCheckBox>(&window, "CheckBox1"), {72, 40, 169, 17}, false},
+            {vorsel::test::named<QComboBox>(&window, "ComboBox1"), {24, 80, 273, 21}, false}, {vorsel::test::named<QPushButton>(&window, "Button1"), {33, 64, 250, 25}, true},
+            {vorsel::test::named<ListBox>(&window, "ListBox1"), {14, 96, 289, 185}, true},  {vorsel::test::named<QLineEdit>(&window, "Edit2"), {130, 288, 169, 21}, true},
+            {vorsel::test::named<QLineEdit>(&window, "Edit5"), {130, 320, 167, 21}, true},    {vorsel::test::named<QLineEdit>(&window, "Edit6"), {130, 352, 167, 21}, true},
+            {vorsel::test::named<QLineEdit>(&window, "Edit7"), {130, 384, 167, 21}, true},    {vorsel::test::named<QLineEdit>(&window, "Edit8"), {130, 416, 167, 21}, true},
+            {vorsel::test::named<QPushButton>(&window, "Button2"), {32, 456, 97, 33}, true},    {vorsel::test::named<QPushButton>(&window, "Button4"), {184, 456, 97, 33}, true}};
 }
 
 // Left and top of the labels; their size follows the font.
 QList<Layout> labelsOf(TForm4& window)
 {
-    return {{window.Label1, {72, 64, 0, 0}, false}, {window.Label3, {16, 296, 0, 0}, true},
-            {window.Label2, {16, 328, 0, 0}, true}, {window.Label8, {16, 360, 0, 0}, true},
-            {window.Label9, {16, 392, 0, 0}, true}, {window.Label10, {16, 424, 0, 0}, true}};
+    return {{vorsel::test::named<QLabel>(&window, "Label1"), {72, 64, 0, 0}, false}, {vorsel::test::named<QLabel>(&window, "Label3"), {16, 296, 0, 0}, true},
+            {vorsel::test::named<QLabel>(&window, "Label2"), {16, 328, 0, 0}, true}, {vorsel::test::named<QLabel>(&window, "Label8"), {16, 360, 0, 0}, true},
+            {vorsel::test::named<QLabel>(&window, "Label9"), {16, 392, 0, 0}, true}, {vorsel::test::named<QLabel>(&window, "Label10"), {16, 424, 0, 0}, true}};
 }
 
 void checkLayout(TForm4& window, int shift)
@@ -74,7 +74,7 @@ void checkLayout(TForm4& window, int shift)
         QCOMPARE(control.widget->geometry().topLeft(), expected.topLeft());
         QCOMPARE(control.widget->height(), expected.height());
         // The check box may grow to fit its caption; everything else keeps its width.
-        if (control.widget == window.CheckBox1)
+        if (control.widget == vorsel::test::named<QCheckBox>(&window, "CheckBox1"))
             QVERIFY(control.widget->width() >= expected.width());
         else
             QCOMPARE(control.widget->width(), expected.width());
@@ -123,10 +123,10 @@ void SearchWindowTest::opensOnlyWithADatabase()
     if (english)
         f.switchToEnglish();
     DialogScript::queueAnswer(ResultOk);
-    f->N7->trigger();
+    f.control<QAction>("N7")->trigger();
     QCOMPARE(f.takeBoxTexts(), QStringList{warning});
     QCOMPARE(DialogScript::shownBoxes().constLast().buttons, BoxButtons::Ok);
-    QVERIFY(!f->Form4->isVisible());
+    QVERIFY(!f.window<TForm4>("Form4")->isVisible());
     QVERIFY(f->isEnabled());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
@@ -144,33 +144,32 @@ void SearchWindowTest::openingPreparesTheWindow()
 {
     QFETCH(int, searchMode);
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     f.openDatabase(f.writeFile(kDatabaseName, databaseText(kRooms)));
     // Leftovers of an earlier use of the window, which the opening clears.
-    for (QLineEdit* edit : {window.Edit1, window.Edit2, window.Edit5, window.Edit6, window.Edit7, window.Edit8})
+    for (QLineEdit* edit : {vorsel::test::named<QLineEdit>(&window, "Edit1"), vorsel::test::named<QLineEdit>(&window, "Edit2"), vorsel::test::named<QLineEdit>(&window, "Edit5"), vorsel::test::named<QLineEdit>(&window, "Edit6"), vorsel::test::named<QLineEdit>(&window, "Edit7"), vorsel::test::named<QLineEdit>(&window, "Edit8")})
         edit->setText(QStringLiteral("old"));
-    window.ListBox1->addLine(QStringLiteral("old hit"));
-    f->RoomCount = 0;
+    vorsel::test::named<ListBox>(&window, "ListBox1")->addLine(QStringLiteral("old hit"));
 
     openSearch(f, entry(f.form(), searchMode));
-    QCOMPARE(f->SearchMode, searchMode);
+    QCOMPARE(window.searchMode(), searchMode);
     QVERIFY(!f->isEnabled());
     QVERIFY(window.isEnabled());
     QCOMPARE(window.windowTitle(), ru("Поиск"));
     QCOMPARE(window.size(), QSize(314, 498));
-    QVERIFY(window.CheckBox1->isChecked());
-    QVERIFY(window.ComboBox1->isHidden());
-    QVERIFY(window.Label1->isHidden());
-    for (QLineEdit* edit : {window.Edit1, window.Edit2, window.Edit5, window.Edit6, window.Edit7, window.Edit8})
+    QVERIFY(vorsel::test::named<QCheckBox>(&window, "CheckBox1")->isChecked());
+    QVERIFY(vorsel::test::named<QComboBox>(&window, "ComboBox1")->isHidden());
+    QVERIFY(vorsel::test::named<QLabel>(&window, "Label1")->isHidden());
+    for (QLineEdit* edit : {vorsel::test::named<QLineEdit>(&window, "Edit1"), vorsel::test::named<QLineEdit>(&window, "Edit2"), vorsel::test::named<QLineEdit>(&window, "Edit5"), vorsel::test::named<QLineEdit>(&window, "Edit6"), vorsel::test::named<QLineEdit>(&window, "Edit7"), vorsel::test::named<QLineEdit>(&window, "Edit8")})
         QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
-    QCOMPARE(window.ListBox1->count(), 0);
+    QCOMPARE(vorsel::test::named<ListBox>(&window, "ListBox1")->count(), 0);
 
     QStringList chooser;
-    for (int i = 0; i < window.ComboBox1->count(); ++i)
-        chooser << window.ComboBox1->itemText(i);
+    for (int i = 0; i < vorsel::test::named<QComboBox>(&window, "ComboBox1")->count(); ++i)
+        chooser << vorsel::test::named<QComboBox>(&window, "ComboBox1")->itemText(i);
     QCOMPARE(chooser, defaultRoomLines(kRooms));
-    QCOMPARE(window.ComboBox1->currentIndex(), -1);
-    QCOMPARE(f->RoomCount, 3);
+    QCOMPARE(vorsel::test::named<QComboBox>(&window, "ComboBox1")->currentIndex(), -1);
+    QCOMPARE(f->roomCount(), 3);
 
     // Centred on the screen, up to the frame, which the window learns only once shown.
     const QPoint offCentre = window.geometry().center() - window.screen()->availableGeometry().center();
@@ -182,33 +181,33 @@ void SearchWindowTest::openingPreparesTheWindow()
 void SearchWindowTest::roomChooserToggleMovesTheLayout()
 {
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     openOnDatabase(f, 1);
     checkLayout(window, 0);
     if (QTest::currentTestFailed())
         return;
     const QRect compact = window.geometry();
 
-    clickThroughWindow(window.CheckBox1);
-    QVERIFY(!window.CheckBox1->isChecked());
-    QVERIFY(window.ComboBox1->isVisible());
-    QVERIFY(window.Label1->isVisible());
+    clickThroughWindow(vorsel::test::named<QCheckBox>(&window, "CheckBox1"));
+    QVERIFY(!vorsel::test::named<QCheckBox>(&window, "CheckBox1")->isChecked());
+    QVERIFY(vorsel::test::named<QComboBox>(&window, "ComboBox1")->isVisible());
+    QVERIFY(vorsel::test::named<QLabel>(&window, "Label1")->isVisible());
     QCOMPARE(window.size(), QSize(314, 546));
     QCOMPARE(window.geometry().top(), compact.top() - 24);
     QCOMPARE(window.geometry().left(), compact.left());
     checkLayout(window, 48);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(window.Button1->y(), 112);
-    QCOMPARE(window.ListBox1->y(), 144);
-    QCOMPARE(window.Button2->y(), 504);
+    QCOMPARE(vorsel::test::named<QPushButton>(&window, "Button1")->y(), 112);
+    QCOMPARE(vorsel::test::named<ListBox>(&window, "ListBox1")->y(), 144);
+    QCOMPARE(vorsel::test::named<QPushButton>(&window, "Button2")->y(), 504);
 
-    window.ComboBox1->setCurrentIndex(1);
-    clickThroughWindow(window.CheckBox1);
-    QVERIFY(window.CheckBox1->isChecked());
-    QVERIFY(window.ComboBox1->isHidden());
-    QVERIFY(window.Label1->isHidden());
-    QCOMPARE(window.ComboBox1->currentIndex(), -1);
+    vorsel::test::named<QComboBox>(&window, "ComboBox1")->setCurrentIndex(1);
+    clickThroughWindow(vorsel::test::named<QCheckBox>(&window, "CheckBox1"));
+    QVERIFY(vorsel::test::named<QCheckBox>(&window, "CheckBox1")->isChecked());
+    QVERIFY(vorsel::test::named<QComboBox>(&window, "ComboBox1")->isHidden());
+    QVERIFY(vorsel::test::named<QLabel>(&window, "Label1")->isHidden());
+    QCOMPARE(vorsel::test::named<QComboBox>(&window, "ComboBox1")->currentIndex(), -1);
     QCOMPARE(window.geometry(), compact);
     checkLayout(window, 0);
 }
@@ -216,27 +215,27 @@ void SearchWindowTest::roomChooserToggleMovesTheLayout()
 void SearchWindowTest::reopeningReturnsToTheCompactLayout()
 {
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     openOnDatabase(f, 1);
-    QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
-    window.ComboBox1->setCurrentIndex(2);
+    QTest::mouseClick(vorsel::test::named<QCheckBox>(&window, "CheckBox1"), Qt::LeftButton);
+    vorsel::test::named<QComboBox>(&window, "ComboBox1")->setCurrentIndex(2);
     search(window, QStringLiteral("1"));
     QCOMPARE(hitPositions(window), QStringList({"3.1", "3.2"}));
-    clickLine(window.ListBox1, 0);
+    clickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), 0);
     QVERIFY(!foundFields(window).constFirst().isEmpty());
 
     closeByTitleBar(&window);
     QVERIFY(!window.isVisible());
     QVERIFY(f->isEnabled());
 
-    openSearch(f, f->N7);
-    QVERIFY(window.CheckBox1->isChecked());
-    QVERIFY(window.ComboBox1->isHidden());
-    QCOMPARE(window.ComboBox1->currentIndex(), -1);
+    openSearch(f, f.control<QAction>("N7"));
+    QVERIFY(vorsel::test::named<QCheckBox>(&window, "CheckBox1")->isChecked());
+    QVERIFY(vorsel::test::named<QComboBox>(&window, "ComboBox1")->isHidden());
+    QCOMPARE(vorsel::test::named<QComboBox>(&window, "ComboBox1")->currentIndex(), -1);
     QCOMPARE(window.size(), QSize(314, 498));
     checkLayout(window, 0);
-    QVERIFY(window.Edit1->text().isEmpty());
-    QCOMPARE(window.ListBox1->count(), 0);
+    QVERIFY(vorsel::test::named<QLineEdit>(&window, "Edit1")->text().isEmpty());
+    QCOMPARE(vorsel::test::named<ListBox>(&window, "ListBox1")->count(), 0);
     QCOMPARE(foundFields(window), QStringList(5));
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
@@ -275,24 +274,24 @@ void SearchWindowTest::searchGivesHitLines()
     QFETCH(QStringList, positions);
 
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     openOnDatabase(f, searchMode);
     if (room >= 0) {
-        QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
-        window.ComboBox1->setCurrentIndex(room);
+        QTest::mouseClick(vorsel::test::named<QCheckBox>(&window, "CheckBox1"), Qt::LeftButton);
+        vorsel::test::named<QComboBox>(&window, "ComboBox1")->setCurrentIndex(room);
     }
-    const QByteArray tree = QByteArray::fromStdString(f->XMLDocument1.serialize());
+    const QByteArray tree = QByteArray::fromStdString(f.database().serialize());
 
     search(window, query);
     QCOMPARE(hitLines(window), lines);
     QCOMPARE(hitPositions(window), positions);
-    QCOMPARE(window.LastResultIndex, int(lines.size()) - 1);
-    QCOMPARE(int(window.ResultRooms.size()), int(lines.size()));
-    QCOMPARE(window.ListBox1->itemIndex(), -1);
-    QCOMPARE(window.SearchQuery, query);
-    QCOMPARE(window.SearchRoomIndex, room);
+    QCOMPARE(window.lastResultIndex(), int(lines.size()) - 1);
+    QCOMPARE(int(window.resultRooms().size()), int(lines.size()));
+    QCOMPARE(vorsel::test::named<ListBox>(&window, "ListBox1")->itemIndex(), -1);
+    QCOMPARE(window.searchQuery(), query);
+    QCOMPARE(window.searchRoomIndex(), room);
     // A search only reads.
-    QCOMPARE(QByteArray::fromStdString(f->XMLDocument1.serialize()), tree);
+    QCOMPARE(QByteArray::fromStdString(f.database().serialize()), tree);
     QCOMPARE(f.takeBoxTexts(), QStringList());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
@@ -317,18 +316,18 @@ void SearchWindowTest::refusedSearchKeepsTheLastResults()
     QFETCH(QString, warning);
 
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     f.openDatabase(f.writeFile(kDatabaseName, databaseText(kRooms)));
     if (english)
         f.switchToEnglish();
-    openSearch(f, f->N6);
+    openSearch(f, f.control<QAction>("N6"));
     search(window, QStringLiteral("11"));
     const QStringList lines = hitLines(window);
     QCOMPARE(lines.size(), 2);
-    const QByteArray tree = QByteArray::fromStdString(f->XMLDocument1.serialize());
+    const QByteArray tree = QByteArray::fromStdString(f.database().serialize());
 
     if (!allRooms)
-        QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
+        QTest::mouseClick(vorsel::test::named<QCheckBox>(&window, "CheckBox1"), Qt::LeftButton);
     DialogScript::queueAnswer(ResultOk);
     search(window, query);
     QCOMPARE(f.takeBoxTexts(), QStringList{warning});
@@ -336,68 +335,68 @@ void SearchWindowTest::refusedSearchKeepsTheLastResults()
     QCOMPARE(DialogScript::shownBoxes().constLast().buttons, BoxButtons::Ok);
     QCOMPARE(hitLines(window), lines);
     QCOMPARE(hitPositions(window), QStringList({"2.2", "2.2"}));
-    QCOMPARE(window.SearchQuery, QStringLiteral("11"));
-    QCOMPARE(window.SearchRoomIndex, -1);
+    QCOMPARE(window.searchQuery(), QStringLiteral("11"));
+    QCOMPARE(window.searchRoomIndex(), -1);
     // In particular no room "room0" has come into being.
-    QCOMPARE(QByteArray::fromStdString(f->XMLDocument1.serialize()), tree);
+    QCOMPARE(QByteArray::fromStdString(f.database().serialize()), tree);
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
 void SearchWindowTest::hitClickShowsRoomAndFields()
 {
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     openOnDatabase(f, 4);
     search(window, ru("Орлова"));
-    clickLine(window.ListBox1, 1);
+    clickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), 1);
     QCOMPARE(foundFields(window), QStringList({ru("101 Кабинет"), "111", ru("Шкаф"), ru("книжный"), ru("Орлова")}));
     // A room without number and name shows the single space between them.
-    clickLine(window.ListBox1, 0);
+    clickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), 0);
     QCOMPARE(foundFields(window), QStringList({" ", "5", ru("Доска"), "", ru("Орлова")}));
-    QVERIFY(window.Edit2->isReadOnly());
+    QVERIFY(vorsel::test::named<QLineEdit>(&window, "Edit2")->isReadOnly());
 }
 
 void SearchWindowTest::newSearchKeepsTheShownHit()
 {
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     openOnDatabase(f, 1);
     search(window, QStringLiteral("7"));
-    clickLine(window.ListBox1, 0);
+    clickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), 0);
     const QStringList shown = {ru("101 Кабинет"), "7", ru("Стул"), "", ""};
     QCOMPARE(foundFields(window), shown);
     // Enter in the query field searches too.
-    typeText(window.Edit1, QStringLiteral("2"));
-    QTest::keyClick(window.Edit1, Qt::Key_Return);
+    typeText(vorsel::test::named<QLineEdit>(&window, "Edit1"), QStringLiteral("2"));
+    QTest::keyClick(vorsel::test::named<QLineEdit>(&window, "Edit1"), Qt::Key_Return);
     QCOMPARE(hitLines(window), QStringList{ru("21 стол ()")});
-    QCOMPARE(window.ListBox1->itemIndex(), -1);
+    QCOMPARE(vorsel::test::named<ListBox>(&window, "ListBox1")->itemIndex(), -1);
     QCOMPARE(foundFields(window), shown);
 }
 
 void SearchWindowTest::takesRealInputWhileTheMainWindowIsDisabled()
 {
     MainWindowFixture f;
-    TForm4& window = *f->Form4;
+    TForm4& window = *f.window<TForm4>("Form4");
     f.openDatabase(f.writeFile(kDatabaseName, databaseText(kRooms)));
     f.clickRoom(0);
-    openSearch(f, f->N6);
+    openSearch(f, f.control<QAction>("N6"));
     QVERIFY(!f->isEnabled());
 
     // The disabled main window takes no click: "Добавить" would ask for the item's number and name.
-    clickThroughWindow(f->Button5);
+    clickThroughWindow(f.control<QPushButton>("Button5"));
     QCOMPARE(f.takeBoxTexts(), QStringList());
 
     // The search window does: its search button warns about the empty query...
     DialogScript::queueAnswer(ResultOk);
-    clickThroughWindow(window.Button1);
+    clickThroughWindow(vorsel::test::named<QPushButton>(&window, "Button1"));
     QCOMPARE(f.takeBoxTexts(), QStringList{ru("Заполните поле для поиска")});
     // ...and searches once there is one.
-    typeText(window.Edit1, QStringLiteral("11"));
-    clickThroughWindow(window.Button1);
+    typeText(vorsel::test::named<QLineEdit>(&window, "Edit1"), QStringLiteral("11"));
+    clickThroughWindow(vorsel::test::named<QPushButton>(&window, "Button1"));
     QCOMPARE(hitPositions(window), QStringList({"2.2", "2.2"}));
-    const QRect firstLine = window.ListBox1->visualItemRect(window.ListBox1->item(0));
+    const QRect firstLine = vorsel::test::named<ListBox>(&window, "ListBox1")->visualItemRect(vorsel::test::named<ListBox>(&window, "ListBox1")->item(0));
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      window.ListBox1->viewport()->mapTo(&window, firstLine.center()));
+                      vorsel::test::named<ListBox>(&window, "ListBox1")->viewport()->mapTo(&window, firstLine.center()));
     QCOMPARE(foundFields(window), QStringList({ru("101 Кабинет"), "111", ru("Шкаф"), ru("книжный"), ru("Орлова")}));
 
     // Closing it by the title bar gives the main window back.
@@ -405,7 +404,7 @@ void SearchWindowTest::takesRealInputWhileTheMainWindowIsDisabled()
     QVERIFY(!window.isVisible());
     QVERIFY(f->isEnabled());
     DialogScript::queueAnswer(ResultOk);
-    clickThroughWindow(f->Button5);
+    clickThroughWindow(f.control<QPushButton>("Button5"));
     QCOMPARE(f.takeBoxTexts(), QStringList{ru("Введите номер и название добавляемого элемента")});
     QCOMPARE(f.unexpectedDialogs(), 0);
 }

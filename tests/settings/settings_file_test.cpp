@@ -21,7 +21,7 @@ QString optionMarks(TForm1& form)
 {
     QString marks;
     for (QAction* item :
-         {form.N21, form.N9, form.N20, form.N24, form.N25, form.N26, form.N27, form.N28, form.N29, form.N30, form.N31})
+         {vorsel::test::named<QAction>(&form, "N21"), vorsel::test::named<QAction>(&form, "N9"), vorsel::test::named<QAction>(&form, "N20"), vorsel::test::named<QAction>(&form, "N24"), vorsel::test::named<QAction>(&form, "N25"), vorsel::test::named<QAction>(&form, "N26"), vorsel::test::named<QAction>(&form, "N27"), vorsel::test::named<QAction>(&form, "N28"), vorsel::test::named<QAction>(&form, "N29"), vorsel::test::named<QAction>(&form, "N30"), vorsel::test::named<QAction>(&form, "N31")})
         marks += item->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     return marks;
 }
@@ -50,8 +50,8 @@ const QByteArray kDesignedFile = "[Other]\n"
 void applyWelcomeWindow(MainWindowFixture& f)
 {
     DialogScript::queueAnswer(ResultYes);
-    QTest::mouseClick(f->Form5->Button1, Qt::LeftButton);
-    QVERIFY(!f->Form5->isVisible());
+    QTest::mouseClick(f.control<QPushButton>("Form5", "Button1"), Qt::LeftButton);
+    QVERIFY(!f.window<TForm5>("Form5")->isVisible());
 }
 
 } // namespace
@@ -75,13 +75,13 @@ private slots:
 void SettingsFileTest::missingFileGivesTheWelcomeWindowInRussian()
 {
     MainWindowFixture f{RealStartUp{}};
-    QVERIFY(f->Form5->isVisible());
-    QVERIFY(f->N12->isChecked());
-    QVERIFY(!f->English1->isChecked());
-    QCOMPARE(f->Form5->ComboBox1->currentIndex(), 0);
-    QVERIFY(f->Form5->CheckBox1->isChecked());
-    QVERIFY(f->Form5->CheckBox2->isChecked());
-    QVERIFY(!f->Form5->CheckBox3->isChecked());
+    QVERIFY(f.window<TForm5>("Form5")->isVisible());
+    QVERIFY(f.control<QAction>("N12")->isChecked());
+    QVERIFY(!f.control<QAction>("English1")->isChecked());
+    QCOMPARE(f.control<QComboBox>("Form5", "ComboBox1")->currentIndex(), 0);
+    QVERIFY(f.control<QCheckBox>("Form5", "CheckBox1")->isChecked());
+    QVERIFY(f.control<QCheckBox>("Form5", "CheckBox2")->isChecked());
+    QVERIFY(!f.control<QCheckBox>("Form5", "CheckBox3")->isChecked());
     QCOMPARE(optionMarks(f.form()), QString::fromLatin1(kDesignedMarks));
     QVERIFY(f->CurrentFileName().isEmpty());
     QCOMPARE(f.panel(0), QString());
@@ -141,16 +141,16 @@ void SettingsFileTest::startUpAppliesTheFile()
     QFETCH(QString, panel1);
 
     MainWindowFixture f{RealStartUp{settings}};
-    QCOMPARE(f->Form5->isVisible(), welcome);
-    QCOMPARE(f->English1->isChecked(), english);
-    QCOMPARE(f->N12->isChecked(), !english);
+    QCOMPARE(f.window<TForm5>("Form5")->isVisible(), welcome);
+    QCOMPARE(f.control<QAction>("English1")->isChecked(), english);
+    QCOMPARE(f.control<QAction>("N12")->isChecked(), !english);
     QCOMPARE(f->windowTitle(),
              english ? QStringLiteral("Program of working with stock data base by Torvin")
                      : ru("Программа для работы с базой данных инвентаря by Torvin"));
-    QCOMPARE(f->Form5->ComboBox1->currentIndex(), english ? 1 : 0);
+    QCOMPARE(f.control<QComboBox>("Form5", "ComboBox1")->currentIndex(), english ? 1 : 0);
     if (welcome) {
-        const QString shown = QString(f->Form5->CheckBox2->isChecked() ? QLatin1Char('1') : QLatin1Char('0'))
-            + (f->Form5->CheckBox3->isChecked() ? QLatin1Char('1') : QLatin1Char('0'));
+        const QString shown = QString(f.control<QCheckBox>("Form5", "CheckBox2")->isChecked() ? QLatin1Char('1') : QLatin1Char('0'))
+            + (f.control<QCheckBox>("Form5", "CheckBox3")->isChecked() ? QLatin1Char('1') : QLatin1Char('0'));
         QCOMPARE(shown, checkBoxes);
         // Until the welcome window closes, the options it carries stay as designed.
         QCOMPARE(optionMarks(f.form()).left(3), QStringLiteral("110"));
@@ -196,7 +196,7 @@ void SettingsFileTest::exitWritesEveryOption()
     MainWindowFixture f{RealStartUp{}};
     applyWelcomeWindow(f);
     if (change) {
-        for (QAction* item : {f->English1, f->N9, f->N20, f->N21, f->N24, f->N31})
+        for (QAction* item : {f.control<QAction>("English1"), f.control<QAction>("N9"), f.control<QAction>("N20"), f.control<QAction>("N21"), f.control<QAction>("N24"), f.control<QAction>("N31")})
             item->trigger();
         DialogScript::queueAnswer(ResultYes); // automatic saving is off: the exit question comes
     }
@@ -207,10 +207,10 @@ void SettingsFileTest::exitWritesEveryOption()
 
     // The next start reads back what this one wrote.
     MainWindowFixture next{RealStartUp{expected}};
-    if (next->Form5->isVisible())
+    if (next.window("Form5")->isVisible())
         applyWelcomeWindow(next);
     QCOMPARE(optionMarks(next.form()), optionMarks(f.form()));
-    QCOMPARE(next->English1->isChecked(), change);
+    QCOMPARE(next.control<QAction>("English1")->isChecked(), change);
 }
 
 void SettingsFileTest::exitKeepsWhatElseTheFileHolds()
@@ -228,8 +228,8 @@ void SettingsFileTest::exitKeepsWhatElseTheFileHolds()
                               "; number first\r\n"
                               "NUMBER=1\r\n";
     MainWindowFixture f{RealStartUp{before}};
-    QVERIFY(!f->Form5->isVisible());
-    f->N27->trigger();
+    QVERIFY(!f.window<TForm5>("Form5")->isVisible());
+    f.control<QAction>("N27")->trigger();
     QVERIFY(f->close());
     QCOMPARE(f.readFile(f.path("settings.ini")),
              QByteArray("; written by hand\r\n"
@@ -261,7 +261,7 @@ void SettingsFileTest::noToTheExitQuestionLeavesTheFile()
 {
     const QByteArray before = "[Other]\nStart=0\nAutosave=0\n";
     MainWindowFixture f{RealStartUp{before}};
-    f->N20->trigger();
+    f.control<QAction>("N20")->trigger();
     DialogScript::queueAnswer(ResultNo);
     QVERIFY(!f->close());
     QVERIFY(f->isVisible());
@@ -285,7 +285,7 @@ void SettingsFileTest::unwritableFileIsReportedAndTheProgramCloses()
     MainWindowFixture f{RealStartUp{}};
     applyWelcomeWindow(f);
     if (english)
-        f->English1->trigger();
+        f.control<QAction>("English1")->trigger();
     // A folder in the file's place cannot be replaced by a file.
     QVERIFY(QDir(f.folder()).mkpath(QStringLiteral("settings.ini/kept")));
     f.takeBoxTexts();
@@ -314,10 +314,10 @@ void SettingsFileTest::oversizedFileIsReportedOnceAndKept()
              QStringList{ru("Файл настроек %1 больше 1 МиБ: он не прочитан и не будет перезаписан, "
                             "настройки взяты по умолчанию")
                              .arg(f.path("settings.ini"))});
-    QVERIFY(f->Form5->isVisible());
+    QVERIFY(f.window<TForm5>("Form5")->isVisible());
     applyWelcomeWindow(f);
     f.takeBoxTexts();
-    f->N24->trigger();
+    f.control<QAction>("N24")->trigger();
     QVERIFY(f->close());
     QCOMPARE(f.takeBoxTexts(), QStringList());
     QCOMPARE(f.readFile(f.path("settings.ini")), oversized);

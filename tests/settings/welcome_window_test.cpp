@@ -43,7 +43,7 @@ private slots:
 void WelcomeWindowTest::comesUpModalToTheMainWindow()
 {
     MainWindowFixture f{RealStartUp{}};
-    TForm5* welcome = f->Form5;
+    TForm5* welcome = f.window<TForm5>("Form5");
     QVERIFY(QTest::qWaitForWindowExposed(welcome));
     QCOMPARE(welcome->windowTitle(), ru("Окно приветствия"));
     QCOMPARE(welcome->size(), QSize(442, 423));
@@ -52,7 +52,7 @@ void WelcomeWindowTest::comesUpModalToTheMainWindow()
     QCOMPARE(welcome->palette().color(QPalette::Window), QColor(176, 201, 247));
 
     // The main window takes no click meanwhile: "Добавить" would warn that no database is open.
-    clickThroughWindow(f->Button3);
+    clickThroughWindow(f.control<QPushButton>("Button3"));
     QCOMPARE(f.takeBoxTexts(), QStringList());
     QCOMPARE(f.unexpectedDialogs(), 0);
     QVERIFY(welcome->isVisible());
@@ -86,23 +86,23 @@ void WelcomeWindowTest::closingAppliesTheCheckBoxes()
 
     MainWindowFixture f{RealStartUp{}};
     for (const QString& name : clicked) {
-        auto* box = f->Form5->findChild<QCheckBox*>(name);
+        auto* box = f.window<TForm5>("Form5")->findChild<QCheckBox*>(name);
         QVERIFY2(box, qPrintable(name));
         clickThroughWindow(box);
     }
     // Nothing reaches the options before the window closes.
-    QVERIFY(f->N21->isChecked() && f->N9->isChecked() && !f->N20->isChecked());
+    QVERIFY(f.control<QAction>("N21")->isChecked() && f.control<QAction>("N9")->isChecked() && !f.control<QAction>("N20")->isChecked());
 
     DialogScript::queueAnswer(ResultYes);
-    clickThroughWindow(f->Form5->Button1);
-    QVERIFY(!f->Form5->isVisible());
+    clickThroughWindow(f.control<QPushButton>("Form5", "Button1"));
+    QVERIFY(!f.window<TForm5>("Form5")->isVisible());
     QCOMPARE(f.takeBoxTexts(), QStringList{kQuestion});
     QCOMPARE(DialogScript::shownBoxes().last().buttons, BoxButtons::YesNo);
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Confirmation);
-    QCOMPARE(f->DialogAnswer, int(ResultYes));
+    QCOMPARE(f.window<TForm5>("Form5")->dialogAnswer(), int(ResultYes));
 
     QString shown;
-    for (QAction* item : {f->N21, f->N9, f->N20})
+    for (QAction* item : {f.control<QAction>("N21"), f.control<QAction>("N9"), f.control<QAction>("N20")})
         shown += item->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     QCOMPARE(shown, marks);
     QCOMPARE(f.panel(0), QString());
@@ -110,7 +110,7 @@ void WelcomeWindowTest::closingAppliesTheCheckBoxes()
     QCOMPARE(f.panel(2), panel2);
     // The main window is usable again: "Добавить" now warns.
     DialogScript::queueAnswer(ResultOk);
-    clickThroughWindow(f->Button3);
+    clickThroughWindow(f.control<QPushButton>("Button3"));
     QCOMPARE(f.takeBoxTexts(), QStringList{ru("Сначала откройте фаил")});
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
@@ -118,13 +118,13 @@ void WelcomeWindowTest::closingAppliesTheCheckBoxes()
 void WelcomeWindowTest::applyAnsweredNoKeepsTheWindow()
 {
     MainWindowFixture f{RealStartUp{}};
-    clickThroughWindow(f->Form5->CheckBox2);
+    clickThroughWindow(f.control<QCheckBox>("Form5", "CheckBox2"));
     DialogScript::queueAnswer(ResultNo);
-    clickThroughWindow(f->Form5->Button1);
-    QVERIFY(f->Form5->isVisible());
+    clickThroughWindow(f.control<QPushButton>("Form5", "Button1"));
+    QVERIFY(f.window<TForm5>("Form5")->isVisible());
     QCOMPARE(f.takeBoxTexts(), QStringList{kQuestion});
-    QCOMPARE(f->DialogAnswer, int(ResultNo));
-    QVERIFY(f->N9->isChecked());
+    QCOMPARE(f.window<TForm5>("Form5")->dialogAnswer(), int(ResultNo));
+    QVERIFY(f.control<QAction>("N9")->isChecked());
     QCOMPARE(f.panel(1), ru("Авто-сохранение"));
 }
 
@@ -157,7 +157,7 @@ void WelcomeWindowTest::createOrOpen()
                                             "<room2 number=\"1\" name=\"a\"/></baza>")
                               : f.path("new.xml");
     // Backup copies ticked: they are applied only when the window closes, after the open.
-    clickThroughWindow(f->Form5->CheckBox3);
+    clickThroughWindow(f.control<QCheckBox>("Form5", "CheckBox3"));
     DialogScript::queueAnswer(answer);
     if (answer == ResultYes) {
         if (chosen)
@@ -165,13 +165,13 @@ void WelcomeWindowTest::createOrOpen()
         else
             DialogScript::queueFileCancel();
     }
-    clickThroughWindow(f->Form5->findChild<QPushButton*>(button));
+    clickThroughWindow(f.window<TForm5>("Form5")->findChild<QPushButton*>(button));
 
-    QCOMPARE(f->Form5->isVisible(), !closes);
+    QCOMPARE(f.window<TForm5>("Form5")->isVisible(), !closes);
     QCOMPARE(f.takeBoxTexts(), QStringList{kQuestion});
     QCOMPARE(DialogScript::shownFileDialogs().size(), answer == ResultYes ? 1 : 0);
     QCOMPARE(f->CurrentFileName(), closes ? file : QString());
-    QCOMPARE(f->N20->isChecked(), closes);
+    QCOMPARE(f.control<QAction>("N20")->isChecked(), closes);
     QCOMPARE(f.panel(0), QString());
     if (closes && open) {
         // Opened while automatic saving was on and backup copies off: no copy, and the ordering saved at once.
@@ -185,32 +185,32 @@ void WelcomeWindowTest::createOrOpen()
 void WelcomeWindowTest::languageChooserSwitchesAtOnce()
 {
     MainWindowFixture f{RealStartUp{}};
-    QComboBox* chooser = f->Form5->ComboBox1;
+    QComboBox* chooser = f.control<QComboBox>("Form5", "ComboBox1");
     chooser->setFocus();
     QTest::keyClick(chooser, Qt::Key_Down);
     QCOMPARE(chooser->currentIndex(), 1);
-    QVERIFY(f->English1->isChecked());
-    QCOMPARE(f->Form5->windowTitle(), QStringLiteral("Start window"));
-    QCOMPARE(f->Form5->Button1->text(), QStringLiteral("Apply"));
+    QVERIFY(f.control<QAction>("English1")->isChecked());
+    QCOMPARE(f.window<TForm5>("Form5")->windowTitle(), QStringLiteral("Start window"));
+    QCOMPARE(f.control<QPushButton>("Form5", "Button1")->text(), QStringLiteral("Apply"));
     QCOMPARE(f.panel(0), QStringLiteral("The program has been switched on enlish language"));
     // The question now comes in English.
     DialogScript::queueAnswer(ResultNo);
-    clickThroughWindow(f->Form5->Button1);
+    clickThroughWindow(f.control<QPushButton>("Form5", "Button1"));
     QCOMPARE(f.takeBoxTexts(), QStringList{"Are you sure these settings will suit you?"});
 
     QTest::keyClick(chooser, Qt::Key_Up);
     QCOMPARE(chooser->currentIndex(), 0);
-    QVERIFY(f->N12->isChecked());
-    QCOMPARE(f->Form5->windowTitle(), ru("Окно приветствия"));
+    QVERIFY(f.control<QAction>("N12")->isChecked());
+    QCOMPARE(f.window<TForm5>("Form5")->windowTitle(), ru("Окно приветствия"));
     QCOMPARE(f.panel(0), ru("Программа переключена на русский язык"));
-    QVERIFY(f->Form5->isVisible());
+    QVERIFY(f.window<TForm5>("Form5")->isVisible());
 }
 
 void WelcomeWindowTest::checkBox1SaysWhatTickingMeans()
 {
     // Ticked keeps the window for the next start; its caption says so in both languages and after every switch.
     MainWindowFixture f{RealStartUp{}};
-    QCheckBox* box = f->Form5->CheckBox1;
+    QCheckBox* box = f.control<QCheckBox>("Form5", "CheckBox1");
     QCOMPARE(box->text(), ru("Показывать стартовое окно"));
     f->English1Click();
     QCOMPARE(box->text(), QStringLiteral("Show this window at startup"));
@@ -221,10 +221,10 @@ void WelcomeWindowTest::checkBox1SaysWhatTickingMeans()
 void WelcomeWindowTest::helpDoesNothing()
 {
     MainWindowFixture f{RealStartUp{}};
-    f->setStatusText(0, QStringLiteral("before"));
-    clickThroughWindow(f->Form5->BitBtn3);
-    QVERIFY(f->Form5->isVisible());
-    QVERIFY(!f->Form2->isVisible());
+    f.control<QLabel>("StatusPanel0")->setText(QStringLiteral("before"));
+    clickThroughWindow(f.control<QPushButton>("Form5", "BitBtn3"));
+    QVERIFY(f.window<TForm5>("Form5")->isVisible());
+    QVERIFY(!f.window<TForm2>("Form2")->isVisible());
     QCOMPARE(f.panel(0), QStringLiteral("before"));
     QCOMPARE(f.takeBoxTexts(), QStringList());
     QCOMPARE(f.unexpectedDialogs(), 0);
@@ -233,18 +233,17 @@ void WelcomeWindowTest::helpDoesNothing()
 void WelcomeWindowTest::aboutWindowOpenedFromHereTakesClicks()
 {
     MainWindowFixture f{RealStartUp{}};
-    clickThroughWindow(f->Form5->BitBtn4);
-    TForm2* about = f->Form2;
+    clickThroughWindow(f.control<QPushButton>("Form5", "BitBtn4"));
+    TForm2* about = f.window<TForm2>("Form2");
     QVERIFY(about->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(about));
     QVERIFY(f->isEnabled());
-    QVERIFY(f->Form5->isEnabled());
-    QCOMPARE(f->OpenerWindow, 0);
+    QVERIFY(f.window<TForm5>("Form5")->isEnabled());
 
-    clickThroughWindow(about->Button1);
+    clickThroughWindow(vorsel::test::named<QPushButton>(about, "Button1"));
     QVERIFY(!about->isVisible());
     QVERIFY(f->isEnabled());
-    QVERIFY(f->Form5->isVisible());
+    QVERIFY(f.window<TForm5>("Form5")->isVisible());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 

@@ -70,18 +70,18 @@ void ConflictQuestionTest::answers()
     Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
     fixture.openDatabase(path);
-    fixture->N9->trigger(); // automatic saving off
+    fixture.control<QAction>("N9")->trigger(); // automatic saving off
     if (english)
         fixture.switchToEnglish();
     fixture.typeRoomFields(
         {QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"), QStringLiteral("Petrov")});
-    clickThroughWindow(fixture->Button3);
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
     replaceByRename(path, databaseText(kTheirs));
     const QString panelBefore = fixture.panel(0);
     fixture.takeBoxTexts();
 
     DialogScript::queueAnswer(answer);
-    fixture->N10->trigger();
+    fixture.control<QAction>("N10")->trigger();
 
     const QStringList boxes = fixture.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);
@@ -89,7 +89,7 @@ void ConflictQuestionTest::answers()
     QVERIFY(boxes.first().startsWith(english ? QStringLiteral("The file") : ru("Файл")));
     QCOMPARE(DialogScript::shownBoxes().last().buttons, BoxButtons::YesNoCancel);
     QCOMPARE(databaseDescription(fixture.readFile(path)), onDisk);
-    QCOMPARE(databaseDescription(fixture->XMLDocument1), tree);
+    QCOMPARE(databaseDescription(fixture.database()), tree);
     QCOMPARE(fixture.roomLines(), defaultRoomLines(tree));
     if (backup.isEmpty()) {
         QCOMPARE(backupFiles(fixture), QStringList());
@@ -110,7 +110,7 @@ void ConflictQuestionTest::answers()
     // Whatever the answer, the next save finds the file as this program last knew it or asks again; after Yes or
     // No it writes without a question.
     if (answer == ResultYes || answer == ResultNo) {
-        fixture->N10->trigger();
+        fixture.control<QAction>("N10")->trigger();
         QCOMPARE(fixture.takeBoxTexts(), QStringList());
         QCOMPARE(databaseDescription(fixture.readFile(path)), tree);
     }
@@ -129,12 +129,12 @@ void ConflictQuestionTest::automaticSaveAsksAndCancelEndsTheCommand()
     fixture.typeRoomFields(
         {QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"), QStringLiteral("Petrov")});
     DialogScript::queueAnswer(ResultCancel);
-    clickThroughWindow(fixture->Button3);
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
 
     // One question, no error box, and not a second question from the ordering that would follow the save.
     QCOMPARE(fixture.takeBoxTexts().size(), 1);
     QCOMPARE(databaseDescription(fixture.readFile(path)), kTheirs);
-    QCOMPARE(databaseDescription(fixture->XMLDocument1), kOurs);
+    QCOMPARE(databaseDescription(fixture.database()), kOurs);
     QCOMPARE(fixture.roomLines(), defaultRoomLines(kOurs));
     QCOMPARE(fixture.panel(0), panelBefore);
     QCOMPARE(fixture.unexpectedDialogs(), 0);
@@ -160,7 +160,7 @@ void ConflictQuestionTest::savedAgainWithoutQuestion()
 
     fixture.typeRoomFields(
         {QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"), QStringLiteral("Petrov")});
-    clickThroughWindow(fixture->Button3);
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
 
     QCOMPARE(fixture.takeBoxTexts(), QStringList());
     QCOMPARE(databaseDescription(fixture.readFile(path)), kOurs);

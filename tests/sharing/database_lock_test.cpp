@@ -156,13 +156,13 @@ void DatabaseLockTest::lockGoesWithTheDatabase()
 
     QString expectedLock;
     if (how == QLatin1String("close")) {
-        (*fixture)->N17->trigger();
+        fixture->control<QAction>("N17")->trigger();
     } else if (how == QLatin1String("open")) {
         fixture->openDatabase(other);
         expectedLock = lockFilePath(other);
     } else if (how == QLatin1String("create")) {
         DialogScript::queueFileName(files.filePath(QStringLiteral("new.xml")));
-        (*fixture)->N2->trigger();
+        fixture->control<QAction>("N2")->trigger();
         expectedLock = lockFilePath(files.filePath(QStringLiteral("new.xml")));
     } else if (how == QLatin1String("exit")) {
         // The windows go as the application ends.
@@ -170,7 +170,7 @@ void DatabaseLockTest::lockGoesWithTheDatabase()
         QVERIFY(!QFile::exists(lock));
         return;
     } else {
-        (*fixture)->N4->trigger();
+        fixture->control<QAction>("N4")->trigger();
         expectedLock = lock;
     }
     QCOMPARE(fixture->takeBoxTexts(), QStringList());
@@ -206,7 +206,7 @@ void DatabaseLockTest::heldLockAsks()
 
     DialogScript::queueFileName(path);
     DialogScript::queueAnswer(answer);
-    fixture->N3->trigger();
+    fixture.control<QAction>("N3")->trigger();
 
     const QStringList boxes = fixture.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);
@@ -224,7 +224,7 @@ void DatabaseLockTest::heldLockAsks()
         // The other copy keeps its lock, through saves and the close, so that it stays protected.
         addRoom(fixture, QStringLiteral("7"));
         QCOMPARE(fixture.readFile(lockFilePath(path)), foreignLock);
-        fixture->N17->trigger();
+        fixture.control<QAction>("N17")->trigger();
         QCOMPARE(fixture.readFile(lockFilePath(path)), foreignLock);
     } else {
         // As if the open dialog had been cancelled: the first database stays open, the other's lock stays.
@@ -266,7 +266,7 @@ void DatabaseLockTest::createOverAHeldLockAsks()
 
     DialogScript::queueFileName(path);
     DialogScript::queueAnswer(ResultNo);
-    fixture->N2->trigger();
+    fixture.control<QAction>("N2")->trigger();
 
     QCOMPARE(fixture.takeBoxTexts().size(), 1);
     // The other program's database is not emptied.
@@ -287,7 +287,7 @@ void DatabaseLockTest::readOnlyFolderOpensWithoutLock()
     if (!makeReadOnly(folder, true))
         QSKIP("This file system cannot make a folder read-only for this process");
     const auto restore = qScopeGuard([&] { makeReadOnly(folder, false); });
-    fixture->N9->trigger(); // automatic saving off: the ordering after the open would fail to save here
+    fixture.control<QAction>("N9")->trigger(); // automatic saving off: the ordering after the open would fail to save here
 
     fixture.openDatabase(path);
 
@@ -295,7 +295,7 @@ void DatabaseLockTest::readOnlyFolderOpensWithoutLock()
     QCOMPARE(fixture->CurrentFileName(), path);
     QCOMPARE(fixture.roomLines(), defaultRoomLines(kFirst));
     QVERIFY(!QFile::exists(lockFilePath(path)));
-    fixture->N17->trigger();
+    fixture.control<QAction>("N17")->trigger();
     QVERIFY(fixture->CurrentFileName().isEmpty());
 }
 
@@ -346,11 +346,11 @@ void DatabaseLockTest::plantedLocksAreNeverWrittenThrough()
 
     DialogScript::queueFileName(path);
     DialogScript::queueAnswer(ResultYes);
-    fixture->N3->trigger();
+    fixture.control<QAction>("N3")->trigger();
     QCOMPARE(fixture.takeBoxTexts().size(), asks ? 1 : 0);
     QCOMPARE(fixture->CurrentFileName(), path);
     addRoom(fixture, QStringLiteral("7"));
-    fixture->N17->trigger();
+    fixture.control<QAction>("N17")->trigger();
     QCOMPARE(fixture.takeBoxTexts(), QStringList());
 
     // The database holds exactly the user's change, the other file is untouched, and what was planted still
@@ -378,7 +378,7 @@ void DatabaseLockTest::plantedLocksAreNotTakenForOwners()
     QCOMPARE(::symlink("db.xml", QFile::encodeName(lockFilePath(path)).constData()), 0);
     DialogScript::queueFileName(path);
     DialogScript::queueAnswer(ResultNo);
-    fixture->N3->trigger();
+    fixture.control<QAction>("N3")->trigger();
     QCOMPARE(fixture.takeBoxTexts(),
              QStringList{ru("Файл, возможно, уже открыт: на месте его файла блокировки «%1» находится что-то "
                             "другое. Открыть всё равно?")
@@ -396,7 +396,7 @@ void DatabaseLockTest::lockFieldsCannotTurnTheQuestionAround()
     fixture.writeFile(QStringLiteral(".db.xml.vorsel-lock"), lock);
     DialogScript::queueFileName(path);
     DialogScript::queueAnswer(ResultNo);
-    fixture->N3->trigger();
+    fixture.control<QAction>("N3")->trigger();
     const QStringList boxes = fixture.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);
     QVERIFY(boxes.first().contains(isolated(QStringLiteral("evil[31m"))));

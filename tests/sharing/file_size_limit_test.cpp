@@ -26,7 +26,7 @@ void FileSizeLimitTest::saveBeyondTheLimitReportsTheError()
     const QByteArray contents = databaseText(rooms.join(QLatin1Char('|')));
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), contents);
     fixture.openDatabase(path);
-    fixture->N9->trigger(); // automatic saving off: only the explicit save writes
+    fixture.control<QAction>("N9")->trigger(); // automatic saving off: only the explicit save writes
     fixture.takeBoxTexts();
     const QByteArray before = fixture.readFile(path);
 
@@ -36,7 +36,7 @@ void FileSizeLimitTest::saveBeyondTheLimitReportsTheError()
     limited.rlim_cur = rlim_t(contents.size() / 2);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     DialogScript::queueAnswer(ResultOk);
-    fixture->N10->trigger();
+    fixture.control<QAction>("N10")->trigger();
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &old), 0);
 
     const QStringList boxes = fixture.takeBoxTexts();

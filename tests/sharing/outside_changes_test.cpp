@@ -93,11 +93,11 @@ void OutsideChangesTest::replacedFileIsReloadedKeepingTheSelection()
                               english ? QStringLiteral("The file was changed by another program and has been reloaded")
                                       : ru("Файл изменён другой программой и загружен заново"),
                               kWithinASecond);
-    QCOMPARE(databaseDescription(fixture->XMLDocument1), kTheirs);
+    QCOMPARE(databaseDescription(fixture.database()), kTheirs);
     QCOMPARE(fixture.roomLines(), defaultRoomLines(kTheirs));
-    QCOMPARE(fixture->ListBox1->itemIndex(), 0);
+    QCOMPARE(fixture.control<ListBox>("ListBox1")->itemIndex(), 0);
     QCOMPARE(fixture.itemLines(), defaultItemLines(kTheirs, 1));
-    QCOMPARE(fixture->ListBox2->itemIndex(), 1);
+    QCOMPARE(fixture.control<ListBox>("ListBox2")->itemIndex(), 1);
     QCOMPARE(fixture.roomFields(), (QStringList{"101", "Class", "big", "Ivanov"}));
     QCOMPARE(fixture.itemFields(), (QStringList{"8", "Chair", "blue", "Jones"}));
     // Reloading writes nothing: the other program's file stays as it wrote it.
@@ -121,10 +121,10 @@ void OutsideChangesTest::selectionThatIsGoneIsCleared()
 
     QTRY_COMPARE_WITH_TIMEOUT(fixture.panel(0), ru("Файл изменён другой программой и загружен заново"), kWithinASecond);
     QCOMPARE(fixture.roomLines(), defaultRoomLines(smaller));
-    QCOMPARE(fixture->ListBox1->itemIndex(), 1);
+    QCOMPARE(fixture.control<ListBox>("ListBox1")->itemIndex(), 1);
     QCOMPARE(fixture.roomFields(), (QStringList{"303", "typed", "", ""}));
     QCOMPARE(fixture.itemLines(), QStringList());
-    QCOMPARE(fixture->ListBox2->itemIndex(), -1);
+    QCOMPARE(fixture.control<ListBox>("ListBox2")->itemIndex(), -1);
     QCOMPARE(fixture.itemFields(), (QStringList{"", "", "", ""}));
 }
 
@@ -133,17 +133,17 @@ void OutsideChangesTest::searchHitsFollowTheReload()
     MainWindowFixture fixture;
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
     fixture.openDatabase(path);
-    fixture->N15->trigger(); // search by description
-    TForm4& search = *fixture->Form4;
-    typeText(search.Edit1, QStringLiteral("red"));
-    clickThroughWindow(search.Button1);
-    QCOMPARE(search.ListBox1->count(), 1);
+    fixture.control<QAction>("N15")->trigger(); // search by description
+    TForm4& search = *fixture.window<TForm4>("Form4");
+    typeText(vorsel::test::named<QLineEdit>(&search, "Edit1"), QStringLiteral("red"));
+    clickThroughWindow(vorsel::test::named<QPushButton>(&search, "Button1"));
+    QCOMPARE(vorsel::test::named<ListBox>(&search, "ListBox1")->count(), 1);
 
     replaceByRename(path, databaseText(kTheirs));
 
-    QTRY_COMPARE_WITH_TIMEOUT(search.ListBox1->count(), 1, kWithinASecond);
-    QTRY_COMPARE_WITH_TIMEOUT(search.ResultRooms, (std::vector<int>{2}), kWithinASecond);
-    QCOMPARE(search.ResultItems, (std::vector<int>{2}));
+    QTRY_COMPARE_WITH_TIMEOUT(vorsel::test::named<ListBox>(&search, "ListBox1")->count(), 1, kWithinASecond);
+    QTRY_COMPARE_WITH_TIMEOUT(search.resultRooms(), (std::vector<int>{2}), kWithinASecond);
+    QCOMPARE(search.resultItems(), (std::vector<int>{2}));
     QCOMPARE(fixture.roomLines(), defaultRoomLines(kTheirs));
     QCOMPARE(fixture.takeBoxTexts(), QStringList());
 }
@@ -154,7 +154,7 @@ void OutsideChangesTest::ownSavesAndTouchesAreNoChange()
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
     fixture.openDatabase(path);
     fixture.typeRoomFields({QStringLiteral("303"), QStringLiteral("Lab")});
-    clickThroughWindow(fixture->Button3);
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
     const QString created = fixture.panel(0);
     settle();
     QCOMPARE(fixture.panel(0), created);
@@ -165,7 +165,7 @@ void OutsideChangesTest::ownSavesAndTouchesAreNoChange()
     settle();
     QCOMPARE(fixture.panel(0), created);
     fixture.typeRoomFields({QStringLiteral("404"), QStringLiteral("Gym")});
-    clickThroughWindow(fixture->Button3);
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
     QCOMPARE(fixture.takeBoxTexts(), QStringList());
     QCOMPARE(fixture.roomLines().size(), 4);
 }
@@ -175,7 +175,7 @@ void OutsideChangesTest::brokenFileIsReportedOnceAndNothingIsWritten()
     MainWindowFixture fixture;
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
     fixture.openDatabase(path);
-    const QString tree = databaseDescription(fixture->XMLDocument1);
+    const QString tree = databaseDescription(fixture.database());
     DialogScript::queueAnswer(ResultOk);
 
     writeInPlace(path, QByteArray()); // truncated in place
@@ -184,7 +184,7 @@ void OutsideChangesTest::brokenFileIsReportedOnceAndNothingIsWritten()
     const QStringList boxes = fixture.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().contains(path), qPrintable(boxes.first()));
-    QCOMPARE(databaseDescription(fixture->XMLDocument1), tree);
+    QCOMPARE(databaseDescription(fixture.database()), tree);
     QCOMPARE(fixture.roomLines(), defaultRoomLines(kLoaded));
 
     // More activity in the folder, the broken file unchanged: not told again.
@@ -212,9 +212,9 @@ void OutsideChangesTest::removedFileIsWrittenAgain()
     QCOMPARE(fixture.roomLines(), defaultRoomLines(kLoaded));
 
     fixture.typeRoomFields({QStringLiteral("303"), QStringLiteral("Lab")});
-    clickThroughWindow(fixture->Button3);
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
     QCOMPARE(fixture.takeBoxTexts(), QStringList());
-    QCOMPARE(databaseDescription(fixture.readFile(path)), databaseDescription(fixture->XMLDocument1));
+    QCOMPARE(databaseDescription(fixture.readFile(path)), databaseDescription(fixture.database()));
 
     // Watched again once it is back.
     replaceByRename(path, databaseText(kTheirs));
@@ -226,9 +226,9 @@ void OutsideChangesTest::unsavedChangesAreNotReloadedOver()
     MainWindowFixture fixture;
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
     fixture.openDatabase(path);
-    fixture->N9->trigger(); // automatic saving off
+    fixture.control<QAction>("N9")->trigger(); // automatic saving off
     fixture.typeRoomFields({QStringLiteral("303"), QStringLiteral("Lab")});
-    clickThroughWindow(fixture->Button3);
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
     const QStringList ours = fixture.roomLines();
     const QString panel = fixture.panel(0);
 

@@ -82,7 +82,7 @@ void TwoProgramsTest::eachSeesTheOthersChange()
     QVERIFY(peer.ask(QStringLiteral("boxes")).startsWith(ru("Файл уже открыт")));
 
     fixture.typeRoomFields({QStringLiteral("202"), QStringLiteral("Hall")});
-    clickThroughWindow(fixture->Button3);
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
     QTRY_COMPARE_WITH_TIMEOUT(peer.ask(QStringLiteral("rooms")), fixture.roomLines().join(QLatin1Char('|')),
                               kWithinASecond);
 
@@ -94,8 +94,8 @@ void TwoProgramsTest::eachSeesTheOthersChange()
     // Nobody was asked anything, and the file holds all three rooms.
     QCOMPARE(peer.ask(QStringLiteral("boxes")), QString());
     QCOMPARE(fixture.takeBoxTexts(), QStringList());
-    QCOMPARE(databaseDescription(fixture.readFile(path)), databaseDescription(fixture->XMLDocument1));
-    QCOMPARE(fixture->XMLDocument1.roomCount(), 3);
+    QCOMPARE(databaseDescription(fixture.readFile(path)), databaseDescription(fixture.database()));
+    QCOMPARE(fixture.database().roomCount(), 3);
     QCOMPARE(peer.ask(QStringLiteral("quit")), QStringLiteral("ok"));
 }
 
@@ -104,23 +104,23 @@ void TwoProgramsTest::unsavedHereAsksAndCancelWritesNothing()
     MainWindowFixture fixture;
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
     fixture.openDatabase(path);
-    fixture->N9->trigger(); // automatic saving off here
+    fixture.control<QAction>("N9")->trigger(); // automatic saving off here
     QTemporaryDir peerFolder;
     Peer peer(peerFolder.path());
     QVERIFY(peer.ready());
     QCOMPARE(peer.ask(QStringLiteral("open ") + path), QStringLiteral("ok"));
 
     fixture.typeRoomFields({QStringLiteral("202"), QStringLiteral("Hall")});
-    clickThroughWindow(fixture->Button3);
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
     const QStringList ours = fixture.roomLines();
     QCOMPARE(peer.ask(QStringLiteral("add-room 303 Lab")), QStringLiteral("ok"));
     const QByteArray theirs = fixture.readFile(path);
-    QCOMPARE(fixture->XMLDocument1.roomCount(), 2);
+    QCOMPARE(fixture.database().roomCount(), 2);
     QTest::qWait(kWithinASecond);
     QCOMPARE(fixture.roomLines(), ours);
 
     DialogScript::queueAnswer(ResultCancel);
-    fixture->N10->trigger();
+    fixture.control<QAction>("N10")->trigger();
 
     const QStringList boxes = fixture.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);

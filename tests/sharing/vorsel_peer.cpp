@@ -65,6 +65,12 @@ int cleanUpLoop(const std::string& path)
         detail::removeStaleTemporaries(path.substr(0, slash), path.substr(slash + 1));
 }
 
+template<typename T>
+T* named(QObject* window, const char* name)
+{
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
 QString answer(TForm1& form, const QString& line)
 {
     const QStringList words = line.split(QLatin1Char(' '));
@@ -72,7 +78,7 @@ QString answer(TForm1& form, const QString& line)
     if (command == QLatin1String("open")) {
         DialogScript::queueFileName(line.mid(5));
         DialogScript::queueAnswer(ResultYes);
-        form.N3->trigger();
+        named<QAction>(&form, "N3")->trigger();
         // An open without a lock question leaves its answer unused, and no later box may take it.
         if (DialogScript::pendingAnswers() > 0) {
             DialogScript::reset();
@@ -81,22 +87,22 @@ QString answer(TForm1& form, const QString& line)
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("autosave")) {
-        if (form.N9->isChecked())
-            form.N9->trigger();
+        if (named<QAction>(&form, "N9")->isChecked())
+            named<QAction>(&form, "N9")->trigger();
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("add-room")) {
-        form.Edit1->setText(words.value(1));
-        form.Edit2->setText(words.value(2));
-        form.Edit3->clear();
-        form.Edit4->clear();
-        form.Button3->click();
+        named<QLineEdit>(&form, "Edit1")->setText(words.value(1));
+        named<QLineEdit>(&form, "Edit2")->setText(words.value(2));
+        named<QLineEdit>(&form, "Edit3")->clear();
+        named<QLineEdit>(&form, "Edit4")->clear();
+        named<QPushButton>(&form, "Button3")->click();
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("rooms")) {
         QStringList lines;
-        for (int i = 0; i < form.ListBox1->count(); ++i)
-            lines << form.ListBox1->item(i)->text();
+        for (int i = 0; i < named<ListBox>(&form, "ListBox1")->count(); ++i)
+            lines << named<ListBox>(&form, "ListBox1")->item(i)->text();
         return lines.join(QLatin1Char('|'));
     }
     if (command == QLatin1String("boxes")) {
@@ -119,7 +125,8 @@ int window(int argc, char** argv)
     QApplication application(argc, argv);
     AppFolder::setOverride(QString::fromLocal8Bit(argv[2]));
     DialogScript::activate();
-    std::unique_ptr<TForm1> form(createWindows(application));
+    const std::unique_ptr<Program> program = createWindows(application);
+    TForm1* form = &program->mainWindow();
     form->show();
 
     QSocketNotifier input(0, QSocketNotifier::Read);

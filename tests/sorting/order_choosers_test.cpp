@@ -66,16 +66,16 @@ void OrderChoosersTest::roomOrder()
     MainWindowFixture f;
     const QString path = f.writeFile(QStringLiteral("db.xml"), databaseText(rooms));
     f.openDatabase(path);
-    choose(f->ComboBox1, entry);
+    choose(f.control<QComboBox>("ComboBox1"), entry);
     QStringList actual;
-    for (int k = 1; k <= f->XMLDocument1.roomCount(); ++k)
-        actual << QString::fromStdString(InventoryDatabase::attribute(f->XMLDocument1.room(k), Attribute::Name));
+    for (int k = 1; k <= f.database().roomCount(); ++k)
+        actual << QString::fromStdString(InventoryDatabase::attribute(f.database().room(k), Attribute::Name));
     QCOMPARE(actual, names);
     QCOMPARE(f.panel(0), russian);
     // Automatic saving wrote the order.
-    QCOMPARE(f.readFile(path), QByteArray::fromStdString(f->XMLDocument1.serialize()));
+    QCOMPARE(f.readFile(path), QByteArray::fromStdString(f.database().serialize()));
     f.switchToEnglish();
-    choose(f->ComboBox1, entry);
+    choose(f.control<QComboBox>("ComboBox1"), entry);
     QCOMPARE(f.panel(0), english);
 }
 
@@ -87,17 +87,17 @@ void OrderChoosersTest::roomOrderCarriesItemsAndClearsSelection()
         f.writeFile(QStringLiteral("db.xml"), databaseText(QStringLiteral("2,Zeta:1,z1;2,z2|1,Alpha:3,a3"))));
     f.clickRoom(1);
     f.clickItem(0);
-    choose(f->ComboBox1, 1);
+    choose(f.control<QComboBox>("ComboBox1"), 1);
     QCOMPARE(f.roomLines(), QStringList({QStringLiteral("1 Alpha ()"), QStringLiteral("2 Zeta ()")}));
-    QCOMPARE(f->ListBox1->itemIndex(), -1);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), -1);
     QVERIFY(f.itemLines().isEmpty());
     QCOMPARE(f.roomFields(), QStringList(4));
     QCOMPARE(f.itemFields(), QStringList(4));
-    QCOMPARE(f->XMLDocument1.itemCount(1), 1);
-    QCOMPARE(InventoryDatabase::attribute(f->XMLDocument1.item(1, 1), Attribute::Name), std::string("a3"));
-    QCOMPARE(f->XMLDocument1.itemCount(2), 2);
-    QCOMPARE(InventoryDatabase::attribute(f->XMLDocument1.item(2, 2), Attribute::Name), std::string("z2"));
-    QVERIFY(!f->XMLDocument1.findChild(f->XMLDocument1.root(), "room0"));
+    QCOMPARE(f.database().itemCount(1), 1);
+    QCOMPARE(InventoryDatabase::attribute(f.database().item(1, 1), Attribute::Name), std::string("a3"));
+    QCOMPARE(f.database().itemCount(2), 2);
+    QCOMPARE(InventoryDatabase::attribute(f.database().item(2, 2), Attribute::Name), std::string("z2"));
+    QVERIFY(!f.database().findChild(f.database().root(), "room0"));
 }
 
 void OrderChoosersTest::itemOrderKeepsRoomSelection()
@@ -109,13 +109,13 @@ void OrderChoosersTest::itemOrderKeepsRoomSelection()
     f.clickRoom(0);
     QCOMPARE(f.itemLines(), QStringList({"1 Bowl ()", "2 Apple ()", "3 Cup ()"}));
     f.clickItem(0);
-    choose(f->ComboBox2, 1);
+    choose(f.control<QComboBox>("ComboBox2"), 1);
     QCOMPARE(f.itemLines(), QStringList({"2 Apple ()", "1 Bowl ()", "3 Cup ()"}));
-    QCOMPARE(f->ListBox1->itemIndex(), 0);
-    QCOMPARE(f->ListBox2->itemIndex(), -1);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), 0);
+    QCOMPARE(f.control<ListBox>("ListBox2")->itemIndex(), -1);
     QCOMPARE(f.roomFields().first(), QStringLiteral("1"));
     QCOMPARE(f.itemFields(), QStringList(4));
-    QCOMPARE(f->ItemCount, 3);
+    QCOMPARE(f->itemCount(), 3);
     QCOMPARE(f.panel(0), ru("Упорядочивание элементов по алфавиту выполнено"));
     QVERIFY(f.readFile(path).contains("<object1 number=\"2\" name=\"Apple\""));
 }
@@ -139,9 +139,9 @@ void OrderChoosersTest::withoutDatabase()
     MainWindowFixture f;
     if (english)
         f.switchToEnglish();
-    f->setStatusText(0, QStringLiteral("before"));
+    f.control<QLabel>("StatusPanel0")->setText(QStringLiteral("before"));
     DialogScript::queueAnswer(ResultOk);
-    choose(rooms ? f->ComboBox1 : f->ComboBox2, 2);
+    choose(rooms ? f.control<QComboBox>("ComboBox1") : f.control<QComboBox>("ComboBox2"), 2);
     QCOMPARE(f.takeBoxTexts(), QStringList(warning));
     QCOMPARE(f.panel(0), QStringLiteral("before"));
     QCOMPARE(f.unexpectedDialogs(), 0);
@@ -153,10 +153,10 @@ void OrderChoosersTest::itemOrderWithoutSelectedRoomIsSilent()
     f.openDatabase(f.writeFile(QStringLiteral("db.xml"), databaseText(QStringLiteral("1,Hall:2,b;1,a"))));
     const QString before = f.panel(0);
     f.takeBoxTexts();
-    choose(f->ComboBox2, 0);
+    choose(f.control<QComboBox>("ComboBox2"), 0);
     QVERIFY(f.takeBoxTexts().isEmpty());
     QCOMPARE(f.panel(0), before);
-    QCOMPARE(InventoryDatabase::attribute(f->XMLDocument1.item(1, 1), Attribute::Number), std::string("2"));
+    QCOMPARE(InventoryDatabase::attribute(f.database().item(1, 1), Attribute::Number), std::string("2"));
 }
 
 void OrderChoosersTest::fewerThanTwoRoomsStillReport()
@@ -165,7 +165,7 @@ void OrderChoosersTest::fewerThanTwoRoomsStillReport()
     const QString path = f.writeFile(QStringLiteral("db.xml"), databaseText(QStringLiteral("5,Only")));
     f.openDatabase(path);
     QFile::remove(path);
-    choose(f->ComboBox1, 3);
+    choose(f.control<QComboBox>("ComboBox1"), 3);
     QCOMPARE(f.panel(0), ru("Упорядочивание кабинетов по ответственному выполнено"));
     QCOMPARE(f.roomLines(), QStringList("5 Only ()"));
     QVERIFY(!QFile::exists(path)); // nothing moved, so automatic saving wrote nothing

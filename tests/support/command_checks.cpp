@@ -15,12 +15,12 @@ namespace vorsel::test {
 WindowState WindowState::of(MainWindowFixture& fixture)
 {
     TForm1& form = fixture.form();
-    return {form.XMLDocument1.isLoaded() ? QString::fromStdString(form.XMLDocument1.serialize()) : QString(),
+    return {fixture.database().isLoaded() ? QString::fromStdString(fixture.database().serialize()) : QString(),
             fixture.roomLines(),
             fixture.itemLines(),
             fixture.roomFields() + fixture.itemFields(),
-            form.ListBox1->itemIndex(),
-            form.ListBox2->itemIndex(),
+            named<ListBox>(&form, "ListBox1")->itemIndex(),
+            named<ListBox>(&form, "ListBox2")->itemIndex(),
             fixture.panel(0)};
 }
 
@@ -73,20 +73,20 @@ void checkSavedCommand(MainWindowFixture& fixture, QPushButton* button, const QS
     TForm1& form = fixture.form();
     // The file is the program's own: another program's version in its place would bring the question about it.
     const QByteArray before = fixture.readFile(fixture.path(fileName));
-    const std::string tree = form.XMLDocument1.serialize();
+    const std::string tree = fixture.database().serialize();
     queueAnswers(answers);
     QTest::mouseClick(button, Qt::LeftButton);
 
     QCOMPARE(fixture.takeBoxTexts(), questions);
     QCOMPARE(DialogScript::pendingAnswers(), 0);
-    QCOMPARE(databaseDescription(form.XMLDocument1), expected);
+    QCOMPARE(databaseDescription(fixture.database()), expected);
     const QByteArray saved = fixture.readFile(fixture.path(fileName));
-    if (form.XMLDocument1.serialize() == tree) {
+    if (fixture.database().serialize() == tree) {
         // A command that changed nothing writes nothing.
         QCOMPARE(saved, before);
         return;
     }
-    QCOMPARE(saved, QByteArray::fromStdString(form.XMLDocument1.serialize()));
+    QCOMPARE(saved, QByteArray::fromStdString(fixture.database().serialize()));
     QCOMPARE(databaseDescription(saved), expected);
 }
 
@@ -111,7 +111,7 @@ void checkFailedSave(MainWindowFixture& fixture, QPushButton* button, const QStr
     const DialogScript::ShownBox& error = DialogScript::shownBoxes().constLast();
     QCOMPARE(error.icon, BoxIcon::Error);
     QVERIFY2(error.text.contains(file), qPrintable(error.text));
-    QCOMPARE(databaseDescription(fixture.form().XMLDocument1), expected);
+    QCOMPARE(databaseDescription(fixture.database()), expected);
     QVERIFY(!QFileInfo(file).isFile());
 }
 
@@ -119,7 +119,7 @@ void checkNeedsOpenDatabase(MainWindowFixture& fixture, const QString& item, boo
 {
     if (english)
         fixture.switchToEnglish();
-    fixture->setStatusText(0, QStringLiteral("before"));
+    fixture.control<QLabel>(QStringLiteral("StatusPanel0"))->setText(QStringLiteral("before"));
     DialogScript::queueAnswer(ResultOk);
     fixture->findChild<QAction*>(item)->trigger();
     QCOMPARE(

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -47,7 +48,7 @@ MainWindowFixture::MainWindowFixture(const std::optional<RealStartUp>& startUp)
     DialogScript::reset();
     DialogScript::activate();
     AppFolder::setOverride(m_dir.path());
-    m_form.reset(createWindows(*qApp));
+    m_program = createWindows(*qApp);
     m_guard.setInterval(20);
     QObject::connect(&m_guard, &QTimer::timeout, [this] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -70,19 +71,19 @@ MainWindowFixture::MainWindowFixture(const std::optional<RealStartUp>& startUp)
             writeFile(QStringLiteral("settings.ini"), *startUp->settingsIni);
         if (startUp->databaseFile)
             writeFile(startUp->database, *startUp->databaseFile);
-        showMainWindow(*m_form, startUp->database.isEmpty() ? QString() : path(startUp->database));
+        m_program->show(startUp->database.isEmpty() ? QString() : path(startUp->database));
     } else {
-        m_form->show();
+        form().show();
     }
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
 }
 
 MainWindowFixture::~MainWindowFixture()
 {
     m_guard.stop();
     // Closing would ask the exit question; the fixture only tears the windows down.
-    m_form->hide();
-    m_form.reset();
+    form().hide();
+    m_program.reset();
     DialogScript::reset();
     AppFolder::setOverride(QString());
     Clock::setFixed(QDateTime());
@@ -109,7 +110,17 @@ QByteArray MainWindowFixture::readFile(const QString& filePath) const
 void MainWindowFixture::openDatabase(const QString& filePath)
 {
     DialogScript::queueFileName(filePath);
-    m_form->N3->trigger();
+    trigger(QStringLiteral("N3"));
+}
+
+void MainWindowFixture::trigger(const QString& name)
+{
+    control<QAction>(name)->trigger();
+}
+
+QString MainWindowFixture::panel(int index) const
+{
+    return control<QLabel>(QStringLiteral("StatusPanel%1").arg(index))->text();
 }
 
 static QPoint lineCentre(ListBox* list, int row)
@@ -144,12 +155,12 @@ void clickLineThroughWindow(ListBox* list, int row)
 
 void MainWindowFixture::clickRoom(int row)
 {
-    clickLine(m_form->ListBox1, row);
+    clickLine(control<ListBox>(QStringLiteral("ListBox1")), row);
 }
 
 void MainWindowFixture::clickItem(int row)
 {
-    clickLine(m_form->ListBox2, row);
+    clickLine(control<ListBox>(QStringLiteral("ListBox2")), row);
 }
 
 void typeText(QLineEdit* edit, const QString& value)
@@ -164,16 +175,14 @@ void typeText(QLineEdit* edit, const QString& value)
 
 void MainWindowFixture::typeRoomFields(const QStringList& values)
 {
-    QLineEdit* const edits[] = {m_form->Edit1, m_form->Edit2, m_form->Edit3, m_form->Edit4};
     for (int i = 0; i < 4; ++i)
-        typeText(edits[i], values.value(i));
+        typeText(control<QLineEdit>(QStringLiteral("Edit%1").arg(i + 1)), values.value(i));
 }
 
 void MainWindowFixture::typeItemFields(const QStringList& values)
 {
-    QLineEdit* const edits[] = {m_form->Edit5, m_form->Edit6, m_form->Edit7, m_form->Edit8};
     for (int i = 0; i < 4; ++i)
-        typeText(edits[i], values.value(i));
+        typeText(control<QLineEdit>(QStringLiteral("Edit%1").arg(i + 5)), values.value(i));
 }
 
 static QStringList linesOf(const ListBox* list)
@@ -186,22 +195,28 @@ static QStringList linesOf(const ListBox* list)
 
 QStringList MainWindowFixture::roomLines() const
 {
-    return linesOf(m_form->ListBox1);
+    return linesOf(control<ListBox>(QStringLiteral("ListBox1")));
 }
 
 QStringList MainWindowFixture::itemLines() const
 {
-    return linesOf(m_form->ListBox2);
+    return linesOf(control<ListBox>(QStringLiteral("ListBox2")));
 }
 
 QStringList MainWindowFixture::roomFields() const
 {
-    return {m_form->Edit1->text(), m_form->Edit2->text(), m_form->Edit3->text(), m_form->Edit4->text()};
+    QStringList fields;
+    for (int i = 1; i <= 4; ++i)
+        fields << control<QLineEdit>(QStringLiteral("Edit%1").arg(i))->text();
+    return fields;
 }
 
 QStringList MainWindowFixture::itemFields() const
 {
-    return {m_form->Edit5->text(), m_form->Edit6->text(), m_form->Edit7->text(), m_form->Edit8->text()};
+    QStringList fields;
+    for (int i = 5; i <= 8; ++i)
+        fields << control<QLineEdit>(QStringLiteral("Edit%1").arg(i))->text();
+    return fields;
 }
 
 QStringList MainWindowFixture::takeBoxTexts()
@@ -216,10 +231,7 @@ QStringList MainWindowFixture::takeBoxTexts()
 
 void MainWindowFixture::switchToEnglish()
 {
-    // Only the two marks, which the messages follow; captions and status panels stay as they were. The real switch is
-    // English1Click (or the menu item English1).
-    m_form->N12->setChecked(false);
-    m_form->English1->setChecked(true);
+    texts().setLanguage(UiLanguage::English);
 }
 
 static QString escaped(const QString& value)

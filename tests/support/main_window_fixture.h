@@ -1,7 +1,13 @@
 #pragma once
 
+#include "document/session.h"
+#include "language/texts.h"
+#include "main_window/application.h"
 #include "main_window/tform1.h"
+#include "options/options.h"
 #include "platform/message_box.h"
+
+#include <QApplication>
 
 #include <QByteArray>
 #include <QString>
@@ -24,6 +30,31 @@ namespace vorsel::test {
 inline QString ru(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// The child of `parent` (a window) that carries `name` as its object name; the test stops when there is none, since
+// every control the tests reach has one.
+template<typename T = QWidget>
+T* named(const QObject* parent, const QString& name)
+{
+    T* found = parent ? parent->findChild<T*>(name) : nullptr;
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
+
+// The top-level window that carries `name` as its object name ("Form1" ... "Form5").
+template<typename T = QWidget>
+T* topLevel(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name) {
+            if (T* window = qobject_cast<T*>(widget))
+                return window;
+        }
+    }
+    qFatal("no window named %s", qPrintable(name));
+    return nullptr;
 }
 
 // Clicks the middle of `widget` through its window's window-system handle, as a person's click arrives: a window that
@@ -61,8 +92,36 @@ public:
     explicit MainWindowFixture(const RealStartUp& startUp);
     ~MainWindowFixture();
 
-    TForm1& form() { return *m_form; }
-    TForm1* operator->() { return m_form.get(); }
+    TForm1& form() { return m_program->mainWindow(); }
+    TForm1* operator->() { return &m_program->mainWindow(); }
+    Program& program() { return *m_program; }
+    Session& session() { return m_program->session(); }
+    InventoryDatabase& database() { return m_program->session().database(); }
+    Options& options() { return m_program->options(); }
+    Texts& texts() { return m_program->texts(); }
+
+    // A control of the main window, or of the window named `window`, found by its object name.
+    template<typename T = QWidget>
+    T* control(const QString& name) const
+    {
+        return named<T>(&m_program->mainWindow(), name);
+    }
+    template<typename T = QWidget>
+    T* control(const QString& window, const QString& name) const
+    {
+        return named<T>(this->window(window), name);
+    }
+    // One of this fixture's windows, by its object name ("Form1" ... "Form5").
+    template<typename T = QWidget>
+    T* window(const QString& name) const
+    {
+        T* found = qobject_cast<T*>(m_program->window(name));
+        if (!found)
+            qFatal("no window named %s", qPrintable(name));
+        return found;
+    }
+    // Triggers the main window's menu item `name` as a click on it does.
+    void trigger(const QString& name);
 
     QString folder() const { return m_dir.path(); }
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -81,7 +140,7 @@ public:
 
     QStringList roomLines() const;
     QStringList itemLines() const;
-    QString panel(int index) const { return m_form->statusText(index); }
+    QString panel(int index) const;
     QStringList roomFields() const;
     QStringList itemFields() const;
 
@@ -89,13 +148,14 @@ public:
     QStringList takeBoxTexts();
     int unexpectedDialogs() const { return m_unexpected; }
 
+    // Switches the interface to English, as the menu item English1 does.
     void switchToEnglish();
 
 private:
     explicit MainWindowFixture(const std::optional<RealStartUp>& startUp);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<Program> m_program;
     QTimer m_guard;
     int m_unexpected = 0;
     int m_boxesSeen = 0;

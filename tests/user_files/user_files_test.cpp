@@ -1,3 +1,4 @@
+#include "settings/tform5.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/app_folder.h"
@@ -125,9 +126,9 @@ void UserFilesTest::settingsAndBackupsOfAReadOnlyProgramFolder()
 
     MainWindowFixture f;
     const ProgramFolder program(kReadOnlyFolder);
-    applySavedSettings(f.form());
-    QVERIFY(f->N20->isChecked());
-    QVERIFY(!f->N21->isChecked());
+    applySavedSettings(f.options(), f.texts(), *f.window<TForm5>("Form5"), &f.form());
+    QVERIFY(f.control<QAction>("N20")->isChecked());
+    QVERIFY(!f.control<QAction>("N21")->isChecked());
 
     // The backup goes into the user's data folder, made on the way.
     Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
@@ -137,8 +138,8 @@ void UserFilesTest::settingsAndBackupsOfAReadOnlyProgramFolder()
     QCOMPARE(f.roomLines().size(), 1);
     QCOMPARE(QDir(user.data() + "/vorsel/backup").entryList(QDir::Files), QStringList("05-03-2011 09-07-02.xml"));
 
-    f->N24->trigger();
-    writeSettingsFile(f.form());
+    f.control<QAction>("N24")->trigger();
+    writeSettingsFile(f.options(), f.texts(), &f.form());
     QCOMPARE(f.takeBoxTexts(), QStringList());
     const QByteArray written = readAll(user.config() + "/vorsel/settings.ini");
     QVERIFY2(written.contains("Start=0\n; kept\n"), written.constData());

@@ -1,6 +1,5 @@
 #include "main_window/tform1.h"
 
-#include "editing/field_values.h"
 #include "editing/inventory_numbers.h"
 #include "editing/item_removal.h"
 #include "platform/list_box.h"
@@ -9,21 +8,12 @@
 
 namespace vorsel {
 
-namespace {
-
-std::string textOf(const QLineEdit* edit)
-{
-    return edit->text().toStdString();
-}
-
-} // namespace
-
 // The item commands end alike: save, rebuild the room's item list, clear the item fields, re-apply the chosen item
 // order unless a single item was deleted, report. The room list, its selection and the room fields stay. A failed
 // save stops it with the item list in step with the tree.
 void TForm1::finishItemCommand(Message done, bool reorder)
 {
-    AutoSaveKeepingItemsInStep();
+    autoSaveKeepingItemsInStep();
     showItemsWithoutSaving();
     if (reorder)
         ComboBox2Change();
@@ -44,25 +34,24 @@ void TForm1::Button5Click()
         showWarning(&MessageTexts::enterAddedItem);
         return;
     }
-    const bool duplicate = inventoryNumberInUse(XMLDocument1, textOf(Edit5));
-    RoomCount = XMLDocument1.roomCount();
+    FieldValues values = itemFields();
+    const bool duplicate = inventoryNumberInUse(database(), values[0]);
+    RoomCount = database().roomCount();
     const int k = ListBox1->itemIndex() + 1;
-    const int count = XMLDocument1.itemCount(k);
+    const int count = database().itemCount(k);
     ItemCount = count;
     if (duplicate) {
         showWarning(&MessageTexts::duplicateInventoryNumber);
         return;
     }
+    // An item without a responsible person of its own takes its room's.
+    if (values[3].empty())
+        values[3] = InventoryDatabase::attribute(database().room(k), Attribute::Person);
     // Refused before the item is appended, so that a refusal leaves no blank item behind.
-    checkFieldsStorable({Edit5, Edit6, Edit7, Edit8});
-    const Element item = XMLDocument1.appendItem(k, count + 1);
-    XMLDocument1.setAttribute(item, Attribute::Number, textOf(Edit5));
-    XMLDocument1.setAttribute(item, Attribute::Name, textOf(Edit6));
-    XMLDocument1.setAttribute(item, Attribute::Description, textOf(Edit7));
-    const std::string person = Edit8->text().isEmpty()
-        ? InventoryDatabase::attribute(XMLDocument1.room(k), Attribute::Person)
-        : textOf(Edit8);
-    XMLDocument1.setAttribute(item, Attribute::Person, person);
+    checkValuesStorable(values);
+    const Session::Step step(m_session, {StepLabel::Kind::AddItem, values[0]});
+    const Element item = database().appendItem(k, count + 1);
+    writeValues(database(), item, values);
     finishItemCommand(&MessageTexts::itemCreated, true);
 }
 
@@ -81,14 +70,16 @@ void TForm1::Button2Click()
         showWarning(&MessageTexts::enterEditedItem);
         return;
     }
-    const Element item = XMLDocument1.item(ListBox1->itemIndex() + 1, ListBox2->itemIndex() + 1);
-    const bool duplicate = numberTakenByAnother(XMLDocument1, item, textOf(Edit5));
-    RoomCount = XMLDocument1.roomCount();
+    const FieldValues values = itemFields();
+    const Element item = database().item(ListBox1->itemIndex() + 1, ListBox2->itemIndex() + 1);
+    const bool duplicate = numberTakenByAnother(database(), item, values[0]);
+    RoomCount = database().roomCount();
     if (duplicate) {
         showWarning(&MessageTexts::duplicateInventoryNumber);
         return;
     }
-    writeFields(XMLDocument1, item, Edit5, Edit6, Edit7, Edit8);
+    const Session::Step step(m_session, {StepLabel::Kind::ChangeItem, valuesOf(item)[0]});
+    writeValues(database(), item, values);
     finishItemCommand(&MessageTexts::editingDone, true);
 }
 
@@ -105,12 +96,15 @@ void TForm1::Button6Click()
     const int k = ListBox1->itemIndex() + 1;
     const int answer = ask(BoxIcon::Confirmation, BoxButtons::YesCancelAll, &MessageTexts::removeItemsQuestion);
     if (answer == ResultYes) {
-        RemoveItemAt(XMLDocument1, k, ListBox2->itemIndex() + 1);
+        const int j = ListBox2->itemIndex() + 1;
+        const Session::Step step(m_session, {StepLabel::Kind::DeleteItem, valuesOf(database().item(k, j))[0]});
+        RemoveItemAt(database(), k, j);
         finishItemCommand(&MessageTexts::itemRemoved, false);
     } else if (answer == ResultAll) {
         if (ask(BoxIcon::Confirmation, BoxButtons::YesCancel, &MessageTexts::removeAllItemsQuestion) != ResultYes)
             return;
-        removeAllItems(XMLDocument1, k);
+        const Session::Step step(m_session, {StepLabel::Kind::DeleteAllItems, valuesOf(database().room(k))[0]});
+        removeAllItems(database(), k);
         finishItemCommand(&MessageTexts::allItemsRemoved, true);
     }
 }

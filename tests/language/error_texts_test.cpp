@@ -1,4 +1,5 @@
 #include "document/database_error.h"
+#include "language/error_texts.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
 
@@ -12,11 +13,12 @@ Q_DECLARE_METATYPE(vorsel::UiLanguage)
 Q_DECLARE_METATYPE(vorsel::DatabaseError::Operation)
 Q_DECLARE_METATYPE(vorsel::DatabaseError::Cause)
 
-class EventHandlersTest : public QObject
+class ErrorTextsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installErrorTexts(); }
     void init();
     void cleanupTestCase();
 
@@ -28,18 +30,18 @@ private slots:
     void connectedHandlerRunsThroughTheErrorReporting();
 };
 
-void EventHandlersTest::init()
+void ErrorTextsTest::init()
 {
     DialogScript::reset();
     MessageBox::setDefaultLanguage(UiLanguage::Russian);
 }
 
-void EventHandlersTest::cleanupTestCase()
+void ErrorTextsTest::cleanupTestCase()
 {
     MessageBox::setDefaultLanguage(UiLanguage::Russian);
 }
 
-void EventHandlersTest::escapingErrorIsShown_data()
+void ErrorTextsTest::escapingErrorIsShown_data()
 {
     QTest::addColumn<int>("thrown"); // 0: std::runtime_error, 1: std::out_of_range, 2: not a std::exception
     QTest::addColumn<UiLanguage>("language");
@@ -56,7 +58,7 @@ void EventHandlersTest::escapingErrorIsShown_data()
         << 2 << UiLanguage::English << "An unexpected error occurred" << QStringList{"OK"};
 }
 
-void EventHandlersTest::escapingErrorIsShown()
+void ErrorTextsTest::escapingErrorIsShown()
 {
     QFETCH(int, thrown);
     QFETCH(UiLanguage, language);
@@ -85,7 +87,7 @@ void EventHandlersTest::escapingErrorIsShown()
     QCOMPARE(shown.buttonTexts, buttonTexts);
 }
 
-void EventHandlersTest::databaseErrorIsFramedInTheInterfaceLanguage_data()
+void ErrorTextsTest::databaseErrorIsFramedInTheInterfaceLanguage_data()
 {
     using Operation = DatabaseError::Operation;
     using Cause = DatabaseError::Cause;
@@ -139,7 +141,7 @@ void EventHandlersTest::databaseErrorIsFramedInTheInterfaceLanguage_data()
         << "Не удалось сохранить базу данных в файл «%1».\nПричина: база данных не открыта";
 }
 
-void EventHandlersTest::databaseErrorIsFramedInTheInterfaceLanguage()
+void ErrorTextsTest::databaseErrorIsFramedInTheInterfaceLanguage()
 {
     QFETCH(DatabaseError::Operation, operation);
     QFETCH(DatabaseError::Cause, cause);
@@ -161,7 +163,7 @@ void EventHandlersTest::databaseErrorIsFramedInTheInterfaceLanguage()
     QCOMPARE(shown.text, text.arg(path));
 }
 
-void EventHandlersTest::quietHandlerShowsNothing()
+void ErrorTextsTest::quietHandlerShowsNothing()
 {
     int runs = 0;
     runHandler([&] { ++runs; });
@@ -169,7 +171,7 @@ void EventHandlersTest::quietHandlerShowsNothing()
     QVERIFY(DialogScript::shownBoxes().isEmpty());
 }
 
-void EventHandlersTest::connectedHandlerRunsThroughTheErrorReporting()
+void ErrorTextsTest::connectedHandlerRunsThroughTheErrorReporting()
 {
     QObject sender;
     QObject context;
@@ -189,5 +191,5 @@ void EventHandlersTest::connectedHandlerRunsThroughTheErrorReporting()
     QCOMPARE(DialogScript::shownBoxes().at(1).text, QStringLiteral("handler failed"));
 }
 
-QTEST_MAIN(EventHandlersTest)
-#include "event_handlers_test.moc"
+QTEST_MAIN(ErrorTextsTest)
+#include "error_texts_test.moc"

@@ -1,7 +1,7 @@
-#include "main_window/named_controls.h"
+#include "platform/named_controls.h"
 
 #include "field_filter/xml_character_filter.h"
-#include "main_window/window_look.h"
+#include "platform/window_look.h"
 #include "platform/list_box.h"
 
 #include <QLabel>

@@ -2,23 +2,21 @@
 
 #include "files/atomic_write.h"
 
-#include <QDateTime>
-#include <QString>
-
 #include <optional>
+#include <string>
 
 namespace vorsel {
 
 // Who holds a database open, as its lock file says.
 struct LockOwner
 {
-    QString host;
-    qint64 processId = 0;
-    QString user;
-    QDateTime since;
+    std::string host;
+    long long processId = 0;
+    std::string user;
+    std::string since; // when the file was opened, in ISO 8601 UTC ("2026-03-05T09:07:02.123Z"), or empty
     // When the process started, as "BOOT-ID/TICKS": with the host and the process id it names one process for good,
     // also after its id has been given to another. Empty in locks that do not say it.
-    QString started;
+    std::string started;
 };
 
 enum class LockVerdict {
@@ -36,22 +34,20 @@ struct LockState
     std::optional<LockOwner> owner; // for Own, Stale and Held
 };
 
-// The lock file of a database: ".NAME.vorsel-lock" beside it, NAME being the file's own name. It tells other copies
-// of the program that someone has the database open; it is advice, not a barrier.
-QString lockFilePath(const QString& databasePath);
+// The lock file of a database: ".NAME.vorsel-lock" beside it, NAME being the file's own name (the name a link leads
+// to, so that two names of one database share one lock). It tells other copies of the program that someone has the
+// database open; it is advice, not a barrier.
+std::string lockFilePath(const std::string& databasePath);
 
+// This computer's name, as locks give it.
+std::string thisHost();
 LockOwner currentLockOwner();
 // The owner a lock text names, or nothing when it names none.
-std::optional<LockOwner> parseLockText(const QByteArray& text);
-// What stands at `lockPath`, read without following a link and judged.
-LockState inspectLock(const QString& lockPath);
-// The owner of a readable lock at `lockPath`.
-std::optional<LockOwner> readLockFile(const QString& lockPath);
+std::optional<LockOwner> parseLockText(const std::string& text);
+std::string lockText(const LockOwner& owner);
+// What stands at `lockPath`, read without following a link, and judged.
+LockState inspectLock(const std::string& lockPath);
 LockVerdict judgeLock(const LockOwner& owner);
-
-// A lock field as it may be shown in a sentence: without control characters, and isolated, so that a right-to-left
-// override in someone's user name cannot turn the rest of the sentence around.
-QString isolatedLockField(const QString& field);
 
 // The one lock this process holds, on the open database.
 class DatabaseLock
@@ -67,14 +63,14 @@ public:
     // other's lock in place, so that the first copy stays protected and a third one is asked too. The lock is
     // written under a fresh name and renamed into place, replacing a stale lock or a link, never writing through
     // one. A folder where no lock can be written is no reason to refuse the database: then no lock is held.
-    void take(const QString& databasePath);
+    void take(const std::string& databasePath);
     // Removes the lock file when it is still the very file this process wrote.
     void release();
     // The lock file held, or empty text.
-    QString path() const { return m_path; }
+    const std::string& path() const { return m_path; }
 
 private:
-    QString m_path;
+    std::string m_path;
     WrittenFile m_written;
 };
 

@@ -1,4 +1,4 @@
-#include "main_window/window_look.h"
+#include "platform/window_look.h"
 
 #include <QWidget>
 

@@ -1,0 +1,222 @@
+#pragma once
+
+#include "document/database_lock.h"
+#include "document/file_version.h"
+#include "document/inventory_database.h"
+#include "document/signal.h"
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vorsel {
+
+// What a step a person can take back did, for the texts of the undo and redo commands.
+struct StepLabel
+{
+    enum class Kind {
+        AddRoom,
+        ChangeRoom,
+        DeleteRoom,
+        DeleteAllRooms,
+        AddItem,
+        ChangeItem,
+        DeleteItem,
+        DeleteAllItems, // subject: the room's number
+        MoveItem,
+        MoveAllItems, // subject: the source room's number
+        Import, // subject: the file's name
+        OrderRooms,
+        OrderItems, // subject: the room's number
+        Merge,
+    };
+    Kind kind;
+    std::string subject; // the room's or item's number, unless noted
+};
+
+// What the session needs of the interface: its questions and the places and times it names files by.
+class SessionHost
+{
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~SessionHost() = default;
+    // The lock beside `path` names a running copy, or cannot be trusted: whether to open the file all the same.
+    virtual bool mayOpenDespiteLock(const std::string& path, const LockState& lock) = 0;
+    // The file at `path` is not what this program last read or wrote, and the tree holds changes of its own. Yes
+    // writes this version over the other; No keeps this version as a backup copy and opens the other; Cancel
+    // writes nothing.
+    virtual Answer askAboutOtherVersion(const std::string& path) = 0;
+    // The folder of the backup copies, made when missing (and rid of the leftovers of killed copies); throws when
+    // it cannot be made.
+    virtual std::string backupFolder() = 0;
+    // The local date and time as backup copies are named by it: "dd-MM-yyyy hh-mm-ss".
+    virtual std::string backupTimestamp() = 0;
+    // Whether a question or a dialog is on screen: a command that works on the tree as it stands is then running,
+    // and a reload has to wait.
+    virtual bool busy() = 0;
+};
+
+// Watches the open file, and its folder, for changes made by others. The session owns it.
+class FileWatcher
+{
+public:
+    virtual ~FileWatcher() = default;
+    virtual void watch(const std::string& path) = 0;
+    virtual void stop() = 0;
+    virtual const std::string& path() const = 0;
+    // Reports the file as changed again after the usual moment, for a check that could not be made now.
+    virtual void checkAgainLater() = 0;
+    // Set by the session: what a change of the file leads to.
+    std::function<void()> changed;
+};
+
+// The open database and everything about its file: the version this program last read or wrote, the lock, the watch,
+// saves, backup copies, reloads and the steps a person can take back. The windows change the tree through the
+// database, in steps, and learn from the session's signals what happened behind them.
+class Session
+{
+public:
+    Session(SessionHost& host, std::unique_ptr<FileWatcher> watch);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    InventoryDatabase& database() { return m_database; }
+    const InventoryDatabase& database() const { return m_database; }
+    // The open database's file as the user named it; empty when none is open.
+    const std::string& filePath() const { return m_path; }
+    bool isOpen() const { return !m_path.empty(); }
+
+    bool autoSave() const { return m_autoSave; }
+    void setAutoSave(bool on) { m_autoSave = on; }
+
+    // ---- Opening and closing ----
+
+    // Whether the database at `path` may be opened: its lock names no other running copy and can be trusted, or
+    // the user, asked, says to open it all the same.
+    bool mayOpen(const std::string& path);
+    // Writes the empty database to `path` and opens it.
+    void create(const std::string& path);
+    // Discards the tree and loads `path`, which becomes the open file. When that fails, no database is open before
+    // the error goes on.
+    void open(const std::string& path);
+    void reopen();
+    // Writes the tree to `path` (atomically; the open file may be the target) and opens that file instead.
+    void saveAs(const std::string& path);
+    void close();
+    // Keeps the tree as it stands in the backup folder, as "dd-MM-yyyy hh-mm-ss.xml".
+    void makeBackupCopy();
+
+    // ---- Saving ----
+
+    // Saves the tree to the open file, the one way the open database is saved. Before writing, it makes sure that
+    // nobody else has written the file since this program last read or wrote it; when someone has, it asks (see
+    // SessionHost::askAboutOtherVersion). No and Cancel end the running command (CommandWithdrawn). A file that is
+    // gone is written again without a question. `alongside`, when given, runs while the file is written (see
+    // InventoryDatabase::save); it runs also when the save fails after the question, but not when the command is
+    // withdrawn.
+    void save(const std::function<void()>& alongside = {});
+    // Whether an automatic save writes: automatic saving is on and the tree differs from the file.
+    bool autoSaveDue() const;
+    void autoSave();
+    // The automatic save of a command that has just changed the tree. When the save fails, the tree keeps the change
+    // (a later save can still write it), and `bringInStep` brings every list that shows the tree back in step with it
+    // before the error goes on. `alongside`, when given, runs while the file is written, or right away when nothing
+    // is written; it must only read the tree.
+    void autoSaveKeepingInStep(const std::function<void()>& bringInStep, const std::function<void()>& alongside = {});
+
+    // ---- Changes made by others ----
+
+    // Loads the open file anew when another program has changed it and the tree holds nothing unsaved. Runs a moment
+    // after the watch sees the file change.
+    void fileChangedOnDisk();
+
+    // ---- Steps a person can take back ----
+
+    // Everything the tree goes through while a Step lives is one step of the undo history; steps within it belong to
+    // it. Changes made outside any step (a room click's ordering, say) belong to the step before them.
+    class Step
+    {
+    public:
+        Step(Session& session, StepLabel label);
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        Session& m_session;
+    };
+
+    bool canUndo() const;
+    bool canRedo() const;
+    std::optional<StepLabel> undoLabel() const;
+    std::optional<StepLabel> redoLabel() const;
+    // Takes back the last step, or makes the last step taken back again: the tree becomes exactly what it was, then
+    // the change goes on as any other, with its automatic save and the windows' lists.
+    void undo();
+    void redo();
+
+    // The most steps kept, and about the most memory they may hold (the newest step is kept whatever it holds).
+    static constexpr std::size_t kMaxSteps = 100;
+    static constexpr std::size_t kMaxHistoryBytes = std::size_t(256) << 20;
+
+    // ---- Signals ----
+
+    Signal<> opened; // a database was created or opened; filePath() names it
+    Signal<> closed; // no database is open any more
+    // The tree is about to change behind the windows (a reload, an undo, a redo), and has changed: every list is
+    // rebuilt from it, keeping its selection by what is selected, not by position. `sameTree` is false when the tree
+    // is a new one (a reload), whose elements are all new.
+    Signal<> aboutToReplaceTree;
+    Signal<bool> treeReplaced;
+    Signal<> historyChanged; // what undo and redo would do has changed
+    // A window changed the items of the tree behind the main window, which shows them anew: from the tree as it
+    // stands when the automatic save failed (`saved` false), else as a click on its room shows them.
+    Signal<bool> itemsChangedElsewhere;
+    Signal<> reloaded; // the open file was loaded anew because another program changed it
+
+private:
+    struct Entry
+    {
+        StepLabel label;
+        ChangeRecord record;
+    };
+
+    void keepOpenFile(const FileVersion& identity);
+    void forgetOpenFile();
+    void loadOtherVersion();
+    void replaceTree(InventoryDatabase& fresh, const FileVersion& identity);
+    void clearHistory();
+    void resumeLooseRecording();
+    void settleLooseChanges();
+    void dropUndone();
+    void trimHistory();
+    void beginStep(StepLabel label);
+    void endStep();
+    void runChange(const std::function<void()>& change);
+
+    SessionHost& m_host;
+    std::unique_ptr<FileWatcher> m_watch;
+    InventoryDatabase m_database;
+    std::string m_path;
+    bool m_autoSave = true;
+    FileVersion m_openFile; // the open file as last loaded or saved
+    FileVersion m_reportedBrokenFile; // a changed file whose reload failed and has been reported
+    DatabaseLock m_lock;
+
+    std::deque<Entry> m_done;
+    std::deque<Entry> m_undone;
+    std::size_t m_historyBytes = 0;
+    ChangeRecord m_loose;
+    std::optional<Entry> m_current;
+    int m_stepDepth = 0;
+    // Counts the trees: a step that began on another tree than the one it ends on is no step of this tree's history.
+    std::uint64_t m_treeGeneration = 0;
+    std::uint64_t m_stepGeneration = 0;
+};
+
+} // namespace vorsel
