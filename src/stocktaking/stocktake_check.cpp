@@ -96,6 +96,7 @@ void StocktakeCheck::refresh()
     m_lines.clear();
     m_expectedByNumber.clear();
     m_changeCount = m_database.changeCount();
+    ++m_generation;
     m_refreshed = true;
     if (!m_database.isLoaded()) {
         applyScans();

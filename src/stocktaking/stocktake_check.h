@@ -91,6 +91,8 @@ public:
     void refreshIfChanged();
     // Whether the database changed since the last refresh, so that the lines' elements must not be read.
     bool isStale() const { return m_database.changeCount() != m_changeCount; }
+    // Counts the refreshes: whoever keeps positions of lines must take them anew when it moves.
+    std::uint64_t generation() const { return m_generation; }
 
     const std::vector<StocktakeLine>& lines() const { return m_lines; }
     int count(ItemState state) const { return m_counts[static_cast<int>(state)]; }
@@ -146,6 +148,7 @@ private:
     Stocktake m_stocktake;
     Persist m_persist;
     std::uint64_t m_changeCount = 0;
+    std::uint64_t m_generation = 0;
     bool m_refreshed = false;
     bool m_deferred = false;
     std::function<void()> m_revert; // takes back the change that waits for its commit

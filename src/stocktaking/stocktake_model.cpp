@@ -74,6 +74,7 @@ void StocktakeModel::rebuildRows()
     m_rowOfLine.clear();
     if (!m_check)
         return;
+    m_generation = m_check->generation();
     const int lines = int(m_check->lines().size());
     m_rowOfLine.assign(lines, -1);
     for (int line = 0; line < lines; ++line) {
@@ -89,7 +90,7 @@ void StocktakeModel::linesChanged(int changedLine)
     const int lines = m_check ? int(m_check->lines().size()) : 0;
     // A scan changes one line, or adds one at the end: the table need not start over for it, which on a list of a
     // hundred thousand lines would cost more than the scan.
-    if (changedLine >= 0 && changedLine < lines && !m_filter) {
+    if (changedLine >= 0 && changedLine < lines && !m_filter && m_check->generation() == m_generation) {
         if (changedLine < int(m_rowOfLine.size())) {
             emit dataChanged(index(changedLine, 0), index(changedLine, ColumnCount - 1));
             return;
@@ -109,11 +110,15 @@ void StocktakeModel::linesChanged(int changedLine)
 
 int StocktakeModel::lineAt(int row) const
 {
+    if (!m_check || m_check->generation() != m_generation)
+        return -1;
     return row >= 0 && row < int(m_rows.size()) ? m_rows[row] : -1;
 }
 
 int StocktakeModel::rowOf(int line) const
 {
+    if (!m_check || m_check->generation() != m_generation)
+        return -1;
     return line >= 0 && line < int(m_rowOfLine.size()) ? m_rowOfLine[line] : -1;
 }
 
@@ -130,7 +135,8 @@ int StocktakeModel::columnCount(const QModelIndex& parent) const
 QVariant StocktakeModel::data(const QModelIndex& index, int role) const
 {
     // Between a change of the database and the window's refresh, the lines' elements may be gone.
-    if (!m_check || m_check->isStale() || !index.isValid() || index.row() >= int(m_rows.size()))
+    if (!m_check || m_check->isStale() || m_check->generation() != m_generation || !index.isValid()
+        || index.row() >= int(m_rows.size()))
         return QVariant();
     const StocktakeLine& line = m_check->lines()[m_rows[index.row()]];
     const StocktakeScan* scan = m_check->scanOf(line);

@@ -28,6 +28,7 @@ public:
     std::optional<ItemState> filter() const { return m_filter; }
 
     // The lines changed: `changedLine` alone (its state, or it was added at the end), or any number of them (-1).
+    // After a refresh of the check the rows are taken anew in any case.
     void linesChanged(int changedLine = -1);
 
     // The check's line a row stands for, and the row showing a line (-1 when the filter hides it).
@@ -48,6 +49,7 @@ private:
     std::optional<ItemState> m_filter;
     std::vector<int> m_rows; // the lines shown, in order
     std::vector<int> m_rowOfLine; // -1 for a hidden line
+    std::uint64_t m_generation = 0; // the check's generation the rows were taken from
 };
 
 } // namespace vorsel

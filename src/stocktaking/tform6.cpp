@@ -420,6 +420,8 @@ void TForm6::closeEvent(QCloseEvent* event)
 void TForm6::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_check && (m_refreshWhenShown || m_check->isStale()))
+        refreshFromDatabase();
     m_scanEdit->setFocus();
 }
 
@@ -435,9 +437,30 @@ void TForm6::databaseChanged()
 {
     if (!m_check)
         return;
+    // A hidden window works its list out when it is shown again: on a large database that takes a while, and the
+    // main window may change the database many times meanwhile.
+    if (!isVisible()) {
+        m_refreshWhenShown = true;
+        return;
+    }
+    refreshFromDatabase();
+}
+
+void TForm6::refreshFromDatabase()
+{
+    m_refreshWhenShown = false;
+    // The selected line's scan, read without its element, which may be gone.
+    const QModelIndex current = m_view->currentIndex();
+    const int line = current.isValid() ? m_model->lineAt(current.row()) : -1;
+    const StocktakeScan* scan = line >= 0 ? m_check->scanOf(m_check->lines()[line]) : nullptr;
+    const std::string number = scan ? scan->number : std::string();
     m_check->refresh();
     fillRooms();
     updateView();
+    // The selection goes with the scan it showed, wherever its line is now.
+    if (!number.empty())
+        selectLine(lineOfScan(number));
+    updateButtons();
 }
 
 // ---- What is shown ----
@@ -741,7 +764,8 @@ void TForm6::moveHereClicked()
     const Element item = chosen->item;
     // The elements are stale once the move is done; what the message needs is taken before.
     m_actions.moveItem(item, room);
-    databaseChanged();
+    if (m_check->isStale())
+        refreshFromDatabase();
     say({{&StocktakeTexts::moved, {number, roomText(target)}}});
     selectLine(lineOfScan(number.toStdString()));
     updateButtons();
@@ -780,7 +804,8 @@ void TForm6::addHereClicked()
         return;
     }
     m_actions.addItem(room, *chosenValues);
-    databaseChanged();
+    if (m_check->isStale())
+        refreshFromDatabase();
     const QString number = qs(scan.number);
     say({{&StocktakeTexts::added, {number, roomText(scan.room)}}});
     selectLine(lineOfScan(scan.number));

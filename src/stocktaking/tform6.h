@@ -77,7 +77,7 @@ public:
     void setLanguage(UiLanguage language);
     UiLanguage language() const { return m_language; }
 
-    // The database changed: everything shown is worked out from it again.
+    // The database changed: everything shown is worked out from it again (by a hidden window when it is shown).
     void databaseChanged();
 
 signals:
@@ -94,6 +94,7 @@ private:
     void retranslate();
     void begin(const QString& databasePath, std::unique_ptr<StocktakeCheck> check);
     void showWindow();
+    void refreshFromDatabase();
 
     // ---- Handlers ----
     void scanEntered();
@@ -141,6 +142,7 @@ private:
     QString m_databasePath;
     std::unique_ptr<StocktakeCheck> m_check;
     std::vector<MessagePart> m_message;
+    bool m_refreshWhenShown = false;
 
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_documentsMenu = nullptr;

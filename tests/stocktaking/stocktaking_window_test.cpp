@@ -438,6 +438,21 @@ void StocktakingWindowTest::outsideChangesAreShown()
     // A scan works on the new tree.
     run.scan(QStringLiteral("3003"));
     QCOMPARE(run.lines(), ru("1001:найден | 3003:найден"));
+
+    // A scan that comes before the news works the list out anew itself.
+    const char* grown = "<baza><room1 number=\"101\" name=\"Физика\"><object1 number=\"4004\" name=\"Мел\"/>"
+                        "<object2 number=\"1001\" name=\"Стол новый\"/><object3 number=\"3003\" name=\"Доска\"/>"
+                        "</room1></baza>";
+    run.database.loadFromBuffer(grown);
+    run.scan(QStringLiteral("4004"));
+    QCOMPARE(run.lines(), ru("4004:найден | 1001:найден | 3003:найден"));
+
+    // A hidden window hears of a change and works it out when it is shown again.
+    run.form->hide();
+    run.database.loadFromBuffer("<baza><room1 number=\"101\" name=\"Физика\"/></baza>");
+    run.form->databaseChanged();
+    run.form->show();
+    QCOMPARE(run.lines(), ru("1001:нет в базе | 3003:нет в базе | 4004:нет в базе"));
 }
 
 void StocktakingWindowTest::bothLanguages()
