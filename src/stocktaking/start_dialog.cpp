@@ -126,8 +126,8 @@ StocktakeStartDialog::StocktakeStartDialog(const InventoryDatabase& database, Ui
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
 
     auto* buttons = new QDialogButtonBox;
-    m_start = named(buttons->addButton(text(&StocktakeTexts::startButton), QDialogButtonBox::AcceptRole),
-                    "StartButton");
+    m_start
+        = named(buttons->addButton(text(&StocktakeTexts::startButton), QDialogButtonBox::AcceptRole), "StartButton");
     m_start->setDefault(true);
     named(buttons->addButton(text(&StocktakeTexts::cancelButton), QDialogButtonBox::RejectRole), "CancelButton");
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
@@ -208,8 +208,8 @@ void StocktakeStartDialog::updateStartButton()
     m_start->setEnabled(choice().has_value());
 }
 
-std::optional<StocktakeStart> askStocktakeStart(QWidget* parent, const InventoryDatabase& database,
-                                                UiLanguage language, int selectedRoom, const Commission& commission)
+std::optional<StocktakeStart> askStocktakeStart(QWidget* parent, const InventoryDatabase& database, UiLanguage language,
+                                                int selectedRoom, const Commission& commission)
 {
     StocktakeStartDialog dialog(database, language, selectedRoom, commission, parent);
     if (execDialog(dialog) != QDialog::Accepted)

@@ -63,8 +63,8 @@ private:
 };
 
 // Runs the start dialog through execDialog; nothing when it was cancelled.
-std::optional<StocktakeStart> askStocktakeStart(QWidget* parent, const InventoryDatabase& database,
-                                                UiLanguage language, int selectedRoom, const Commission& commission);
+std::optional<StocktakeStart> askStocktakeStart(QWidget* parent, const InventoryDatabase& database, UiLanguage language,
+                                                int selectedRoom, const Commission& commission);
 
 // The responsible persons of the database's items and rooms, each once, sorted as a Russian reader sorts them.
 QStringList responsiblePersons(const InventoryDatabase& database);

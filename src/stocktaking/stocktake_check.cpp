@@ -63,8 +63,8 @@ void InventoryNumberIndex::build()
 Element InventoryNumberIndex::first(std::string_view number) const
 {
     const std::uint64_t hash = std::uint64_t(hashOf(number)) << 32;
-    for (auto it = std::lower_bound(m_keys.begin(), m_keys.end(), hash); it != m_keys.end() && (*it >> 32) == hash >> 32;
-         ++it) {
+    for (auto it = std::lower_bound(m_keys.begin(), m_keys.end(), hash);
+         it != m_keys.end() && (*it >> 32) == hash >> 32; ++it) {
         const Element item = m_items[*it & 0xFFFFFFFFu];
         if (numberOf(item) == number)
             return item;
@@ -355,8 +355,8 @@ ScanOutcome StocktakeCheck::scan(const std::string& text, const std::string& tim
     const int line = expectedLine(number);
     if (line >= 0) {
         outcome.item = m_lines[line].item;
-        scan.verdict = outcome.item.parent() == checked ? StocktakeScan::Verdict::Found
-                                                        : StocktakeScan::Verdict::OtherRoom;
+        scan.verdict
+            = outcome.item.parent() == checked ? StocktakeScan::Verdict::Found : StocktakeScan::Verdict::OtherRoom;
     } else if ((outcome.item = m_index.first(number))) {
         if (outcome.item.parent() == checked) {
             outcome.kind = ScanOutcome::Kind::NotInStocktake;

@@ -175,8 +175,8 @@ QVariant StocktakeModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Vertical)
         return section + 1;
     const char* StocktakeTexts::*const heads[ColumnCount]
-        = {&StocktakeTexts::columnNumber,    &StocktakeTexts::columnName,      &StocktakeTexts::columnListedRoom,
-           &StocktakeTexts::columnState,     &StocktakeTexts::columnFoundRoom, &StocktakeTexts::columnTime};
+        = {&StocktakeTexts::columnNumber, &StocktakeTexts::columnName,      &StocktakeTexts::columnListedRoom,
+           &StocktakeTexts::columnState,  &StocktakeTexts::columnFoundRoom, &StocktakeTexts::columnTime};
     return section >= 0 && section < ColumnCount ? stocktakeText(m_language, heads[section]) : QVariant();
 }
 

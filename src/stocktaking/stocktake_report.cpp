@@ -25,8 +25,8 @@ StocktakeReport stocktakeReport(StocktakeCheck& check, UiLanguage language, cons
     StocktakeReport report;
     report.databaseName = databaseName;
     report.scope = scopeText(language, stocktake.scope);
-    report.date = QDate::fromString(QString::fromStdString(stocktake.date), Qt::ISODate)
-                      .toString(QStringLiteral("dd.MM.yyyy"));
+    report.date
+        = QDate::fromString(QString::fromStdString(stocktake.date), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
     report.finished = stocktake.isFinished();
     report.commission = stocktake.commission;
 

@@ -343,8 +343,7 @@ private:
         painter.setFont(m_fonts[MarginFace]);
         painter.drawText(QRectF(0, 0, m_width * 0.65, line), Qt::AlignLeft | Qt::AlignTop,
                          margin.elidedText(m_headerLeft, Qt::ElideMiddle, m_width * 0.65));
-        painter.drawText(QRectF(m_width * 0.65, 0, m_width * 0.35, line), Qt::AlignRight | Qt::AlignTop,
-                         m_headerRight);
+        painter.drawText(QRectF(m_width * 0.65, 0, m_width * 0.35, line), Qt::AlignRight | Qt::AlignTop, m_headerRight);
         painter.drawLine(QPointF(0, line + m_mm), QPointF(m_width, line + m_mm));
         painter.drawText(QRectF(0, m_footerTop, m_width, line), Qt::AlignHCenter | Qt::AlignTop,
                          m_pageWords.arg(page + 1).arg(m_pages.size()));
@@ -453,9 +452,9 @@ std::vector<Block> inventoryListBlocks(const StocktakeReport& report, UiLanguage
     std::vector<Block> blocks;
     addOpening(blocks, report, t, t.listTitle);
     Block table{Block::Kind::Table, {}, {}, false, false};
-    table.table.heads = {QString::fromUtf8(t.sheetPosition), QString::fromUtf8(t.columnNumber),
-                         QString::fromUtf8(t.columnName), QString::fromUtf8(t.sheetListedRoom),
-                         QString::fromUtf8(t.sheetActual)};
+    table.table.heads
+        = {QString::fromUtf8(t.sheetPosition), QString::fromUtf8(t.columnNumber), QString::fromUtf8(t.columnName),
+           QString::fromUtf8(t.sheetListedRoom), QString::fromUtf8(t.sheetActual)};
     table.table.shares = {0.07, 0.17, 0.34, 0.21, 0.21};
     int position = 0;
     for (const StocktakeReport::Row& row : report.rows) {
@@ -535,8 +534,7 @@ std::vector<Block> discrepancyBlocks(const StocktakeReport& report, UiLanguage l
             return std::vector<QString>{row.number, roomCell(row.foundRoom), row.time};
         });
     section(
-        t.sectionByHand,
-        {u(t.sheetPosition), u(t.columnNumber), u(t.columnName), u(t.sheetListedRoom), u(t.sheetTime)},
+        t.sectionByHand, {u(t.sheetPosition), u(t.columnNumber), u(t.columnName), u(t.sheetListedRoom), u(t.sheetTime)},
         {0.07, 0.17, 0.34, 0.22, 0.20}, [](const StocktakeReport::Row& row) { return row.byHand; },
         [](const StocktakeReport::Row& row) {
             return std::vector<QString>{row.number, row.name, roomCell(row.listedRoom), row.time};

@@ -74,8 +74,9 @@ StocktakeTexts makeRussianTexts()
     t.pdfSaved = "Сохранено в PDF: %1";
     t.csvSaved = "Результаты сохранены в CSV: %1";
 
-    t.finishQuestion = "Завершить инвентаризацию? Не отсканировано предметов: %1. Они будут отмечены как «не обнаружен», "
-                       "и сканирование больше не будет приниматься.";
+    t.finishQuestion
+        = "Завершить инвентаризацию? Не отсканировано предметов: %1. Они будут отмечены как «не обнаружен», "
+          "и сканирование больше не будет приниматься.";
     t.replaceQuestion = "Для этой базы данных уже есть инвентаризация (%1). Начать новую вместо неё?";
     t.replaceUntrustedQuestion = "На месте файла инвентаризации %1 находится не обычный файл (ссылка, папка или "
                                  "другое). Заменить его файлом новой инвентаризации?";
@@ -182,8 +183,7 @@ StocktakeTexts makeEnglishTexts()
     t.scannedInAnotherRoom = "%1 — %2: found in another room (listed in %3)";
     t.scannedSurplus = "%1: not in the database";
     t.scannedTwice = "%1 was scanned before and is not counted twice";
-    t.scannedOtherPerson
-        = "%1 — %2: kept by another responsible person (%3) in this room, not part of this stocktake";
+    t.scannedOtherPerson = "%1 — %2: kept by another responsible person (%3) in this room, not part of this stocktake";
     t.scanAfterFinish = "The stocktake is finished and takes no more scans";
     t.scanWithoutRoom = "Choose the room being checked";
     t.layoutRepaired = " (keyboard layout corrected: \"%1\")";

@@ -78,8 +78,8 @@ Widget* named(Widget* widget, const char* name)
 }
 
 // The filter's entries after "all", in the order of the counts.
-constexpr ItemState kStates[kItemStateCount] = {ItemState::NotScanned, ItemState::Found, ItemState::FoundInAnotherRoom,
-                                                ItemState::Surplus, ItemState::Missing};
+constexpr ItemState kStates[kItemStateCount]
+    = {ItemState::NotScanned, ItemState::Found, ItemState::FoundInAnotherRoom, ItemState::Surplus, ItemState::Missing};
 
 const char* StocktakeTexts::*const kCountTexts[kItemStateCount]
     = {&StocktakeTexts::countNotScanned, &StocktakeTexts::countFound, &StocktakeTexts::countFoundInAnotherRoom,
@@ -172,9 +172,9 @@ void TForm6::createControls()
     m_finishButton = named(new QPushButton, "FinishButton");
 
     // The scan field keeps the focus the whole time: nothing else in the window takes it, by click or by key.
-    for (QWidget* widget : std::initializer_list<QWidget*>{
-             m_roomCombo, m_filterCombo, m_view, m_moveHereButton, m_addHereButton, m_tickButton, m_undoScanButton,
-             m_finishButton, m_menuBar})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{m_roomCombo, m_filterCombo, m_view, m_moveHereButton, m_addHereButton,
+                                         m_tickButton, m_undoScanButton, m_finishButton, m_menuBar})
         widget->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_scanEdit);
 
@@ -249,8 +249,7 @@ void TForm6::connectControls()
         });
     }
     for (const int step : {-1, 1}) {
-        auto* shortcut
-            = new QShortcut(QKeySequence(Qt::CTRL | (step < 0 ? Qt::Key_PageUp : Qt::Key_PageDown)), this);
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | (step < 0 ? Qt::Key_PageUp : Qt::Key_PageDown)), this);
         connectHandler(shortcut, &QShortcut::activated, this, [this, step] {
             const int index = m_roomCombo->currentIndex() + step;
             if (index < 0 || index >= m_roomCombo->count())
@@ -866,7 +865,8 @@ void TForm6::exportCsv()
                                                    text(&StocktakeTexts::csvDialogTitle));
         m_csvDialog->setFilter(QStringLiteral("CSV|*.csv"), QStringLiteral("csv"));
         const QFileInfo database(m_databasePath);
-        m_csvDialog->setFileName(database.dir().filePath(database.completeBaseName() + QStringLiteral("-stocktake.csv")));
+        m_csvDialog->setFileName(
+            database.dir().filePath(database.completeBaseName() + QStringLiteral("-stocktake.csv")));
     }
     if (!m_csvDialog->execute(this))
         return;

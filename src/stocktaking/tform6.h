@@ -58,8 +58,7 @@ class TForm6 : public QWidget
 {
     Q_OBJECT
 public:
-    TForm6(const InventoryDatabase& database, UiLanguage language, StocktakeActions actions,
-           QWidget* parent = nullptr);
+    TForm6(const InventoryDatabase& database, UiLanguage language, StocktakeActions actions, QWidget* parent = nullptr);
     ~TForm6() override;
 
     // Starts a new stocktake of the database at `databasePath` and shows the window. A stocktake file found beside

@@ -143,8 +143,7 @@ void StartDialogTest::commissionAndDate()
     });
     QVERIFY(start);
     QCOMPARE(start->commission.chair, std::string("Орлова О. О."));
-    QCOMPARE(start->commission.members,
-             (std::vector<std::string>{"Петров П. П.", "Сидорова С. С.", "Зайцев З. З."}));
+    QCOMPARE(start->commission.members, (std::vector<std::string>{"Петров П. П.", "Сидорова С. С.", "Зайцев З. З."}));
     QCOMPARE(start->date, QDate(2024, 3, 4));
 }
 
@@ -166,9 +165,8 @@ void StartDialogTest::choiceOfNothingCannotStart()
 
 void StartDialogTest::cancelled()
 {
-    const std::optional<StocktakeStart> start = run(1, [](QDialog& dialog) {
-        QTest::mouseClick(in<QPushButton>(dialog, "CancelButton"), Qt::LeftButton);
-    });
+    const std::optional<StocktakeStart> start
+        = run(1, [](QDialog& dialog) { QTest::mouseClick(in<QPushButton>(dialog, "CancelButton"), Qt::LeftButton); });
     QVERIFY(!start);
 }
 

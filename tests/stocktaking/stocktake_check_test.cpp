@@ -78,7 +78,7 @@ struct Run
         }
         if (operation.startsWith(QLatin1Char('!')))
             return check->tick(lineOf(operation.mid(1).toStdString()), time) ? ScanOutcome::Kind::Found
-                                                                               : ScanOutcome::Kind::Empty;
+                                                                             : ScanOutcome::Kind::Empty;
         if (operation.startsWith(QLatin1Char('@'))) {
             check->setCheckedRoom(check->resolveRoom(schoolRoom(operation.mid(1).toStdString())));
             return ScanOutcome::Kind::Empty;
@@ -120,53 +120,73 @@ void StocktakeCheckTest::scanSequences_data()
                                      << "3/0/0/0/0";
     QTest::newRow("found") << room101 << QStringList{"1001"} << K::Found << "1001:found 1002:- INV-7:-"
                            << "2/1/0/0/0";
-    QTest::newRow("item of another room") << room101 << QStringList{"2001"} << K::FoundInAnotherRoom
-                                          << "1001:- 1002:- INV-7:- 2001:other" << "3/0/1/0/0";
+    QTest::newRow("item of another room")
+        << room101 << QStringList{"2001"} << K::FoundInAnotherRoom << "1001:- 1002:- INV-7:- 2001:other"
+        << "3/0/1/0/0";
     QTest::newRow("unknown number") << room101 << QStringList{"X-1"} << K::Surplus
-                                    << "1001:- 1002:- INV-7:- X-1:surplus" << "3/0/0/1/0";
-    QTest::newRow("second scan not counted") << room101 << QStringList{"1001", "1002", "1001"} << K::Duplicate
-                                             << "1001:found 1002:found INV-7:-" << "1/2/0/0/0";
-    QTest::newRow("unknown number twice") << room101 << QStringList{"X-1", "X-1"} << K::Duplicate
-                                          << "1001:- 1002:- INV-7:- X-1:surplus" << "3/0/0/1/0";
+                                    << "1001:- 1002:- INV-7:- X-1:surplus"
+                                    << "3/0/0/1/0";
+    QTest::newRow("second scan not counted")
+        << room101 << QStringList{"1001", "1002", "1001"} << K::Duplicate << "1001:found 1002:found INV-7:-"
+        << "1/2/0/0/0";
+    QTest::newRow("unknown number twice")
+        << room101 << QStringList{"X-1", "X-1"} << K::Duplicate << "1001:- 1002:- INV-7:- X-1:surplus"
+        << "3/0/0/1/0";
     QTest::newRow("undo last scan") << room101 << QStringList{"1001", "1002", "undo"} << K::Found
-                                    << "1001:found 1002:- INV-7:-" << "2/1/0/0/0";
-    QTest::newRow("undo a surplus number") << room101 << QStringList{"1001", "X-1", "undo"} << K::Found
-                                           << "1001:found 1002:- INV-7:-" << "2/1/0/0/0";
+                                    << "1001:found 1002:- INV-7:-"
+                                    << "2/1/0/0/0";
+    QTest::newRow("undo a surplus number")
+        << room101 << QStringList{"1001", "X-1", "undo"} << K::Found << "1001:found 1002:- INV-7:-"
+        << "2/1/0/0/0";
     QTest::newRow("undo twice") << room101 << QStringList{"1001", "2001", "undo", "undo"} << K::Found
-                                << "1001:- 1002:- INV-7:-" << "3/0/0/0/0";
-    QTest::newRow("undo with nothing scanned") << room101 << QStringList{"undo"} << K::Empty
-                                               << "1001:- 1002:- INV-7:-" << "3/0/0/0/0";
-    QTest::newRow("scan again after undo") << room101 << QStringList{"1001", "undo", "1001"} << K::Found
-                                           << "1001:found 1002:- INV-7:-" << "2/1/0/0/0";
+                                << "1001:- 1002:- INV-7:-"
+                                << "3/0/0/0/0";
+    QTest::newRow("undo with nothing scanned") << room101 << QStringList{"undo"} << K::Empty << "1001:- 1002:- INV-7:-"
+                                               << "3/0/0/0/0";
+    QTest::newRow("scan again after undo")
+        << room101 << QStringList{"1001", "undo", "1001"} << K::Found << "1001:found 1002:- INV-7:-"
+        << "2/1/0/0/0";
     QTest::newRow("by hand") << room101 << QStringList{"!1002"} << K::Found << "1001:- 1002:hand INV-7:-"
                              << "2/1/0/0/0";
-    QTest::newRow("by hand, then scanned") << room101 << QStringList{"!1002", "1002"} << K::Duplicate
-                                           << "1001:- 1002:hand INV-7:-" << "2/1/0/0/0";
-    QTest::newRow("scanned, then by hand") << room101 << QStringList{"1002", "!1002"} << K::Empty
-                                           << "1001:- 1002:found INV-7:-" << "2/1/0/0/0";
+    QTest::newRow("by hand, then scanned")
+        << room101 << QStringList{"!1002", "1002"} << K::Duplicate << "1001:- 1002:hand INV-7:-"
+        << "2/1/0/0/0";
+    QTest::newRow("scanned, then by hand")
+        << room101 << QStringList{"1002", "!1002"} << K::Empty << "1001:- 1002:found INV-7:-"
+        << "2/1/0/0/0";
     QTest::newRow("by hand taken back") << room101 << QStringList{"!1002", "undo"} << K::Found
-                                        << "1001:- 1002:- INV-7:-" << "3/0/0/0/0";
-    QTest::newRow("by hand only for the scope's items") << room101 << QStringList{"2001", "!2001"} << K::Empty
-                                                        << "1001:- 1002:- INV-7:- 2001:other" << "3/0/1/0/0";
+                                        << "1001:- 1002:- INV-7:-"
+                                        << "3/0/0/0/0";
+    QTest::newRow("by hand only for the scope's items")
+        << room101 << QStringList{"2001", "!2001"} << K::Empty << "1001:- 1002:- INV-7:- 2001:other"
+        << "3/0/1/0/0";
     QTest::newRow("finish") << room101 << QStringList{"1001", "X-1", "finish"} << K::Empty
-                            << "1001:found 1002:missing INV-7:missing X-1:surplus" << "0/1/0/1/2";
-    QTest::newRow("no scan after finish") << room101 << QStringList{"finish", "1001"} << K::Finished
-                                          << "1001:missing 1002:missing INV-7:missing" << "0/0/0/0/3";
-    QTest::newRow("no undo after finish") << room101 << QStringList{"1001", "finish", "undo"} << K::Empty
-                                          << "1001:found 1002:missing INV-7:missing" << "0/1/0/0/2";
-    QTest::newRow("no tick after finish") << room101 << QStringList{"finish", "!1002"} << K::Empty
-                                          << "1001:missing 1002:missing INV-7:missing" << "0/0/0/0/3";
-    QTest::newRow("Latin label typed in the Russian layout") << room101 << QStringList{"ШТМ-7"} << K::Found
-                                                             << "1001:- 1002:- INV-7:found" << "2/1/0/0/0";
+                            << "1001:found 1002:missing INV-7:missing X-1:surplus"
+                            << "0/1/0/1/2";
+    QTest::newRow("no scan after finish")
+        << room101 << QStringList{"finish", "1001"} << K::Finished << "1001:missing 1002:missing INV-7:missing"
+        << "0/0/0/0/3";
+    QTest::newRow("no undo after finish")
+        << room101 << QStringList{"1001", "finish", "undo"} << K::Empty << "1001:found 1002:missing INV-7:missing"
+        << "0/1/0/0/2";
+    QTest::newRow("no tick after finish")
+        << room101 << QStringList{"finish", "!1002"} << K::Empty << "1001:missing 1002:missing INV-7:missing"
+        << "0/0/0/0/3";
+    QTest::newRow("Latin label typed in the Russian layout")
+        << room101 << QStringList{"ШТМ-7"} << K::Found << "1001:- 1002:- INV-7:found"
+        << "2/1/0/0/0";
     QTest::newRow("Cyrillic label typed in the Latin layout")
         << room101 << QStringList{":EHYFK-1"} << K::FoundInAnotherRoom << "1001:- 1002:- INV-7:- ЖУРНАЛ-1:other"
         << "3/0/1/0/0";
-    QTest::newRow("repaired number scanned twice") << room101 << QStringList{"INV-7", "ШТМ-7"} << K::Duplicate
-                                                   << "1001:- 1002:- INV-7:found" << "2/1/0/0/0";
+    QTest::newRow("repaired number scanned twice")
+        << room101 << QStringList{"INV-7", "ШТМ-7"} << K::Duplicate << "1001:- 1002:- INV-7:found"
+        << "2/1/0/0/0";
     QTest::newRow("text that is no number in either layout")
-        << room101 << QStringList{"ШТМ-8"} << K::Surplus << "1001:- 1002:- INV-7:- ШТМ-8:surplus" << "3/0/0/1/0";
+        << room101 << QStringList{"ШТМ-8"} << K::Surplus << "1001:- 1002:- INV-7:- ШТМ-8:surplus"
+        << "3/0/0/1/0";
     QTest::newRow("numbers are exact") << room101 << QStringList{" 1001", "inv-7"} << K::Surplus
-                                       << "1001:- 1002:- INV-7:-  1001:surplus inv-7:surplus" << "3/0/0/2/0";
+                                       << "1001:- 1002:- INV-7:-  1001:surplus inv-7:surplus"
+                                       << "3/0/0/2/0";
 
     const StocktakeScope both = roomsScope({"101", "102"});
     QTest::newRow("several rooms: in the room being checked")
@@ -176,25 +196,29 @@ void StocktakeCheckTest::scanSequences_data()
         << both << QStringList{"2001"} << K::FoundInAnotherRoom << "1001:- 1002:- INV-7:- 2001:other 2002:-"
         << "4/0/1/0/0";
     QTest::newRow("several rooms: by hand in any room")
-        << both << QStringList{"!2002"} << K::Found << "1001:- 1002:- INV-7:- 2001:- 2002:hand" << "4/1/0/0/0";
+        << both << QStringList{"!2002"} << K::Found << "1001:- 1002:- INV-7:- 2001:- 2002:hand"
+        << "4/1/0/0/0";
     QTest::newRow("several rooms: finish") << both << QStringList{"1001", "2002", "finish"} << K::Empty
                                            << "1001:found 1002:missing INV-7:missing 2001:missing 2002:other"
                                            << "0/1/1/0/3";
 
     const StocktakeScope ivanov = personScope("Иванов");
-    QTest::newRow("person: their items in every room")
-        << ivanov << QStringList{} << K::Empty << "1001:- INV-7:- 2002:-" << "3/0/0/0/0";
+    QTest::newRow("person: their items in every room") << ivanov << QStringList{} << K::Empty << "1001:- INV-7:- 2002:-"
+                                                       << "3/0/0/0/0";
     QTest::newRow("person: found") << ivanov << QStringList{"INV-7"} << K::Found << "1001:- INV-7:found 2002:-"
                                    << "2/1/0/0/0";
     QTest::newRow("person: their item found in another room")
-        << ivanov << QStringList{"2002"} << K::FoundInAnotherRoom << "1001:- INV-7:- 2002:other" << "2/0/1/0/0";
+        << ivanov << QStringList{"2002"} << K::FoundInAnotherRoom << "1001:- INV-7:- 2002:other"
+        << "2/0/1/0/0";
     QTest::newRow("person: another's item in its own room is no part of it")
-        << ivanov << QStringList{"1002"} << K::NotInStocktake << "1001:- INV-7:- 2002:-" << "3/0/0/0/0";
+        << ivanov << QStringList{"1002"} << K::NotInStocktake << "1001:- INV-7:- 2002:-"
+        << "3/0/0/0/0";
     QTest::newRow("person: another's item out of its room")
         << ivanov << QStringList{"2001"} << K::FoundInAnotherRoom << "1001:- INV-7:- 2002:- 2001:other"
         << "3/0/1/0/0";
-    QTest::newRow("person: their rooms in turn") << ivanov << QStringList{"1001", "@102", "2002"} << K::Found
-                                                 << "1001:found INV-7:- 2002:found" << "1/2/0/0/0";
+    QTest::newRow("person: their rooms in turn")
+        << ivanov << QStringList{"1001", "@102", "2002"} << K::Found << "1001:found INV-7:- 2002:found"
+        << "1/2/0/0/0";
 }
 
 void StocktakeCheckTest::scanSequences()
@@ -358,14 +382,12 @@ void StocktakeCheckTest::listFollowsTheDatabase()
     // A scanned item deleted from the database is a number the database lacks.
     run.database.setAttribute(run.database.item(1, 2), Attribute::Number, "1002-old");
     run.check->refreshIfChanged();
-    QCOMPARE(describeLines(*run.check),
-             QStringLiteral("1001:- 1002-old:- INV-7:- 2001:found X-1:found 1002:surplus"));
+    QCOMPARE(describeLines(*run.check), QStringLiteral("1001:- 1002-old:- INV-7:- 2001:found X-1:found 1002:surplus"));
 
     // A room renamed during the stocktake is still the room of its number.
     run.database.setAttribute(run.database.room(1), Attribute::Name, "Физика и астрономия");
     run.check->refreshIfChanged();
-    QCOMPARE(describeLines(*run.check),
-             QStringLiteral("1001:- 1002-old:- INV-7:- 2001:found X-1:found 1002:surplus"));
+    QCOMPARE(describeLines(*run.check), QStringLiteral("1001:- 1002-old:- INV-7:- 2001:found X-1:found 1002:surplus"));
     QCOMPARE(run.check->scan("1001", "2024-03-01T10:00:30.000+03:00").kind, ScanOutcome::Kind::Found);
 
     // A database reloaded under the window (another program saved it) is read afresh.

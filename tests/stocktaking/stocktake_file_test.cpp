@@ -188,9 +188,8 @@ void StocktakeFileTest::refusesWhatItWouldNotWrite_data()
     QTest::newRow("a field too many") << replaced("room\t101\tФизика", "room\t101\tФизика\tx") << 6;
     QTest::newRow("a field too few") << replaced("checking\t101\tФизика", "checking\t101") << 11;
     QTest::newRow("lines out of order") << replaced("chair\tИванов И. И.\n", "") + "chair\tx\n" << 8;
-    QTest::newRow("rooms without a room") << QByteArray(kSampleText).replace("room\t101\tФизика\n", "")
-                                                 .replace("room\t\tКоридор\\t2\n", "")
-                                          << 6;
+    QTest::newRow("rooms without a room")
+        << QByteArray(kSampleText).replace("room\t101\tФизика\n", "").replace("room\t\tКоридор\\t2\n", "") << 6;
     QTest::newRow("unknown scope") << replaced("scope\trooms", "scope\tfloors") << 5;
     QTest::newRow("unknown line") << replaced("checking\t", "looking\t") << 11;
 }

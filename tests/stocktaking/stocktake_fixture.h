@@ -43,8 +43,9 @@ inline StocktakeRoom schoolRoom(const std::string& number)
 inline QString describeLine(const StocktakeCheck& check, const StocktakeLine& line)
 {
     const StocktakeScan* scan = check.scanOf(line);
-    const QString number
-        = QString::fromUtf8(line.item ? line.item.attribute("number").value() : scan ? scan->number.c_str() : "?");
+    const QString number = QString::fromUtf8(line.item  ? line.item.attribute("number").value()
+                                                 : scan ? scan->number.c_str()
+                                                        : "?");
     QString state;
     switch (line.state) {
     case ItemState::NotScanned:

@@ -22,8 +22,8 @@ namespace {
 QStringList pdfPages(const QString& pdf)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                                QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         qFatal("pdftotext failed on %s", qPrintable(pdf));
     QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
@@ -116,8 +116,9 @@ void StocktakeSheetsTest::inventoryList()
     const QStringList pages = pdfOf(f.report(), StocktakeSheet::InventoryList);
     QCOMPARE(pages.size(), 1);
     const QString text = pages.join(QString());
-    QVERIFY(inOrder(text, {ru("Инвентаризационная опись"), ru("Проверено: Кабинеты: 101 Физика, 102 Химия"),
-                           ru("Дата инвентаризации: 01.03.2024")}));
+    QVERIFY(inOrder(text,
+                    {ru("Инвентаризационная опись"), ru("Проверено: Кабинеты: 101 Физика, 102 Химия"),
+                     ru("Дата инвентаризации: 01.03.2024")}));
     // Every item of the scope in its order with what was found, and nothing else.
     QVERIFY(inOrder(withoutBlanks(text),
                     {withoutBlanks(ru("1 1001 Стол 101 Физика найден")),
@@ -127,12 +128,12 @@ void StocktakeSheetsTest::inventoryList()
                      withoutBlanks(ru("5 2002 Весы 102 Химия не обнаружен"))}));
     QVERIFY(!text.contains(QStringLiteral("X-1")));
     QVERIFY(!text.contains(ru("не завершена")));
-    QVERIFY(inOrder(text, {ru("Всего по описи: 5; найдено: 2; в другом кабинете: 1; не обнаружено: 2; не "
-                              "отсканировано: 0"),
-                           ru("Председатель комиссии:"), ru("Орлова О. О."), ru("Член комиссии:"), ru("Зайцев З. З."),
-                           ru("Член комиссии:"), ru("Кузнецова К. К."), ru("Материально ответственное лицо:"),
-                           ru("Иванов"), ru("Материально ответственное лицо:"), ru("Петров"), ru("«__»"),
-                           ru("Страница 1 из 1")}));
+    QVERIFY(inOrder(text,
+                    {ru("Всего по описи: 5; найдено: 2; в другом кабинете: 1; не обнаружено: 2; не "
+                        "отсканировано: 0"),
+                     ru("Председатель комиссии:"), ru("Орлова О. О."), ru("Член комиссии:"), ru("Зайцев З. З."),
+                     ru("Член комиссии:"), ru("Кузнецова К. К."), ru("Материально ответственное лицо:"), ru("Иванов"),
+                     ru("Материально ответственное лицо:"), ru("Петров"), ru("«__»"), ru("Страница 1 из 1")}));
 }
 
 void StocktakeSheetsTest::discrepancySheet()
@@ -140,13 +141,14 @@ void StocktakeSheetsTest::discrepancySheet()
     Finished f;
     const QString text = pdfOf(f.report(), StocktakeSheet::Discrepancies).join(QString());
     const QString flat = withoutBlanks(text);
-    QVERIFY(inOrder(flat, {withoutBlanks(ru("Сличительная ведомость")), withoutBlanks(ru("Не обнаружено")),
-                           withoutBlanks(ru("1 INV-7 Проектор 101 Физика")), withoutBlanks(ru("2 2002 Весы 102 Химия")),
-                           withoutBlanks(ru("Найдено в другом кабинете")),
-                           withoutBlanks(ru("1 2001 Шкаф 102 Химия 101 Физика")),
-                           withoutBlanks(ru("Нет в базе (излишки)")), withoutBlanks(ru("1 X-1 101 Физика 01.03.2024")),
-                           withoutBlanks(ru("Отмечено вручную")), withoutBlanks(ru("1 1002 Стул 101 Физика 01.03.2024")),
-                           withoutBlanks(ru("Председатель комиссии:"))}));
+    QVERIFY(
+        inOrder(flat,
+                {withoutBlanks(ru("Сличительная ведомость")), withoutBlanks(ru("Не обнаружено")),
+                 withoutBlanks(ru("1 INV-7 Проектор 101 Физика")), withoutBlanks(ru("2 2002 Весы 102 Химия")),
+                 withoutBlanks(ru("Найдено в другом кабинете")), withoutBlanks(ru("1 2001 Шкаф 102 Химия 101 Физика")),
+                 withoutBlanks(ru("Нет в базе (излишки)")), withoutBlanks(ru("1 X-1 101 Физика 01.03.2024")),
+                 withoutBlanks(ru("Отмечено вручную")), withoutBlanks(ru("1 1002 Стул 101 Физика 01.03.2024")),
+                 withoutBlanks(ru("Председатель комиссии:"))}));
     // What was found where it belongs is no discrepancy.
     QVERIFY(!flat.contains(QStringLiteral("1001")));
 }
@@ -154,16 +156,17 @@ void StocktakeSheetsTest::discrepancySheet()
 void StocktakeSheetsTest::englishSheets()
 {
     Finished f;
-    const QString list = pdfOf(f.report(UiLanguage::English), StocktakeSheet::InventoryList, UiLanguage::English)
-                             .join(QString());
-    QVERIFY(inOrder(list, {QStringLiteral("Inventory list"), QStringLiteral("found (by hand)"),
-                           QStringLiteral("missing"), QStringLiteral("Chair of the commission:"),
-                           QStringLiteral("Page 1 of 1")}));
-    const QString sheet = pdfOf(f.report(UiLanguage::English), StocktakeSheet::Discrepancies, UiLanguage::English)
-                              .join(QString());
-    QVERIFY(inOrder(sheet, {QStringLiteral("Discrepancy sheet"), QStringLiteral("Missing"),
-                            QStringLiteral("Found in another room"), QStringLiteral("Not in the database (surplus)"),
-                            QStringLiteral("Ticked by hand")}));
+    const QString list
+        = pdfOf(f.report(UiLanguage::English), StocktakeSheet::InventoryList, UiLanguage::English).join(QString());
+    QVERIFY(inOrder(list,
+                    {QStringLiteral("Inventory list"), QStringLiteral("found (by hand)"), QStringLiteral("missing"),
+                     QStringLiteral("Chair of the commission:"), QStringLiteral("Page 1 of 1")}));
+    const QString sheet
+        = pdfOf(f.report(UiLanguage::English), StocktakeSheet::Discrepancies, UiLanguage::English).join(QString());
+    QVERIFY(inOrder(sheet,
+                    {QStringLiteral("Discrepancy sheet"), QStringLiteral("Missing"),
+                     QStringLiteral("Found in another room"), QStringLiteral("Not in the database (surplus)"),
+                     QStringLiteral("Ticked by hand")}));
 }
 
 void StocktakeSheetsTest::stocktakeUnderWay()
@@ -174,8 +177,8 @@ void StocktakeSheetsTest::stocktakeUnderWay()
     QVERIFY(list.contains(ru("не отсканирован")));
     const QString sheet = withoutBlanks(pdfOf(f.report(), StocktakeSheet::Discrepancies).join(QString()));
     // Nothing is missing before the stocktake is finished.
-    QVERIFY(inOrder(sheet, {withoutBlanks(ru("Не обнаружено")), ru("Нет"),
-                            withoutBlanks(ru("Найдено в другом кабинете"))}));
+    QVERIFY(inOrder(sheet,
+                    {withoutBlanks(ru("Не обнаружено")), ru("Нет"), withoutBlanks(ru("Найдено в другом кабинете"))}));
 }
 
 void StocktakeSheetsTest::longValueNotCut()
@@ -193,8 +196,8 @@ void StocktakeSheetsTest::longValueNotCut()
     stocktake.date = "2024-03-01";
     stocktake.scope.rooms = {schoolRoom("101")};
     StocktakeCheck check(database, stocktake, [](const Stocktake&) {});
-    const QStringList pages
-        = pdfOf(stocktakeReport(check, UiLanguage::Russian, QStringLiteral("school.xml")), StocktakeSheet::InventoryList);
+    const QStringList pages = pdfOf(stocktakeReport(check, UiLanguage::Russian, QStringLiteral("school.xml")),
+                                    StocktakeSheet::InventoryList);
     QVERIFY2(pages.size() >= 3, qPrintable(pages.join(QStringLiteral("\n=====\n"))));
     // Every word of the value, each once and in its order, across the pages and their headers.
     const QString text = pages.join(QString());
@@ -270,16 +273,17 @@ void StocktakeSheetsTest::resultsAsCsv()
             fields << QString::fromStdString(field);
         rows << fields.join(QLatin1Char('|'));
     }
-    QCOMPARE(rows, (QStringList{
-                       ru("Инвентарный номер|Название|Описание|Ответственный|Номер кабинета по описи|Кабинет по описи|"
-                          "Состояние|Номер кабинета, где найден|Кабинет, где найден|Время|Вручную"),
-                       ru("1001|Стол|дуб|Иванов|101|Физика|найден|101|Физика|01.03.2024 07:01:00|"),
-                       ru("1002|Стул||Петров|101|Физика|найден|101|Физика|01.03.2024 07:04:00|да"),
-                       ru("INV-7|Проектор||Иванов|101|Физика|не обнаружен||||"),
-                       ru("2001|Шкаф||Петров|102|Химия|найден в другом кабинете|101|Физика|01.03.2024 07:02:00|"),
-                       ru("2002|Весы||Иванов|102|Химия|не обнаружен||||"),
-                       ru("X-1||||||нет в базе|101|Физика|01.03.2024 07:03:00|"),
-                   }));
+    QCOMPARE(rows,
+             (QStringList{
+                 ru("Инвентарный номер|Название|Описание|Ответственный|Номер кабинета по описи|Кабинет по описи|"
+                    "Состояние|Номер кабинета, где найден|Кабинет, где найден|Время|Вручную"),
+                 ru("1001|Стол|дуб|Иванов|101|Физика|найден|101|Физика|01.03.2024 07:01:00|"),
+                 ru("1002|Стул||Петров|101|Физика|найден|101|Физика|01.03.2024 07:04:00|да"),
+                 ru("INV-7|Проектор||Иванов|101|Физика|не обнаружен||||"),
+                 ru("2001|Шкаф||Петров|102|Химия|найден в другом кабинете|101|Физика|01.03.2024 07:02:00|"),
+                 ru("2002|Весы||Иванов|102|Химия|не обнаружен||||"),
+                 ru("X-1||||||нет в базе|101|Физика|01.03.2024 07:03:00|"),
+             }));
     QVERIFY(text.find("\r\n") != std::string::npos);
     QCOMPARE(std::count(text.begin(), text.end(), '\n'), std::ptrdiff_t(7));
 }

@@ -115,8 +115,9 @@ void StocktakingWindowTest::scannerTypesCodes()
         }
     }
 
-    QCOMPARE(run.lines(), ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован | "
-                             "2001:найден в другом кабинете | НЕТ-1:нет в базе"));
+    QCOMPARE(run.lines(),
+             ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован | "
+                "2001:найден в другом кабинете | НЕТ-1:нет в базе"));
     QCOMPARE(run.control<QLabel>("FoundCount")->text(), ru("Найдено: 1"));
     QCOMPARE(run.control<QLabel>("NotScannedCount")->text(), ru("Не отсканировано: 2"));
     QCOMPARE(run.control<QLabel>("OtherRoomCount")->text(), ru("В другом кабинете: 1"));
@@ -220,8 +221,9 @@ void StocktakingWindowTest::moveHereMovesThatItem()
     QCOMPARE(run.database.item(1, 4).attribute("number").value(), "2001");
     QCOMPARE(run.database.itemCount(2), 1);
     QCOMPARE(run.database.item(2, 1).attribute("number").value(), "2002");
-    QCOMPARE(run.lines(), ru("1001:не отсканирован | 1002:не отсканирован | INV-7:не отсканирован | 2001:найден | "
-                             "2002:найден в другом кабинете"));
+    QCOMPARE(run.lines(),
+             ru("1001:не отсканирован | 1002:не отсканирован | INV-7:не отсканирован | 2001:найден | "
+                "2002:найден в другом кабинете"));
     QCOMPARE(run.message(), ru("2001 перемещён в кабинет 101 Физика"));
     QCOMPARE(QApplication::focusWidget(), run.scanEdit());
     QCOMPARE(run.unexpected, 0);
@@ -254,8 +256,9 @@ void StocktakingWindowTest::unknownNumberAddedToTheRoomBeingChecked()
     QCOMPARE(added.attribute("number").value(), "Н-77");
     QCOMPARE(added.attribute("name").value(), "Лампа настольная");
     QCOMPARE(added.attribute("person").value(), "Петров");
-    QCOMPARE(run.lines(), ru("1001:не отсканирован | 1002:не отсканирован | INV-7:не отсканирован | "
-                             "2001:не отсканирован | 2002:не отсканирован | Н-77:найден"));
+    QCOMPARE(run.lines(),
+             ru("1001:не отсканирован | 1002:не отсканирован | INV-7:не отсканирован | "
+                "2001:не отсканирован | 2002:не отсканирован | Н-77:найден"));
     QCOMPARE(run.message(), ru("Н-77 добавлен в кабинет 102 Химия"));
 }
 
@@ -331,8 +334,9 @@ void StocktakingWindowTest::personOverTheirRooms()
     QCOMPARE(room->currentText(), ru("101 Физика"));
     run.scan(QStringLiteral("1001"));
     run.scan(QStringLiteral("1002"));
-    QCOMPARE(run.message(), ru("1002 — Стул: числится за другим ответственным (Петров) в этом кабинете и в эту "
-                               "инвентаризацию не входит"));
+    QCOMPARE(run.message(),
+             ru("1002 — Стул: числится за другим ответственным (Петров) в этом кабинете и в эту "
+                "инвентаризацию не входит"));
     QTest::keyClick(run.scanEdit(), Qt::Key_PageDown, Qt::ControlModifier);
     run.scan(QStringLiteral("2002"));
     QCOMPARE(run.lines(), ru("1001:найден | INV-7:не отсканирован | 2002:найден"));
@@ -347,10 +351,13 @@ void StocktakingWindowTest::filterAndCounts()
     run.scan(QStringLiteral("2001"));
     run.scan(QStringLiteral("X-1"));
     QComboBox* filter = run.control<QComboBox>("FilterComboBox");
-    const QStringList expected = {
-        ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован | 2001:найден в другом кабинете | X-1:нет в базе"),
-        ru("1002:не отсканирован | INV-7:не отсканирован"), ru("1001:найден"), ru("2001:найден в другом кабинете"),
-        ru("X-1:нет в базе"), QString()};
+    const QStringList expected = {ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован | 2001:найден в "
+                                     "другом кабинете | X-1:нет в базе"),
+                                  ru("1002:не отсканирован | INV-7:не отсканирован"),
+                                  ru("1001:найден"),
+                                  ru("2001:найден в другом кабинете"),
+                                  ru("X-1:нет в базе"),
+                                  QString()};
     for (int i = 0; i < filter->count(); ++i) {
         filter->setCurrentIndex(i);
         emit filter->activated(i);
@@ -393,8 +400,9 @@ void StocktakingWindowTest::resumedAsLeft()
         QCOMPARE(again.findChild<QLabel*>(QStringLiteral("InfoLabel"))->text(),
                  ru("Дата: 01.03.2024   Комиссия: председатель Иванов И. И.; члены: Петров П. П."));
     }
-    QCOMPARE(lines, ru("1001:найден | 1002:найден в другом кабинете | INV-7:не отсканирован | 2001:не отсканирован | "
-                       "2002:найден (вручную) | Z-9:нет в базе"));
+    QCOMPARE(lines,
+             ru("1001:найден | 1002:найден в другом кабинете | INV-7:не отсканирован | 2001:не отсканирован | "
+                "2002:найден (вручную) | Z-9:нет в базе"));
 }
 
 void StocktakingWindowTest::finishedStocktakeTakesNoScan()
@@ -428,9 +436,10 @@ void StocktakingWindowTest::outsideChangesAreShown()
     run.start(rooms({"101"}));
     run.scan(QStringLiteral("1001"));
     // The database is reloaded (another program saved it): until the window hears of it, it shows no element.
-    run.database.loadFromBuffer("<baza><room1 number=\"101\" name=\"Физика\">"
-                                "<object1 number=\"1001\" name=\"Стол новый\"/><object2 number=\"3003\" name=\"Доска\"/>"
-                                "</room1></baza>");
+    run.database.loadFromBuffer(
+        "<baza><room1 number=\"101\" name=\"Физика\">"
+        "<object1 number=\"1001\" name=\"Стол новый\"/><object2 number=\"3003\" name=\"Доска\"/>"
+        "</room1></baza>");
     QCOMPARE(run.view()->model()->index(0, 1).data(), QVariant());
     run.form->databaseChanged();
     QCOMPARE(run.lines(), ru("1001:найден | 3003:не отсканирован"));
@@ -499,8 +508,8 @@ void StocktakingWindowTest::bothLanguages()
     QCOMPARE(run.control<QLabel>("ScopeLabel")->text(), ru("Room 101 Физика"));
     run.form->setLanguage(UiLanguage::Russian);
     QCOMPARE(captions(), russian);
-    for (const char* text : {"Переместить сюда", "Отменить последнее сканирование", "Завершить", "нет в базе",
-                             "найден", "не отсканирован"})
+    for (const char* text : {"Переместить сюда", "Отменить последнее сканирование", "Завершить", "нет в базе", "найден",
+                             "не отсканирован"})
         QVERIFY2(russian.contains(ru(text)), text);
 }
 

@@ -30,7 +30,8 @@ int main(int argc, char** argv)
     QLineEdit* field = form.findChild<QLineEdit*>(QStringLiteral("ScanEdit"));
     const int count = std::atoi(argv[2]);
     for (int i = 0; i < count; ++i) {
-        const QString code = QStringLiteral("%1-%2").arg(i % 2 ? QStringLiteral("X") : QStringLiteral("N")).arg(i / 2 + 1);
+        const QString code
+            = QStringLiteral("%1-%2").arg(i % 2 ? QStringLiteral("X") : QStringLiteral("N")).arg(i / 2 + 1);
         test::typeKeys(field, code + QLatin1Char('\r'), 0);
         std::printf("scanned %s\n", qPrintable(code));
         std::fflush(stdout);
