@@ -1,7 +1,8 @@
 // Times the main window's commands on large generated databases, headless, and compares them with xmllint.
 //
 //   vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]
-//   vorsel_bench --stocktaking ...   the stocktaking window alone (stocktaking_bench.h)
+//   vorsel_bench --merge [--check]        (merging two versions of a database; see merge_bench.h)
+//   vorsel_bench --stocktaking ...        (the stocktaking window alone; see stocktaking_bench.h)
 //
 // Every command goes through the real main window, or the real search and move windows, exactly as a click would
 // run it, with automatic saving on.
@@ -9,6 +10,7 @@
 
 #include "database_generator.h"
 #include "export_bench.h"
+#include "merge_bench.h"
 #include "process_launcher.h"
 #include "stocktaking_bench.h"
 
@@ -1254,6 +1256,8 @@ int main(int argc, char** argv)
         return runAppPeakChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kPdfChildFlag) == 0)
         return vorsel::bench::runPdfChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kMergeFlag) == 0)
+        return vorsel::bench::runMergeBench(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kStocktakingFlag) == 0)
         return vorsel::bench::runStocktakingBenchmark(argc, argv);
     try {

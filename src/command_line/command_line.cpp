@@ -1,6 +1,6 @@
 #include "command_line/command_line.h"
 
-#include "main_window/application.h"
+#include "command_line/application_identity.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

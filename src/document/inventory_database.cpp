@@ -1096,4 +1096,82 @@ void InventoryDatabase::release(ChangeRecord& record, bool applied)
     record.m_footprint = 0;
 }
 
+void InventoryDatabase::setNamedAttribute(Element element, const char* name, std::string_view value)
+{
+    if (!name || !*name)
+        throw DatabaseError("cannot set an attribute without a name");
+    const std::size_t forbidden = firstCharacterXmlCannotHold(value);
+    if (forbidden != std::string_view::npos)
+        checkStorable(std::string(value));
+    pugi::xml_attribute target = element.attribute(name);
+    const bool appended = !target;
+    if (appended)
+        target = element.append_attribute(name);
+    else if (value == target.value())
+        return;
+    if (m_recording && !created(element)) {
+        ChangeRecord::Change change(appended ? ChangeRecord::Change::Kind::NewAttribute
+                                             : ChangeRecord::Change::Kind::Value);
+        change.node = element.internal_object();
+        change.name = name;
+        if (!appended)
+            change.before = target.value();
+        change.after = std::string(value);
+        noteChange(std::move(change));
+    }
+    target.set_value(value.data(), value.size());
+    changed();
+}
+
+void InventoryDatabase::removeNamedAttribute(Element element, const char* name)
+{
+    if (!element.attribute(name))
+        return;
+    if (m_recording && !created(element)) {
+        ChangeRecord::Change change(ChangeRecord::Change::Kind::Attributes);
+        change.node = element.internal_object();
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            change.names.emplace_back(attribute.name());
+            change.values.emplace_back(attribute.value());
+            if (std::strcmp(attribute.name(), name) != 0) {
+                change.newNames.emplace_back(attribute.name());
+                change.newValues.emplace_back(attribute.value());
+            }
+        }
+        noteChange(std::move(change));
+    }
+    element.remove_attribute(name);
+    changed();
+}
+
+Element InventoryDatabase::appendCopy(Element parent, Element source, const std::string& name)
+{
+    if (!parent || !source)
+        throw DatabaseError("cannot copy an element that is not there");
+    Element node = parent.append_copy(source);
+    if (!node)
+        throw DatabaseError(std::string("cannot copy element ") + source.name());
+    if (!name.empty() && node.type() == pugi::node_element)
+        node.set_name(name.c_str());
+    m_index->added(parent, node);
+    if (m_recording) {
+        if (!created(parent)) {
+            ChangeRecord::Change change(ChangeRecord::Change::Kind::Insert);
+            change.node = node.internal_object();
+            change.parent = parent.internal_object();
+            change.previous = node.previous_sibling().internal_object();
+            noteChange(std::move(change));
+        }
+        m_recording->m_created.insert(node.internal_object());
+    }
+    changed();
+    return node;
+}
+
+void InventoryDatabase::removeNode(Element node)
+{
+    removeElement(node);
+}
+
 } // namespace vorsel

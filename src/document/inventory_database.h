@@ -202,6 +202,19 @@ public:
     // stand) or never be made again (its changes are taken back). The record is empty afterwards.
     void release(ChangeRecord& record, bool applied);
 
+    // For taking in another version of the same database element by element: attributes and children of any name,
+    // as files made elsewhere may carry them (serial="..." on an item, a <note> inside it), go with their element.
+    // Sets the attribute `name`, appending it when absent; setting the value it already has is no change. Refuses
+    // an empty name, and a value as setAttribute does.
+    void setNamedAttribute(Element element, const char* name, std::string_view value);
+    // Removes the element's attribute `name`; nothing happens when there is none.
+    void removeNamedAttribute(Element element, const char* name);
+    // Appends to `parent` a copy of `source`, a node of any kind from this tree or another, with everything under
+    // it. The copy of an element is named `name`, or keeps its own name when `name` is empty.
+    Element appendCopy(Element parent, Element source, const std::string& name = std::string());
+    // Removes `node`, a child node of any kind, with everything under it.
+    void removeNode(Element node);
+
 private:
     struct Index;
     void changed() { ++m_changeCount; }

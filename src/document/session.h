@@ -153,6 +153,9 @@ public:
 
     bool canUndo() const;
     bool canRedo() const;
+    // How many steps there are to take back, and to make again.
+    std::size_t undoCount() const { return m_done.size(); }
+    std::size_t redoCount() const { return canRedo() ? m_undone.size() : 0; }
     std::optional<StepLabel> undoLabel() const;
     std::optional<StepLabel> redoLabel() const;
     // Takes back the last step, or makes the last step taken back again: the tree becomes exactly what it was, then

@@ -167,6 +167,26 @@ MessageTexts makeEnglishMessages()
     m.misplacedElement = "unexpected element <%1>";
     m.elementHoldsText = "the element <%1> holds text";
     m.unexpectedError = "An unexpected error occurred";
+    m.mergeRoom = "Room \"%1\" (position %2)";
+    m.mergeItem = "Item \"%1\" (room \"%2\", position %3)";
+    m.mergeBothChanged = "%1: %2 is %3 in this version and %4 in the other";
+    m.mergeChangedHereDeletedThere = "%1: changed in this version (%2: %3), deleted in the other";
+    m.mergeDeletedHereChangedThere = "%1: deleted in this version, changed in the other (%2: %3)";
+    m.mergePlacedHereInDeletedRoom = "%1: put into room %2 in this version, which the other deleted";
+    m.mergePlacedThereInDeletedRoom = "%1: put into room %2 in the other version, which this one deleted";
+    m.mergeDuplicateNumber = "Inventory number \"%1\" is on two different items: %2 (room %4) and %3 (room %5)";
+    m.mergeUnmatchedRooms = "Rooms numbered \"%1\" cannot be matched: %2 in this version, %3 in the other";
+    m.mergeUnmatchedItems = "Items with inventory number \"%1\" cannot be matched: %2 in this version, %3 in the other";
+    m.mergeMoreConflicts = "…and %1 more conflicts";
+    m.mergeNumber = "number";
+    m.mergeName = "name";
+    m.mergeDescription = "description";
+    m.mergePerson = "responsible person";
+    m.mergeOtherAttribute = "attribute \"%1\"";
+    m.mergeContents = "nested elements";
+    m.mergeRoomOfItem = "room";
+    m.mergeValue = "\"%1\"";
+    m.mergeNoValue = "none";
     return m;
 }
 

@@ -179,6 +179,29 @@ struct MessageTexts
     const char* elementHoldsText; // %1 is the element's name
     // A failure that brings no text of its own
     const char* unexpectedError;
+
+    // Merging another version of the database: the conflicts, one a line, as the question about the other version
+    // lists them. "This version" is the one in memory, "the other" the file as another program left it.
+    const char* mergeRoom; // %1 the room number, %2 the room's position
+    const char* mergeItem; // %1 the inventory number, %2 its room's number, %3 its position in the room
+    const char* mergeBothChanged; // %1 the element, %2 what changed, %3 this version's value, %4 the other's
+    const char* mergeChangedHereDeletedThere; // %1 the element, %2 what changed, %3 its value
+    const char* mergeDeletedHereChangedThere; // %1 the element, %2 what changed, %3 its value
+    const char* mergePlacedHereInDeletedRoom; // %1 the item, %2 the room
+    const char* mergePlacedThereInDeletedRoom; // %1 the item, %2 the room
+    const char* mergeDuplicateNumber; // %1 the inventory number, %2 and %3 the names, %4 and %5 their rooms
+    const char* mergeUnmatchedRooms; // %1 the room number, %2 and %3 how many rooms each version has
+    const char* mergeUnmatchedItems; // %1 the inventory number, %2 and %3 how many items each version has
+    const char* mergeMoreConflicts; // %1 how many more
+    const char* mergeNumber;
+    const char* mergeName;
+    const char* mergeDescription;
+    const char* mergePerson;
+    const char* mergeOtherAttribute; // %1 the name of an attribute the program does not know
+    const char* mergeContents; // an item's nested elements
+    const char* mergeRoomOfItem; // the room an item stands in
+    const char* mergeValue; // %1 a value, quoted
+    const char* mergeNoValue; // in place of a value that is not there
 };
 
 using Message = const char* MessageTexts::*;

@@ -167,6 +167,26 @@ MessageTexts makeRussianMessages()
     m.misplacedElement = "неожиданный элемент <%1>";
     m.elementHoldsText = "элемент <%1> содержит текст";
     m.unexpectedError = "Произошла непредвиденная ошибка";
+    m.mergeRoom = "Кабинет «%1» (позиция %2)";
+    m.mergeItem = "Элемент «%1» (кабинет «%2», позиция %3)";
+    m.mergeBothChanged = "%1: %2 — в этой версии %3, в другой %4";
+    m.mergeChangedHereDeletedThere = "%1: изменён в этой версии (%2: %3), удалён в другой";
+    m.mergeDeletedHereChangedThere = "%1: удалён в этой версии, изменён в другой (%2: %3)";
+    m.mergePlacedHereInDeletedRoom = "%1: помещён в этой версии в кабинет %2, удалённый в другой";
+    m.mergePlacedThereInDeletedRoom = "%1: помещён в другой версии в кабинет %2, удалённый в этой";
+    m.mergeDuplicateNumber = "Инвентарный номер «%1» у двух разных элементов: %2 (кабинет %4) и %3 (кабинет %5)";
+    m.mergeUnmatchedRooms = "Кабинеты с номером «%1» нельзя сопоставить: в этой версии их %2, в другой %3";
+    m.mergeUnmatchedItems = "Элементы с инвентарным номером «%1» нельзя сопоставить: в этой версии их %2, в другой %3";
+    m.mergeMoreConflicts = "…и ещё конфликтов: %1";
+    m.mergeNumber = "номер";
+    m.mergeName = "название";
+    m.mergeDescription = "описание";
+    m.mergePerson = "ответственный";
+    m.mergeOtherAttribute = "атрибут «%1»";
+    m.mergeContents = "вложенные элементы";
+    m.mergeRoomOfItem = "кабинет";
+    m.mergeValue = "«%1»";
+    m.mergeNoValue = "нет";
     return m;
 }
 

@@ -1,7 +1,7 @@
 #include "main_window/application.h"
 
 #include "about/tform2.h"
-#include "command_line/version.h"
+#include "command_line/application_identity.h"
 #include "document/session.h"
 #include "language/texts.h"
 #include "main_window/tform1.h"
@@ -17,23 +17,8 @@
 
 #include <QApplication>
 
-#include <csignal>
 
 namespace vorsel {
-
-void setApplicationIdentity()
-{
-    // A write past the file-size limit (ulimit -f) would end the program by this signal; ignored, the write fails
-    // with "File too large" and the save reports it like a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-
-    // The title names the application to the desktop and heads the message boxes. It is the application's name
-    // rather than its display name: the platform would append a display name to every window's caption.
-    QApplication::setApplicationName(QString::fromUtf8("Ворсель"));
-    QApplication::setApplicationVersion(QStringLiteral(VORSEL_VERSION));
-    // The installed desktop entry's id, by which the desktop matches windows to their menu entry and icon.
-    QApplication::setDesktopFileName(QStringLiteral("org.example.Vorsel"));
-}
 
 Program::Program()
     : m_texts(std::make_unique<Texts>())

@@ -19,9 +19,6 @@ class TForm4;
 class TForm5;
 class Texts;
 
-// Names the application to the desktop: its title, version and desktop entry. Needs no application object.
-void setApplicationIdentity();
-
 // Everything the running program is made of: the interface language and texts, the options, the session with its
 // open database, and the five windows, made in this order (main window first) and gone in the reverse.
 class Program

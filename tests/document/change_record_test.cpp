@@ -86,6 +86,19 @@ void ChangeRecordTest::undoAndRedoGiveTheExactTrees_data()
         d.removeElement(item);
         d.setAttribute(roomAt(d, 2), Attribute::Name, "Big hall");
     });
+    QTest::newRow("attributes of any name") << Step([](InventoryDatabase& d) {
+        d.setNamedAttribute(d.item(1, 2), "serial", "S-2");
+        d.setNamedAttribute(d.item(1, 1), "colour", "red");
+        d.removeNamedAttribute(d.item(1, 2), "number");
+    });
+    QTest::newRow("copies and other nodes") << Step([](InventoryDatabase& d) {
+        InventoryDatabase other;
+        other.loadFromBuffer("<baza><room1 number=\"9\" name=\"Gym\" description=\"\" person=\"\" color=\"red\">"
+                             "<object1 number=\"90\" name=\"Ball\" description=\"\" person=\"\"/></room1></baza>");
+        d.appendCopy(d.root(), other.room(1), "room4");
+        d.appendCopy(d.room(2), other.item(1, 1));
+        d.removeNode(d.room(1).next_sibling());
+    });
     QTest::newRow("all rooms removed") << Step([](InventoryDatabase& d) {
         for (int k = d.roomCount(); k >= 1; --k)
             d.removeChild(d.root(), "room" + std::to_string(k));

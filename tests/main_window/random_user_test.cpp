@@ -1,7 +1,9 @@
 // A random user drives the real windows through the window system on a small database with automatic saving on:
 // clicks and double clicks on lines, the three buttons of each side, the order choosers, the search and move windows,
-// "Отмена", closing windows, the About window and the language switch. After every step one rule must hold: the
-// selected line, the fields beside it and the element a command acts on are the same, and the file always opens.
+// "Отмена", closing windows, the About window, the language switch, undo and redo. After every step one rule must
+// hold: the selected line, the fields beside it and the element a command acts on are the same, and the file always
+// opens. After every undo the file is exactly what it was before the step taken back, and after every redo what it
+// was after it.
 //
 // VORSEL_RANDOM_USER_STEPS sets the number of steps, VORSEL_RANDOM_USER_SEED the seed (by default a new one each
 // run); a failure names the seed and the last steps, so that the run can be repeated.
@@ -26,6 +28,7 @@
 #include <QWindow>
 
 #include <deque>
+#include <limits>
 #include <random>
 
 using namespace vorsel;
@@ -156,6 +159,13 @@ private:
     QString checkSearchWindow(MainWindowFixture& f);
     QString checkFile(MainWindowFixture& f);
 
+    // What the file held before each step that can be taken back, the latest last, and after each step taken back.
+    void followHistory(MainWindowFixture& f, const QByteArray& before, std::size_t undoBefore, std::size_t redoBefore);
+    QString m_historyFailure;
+    std::vector<QByteArray> m_beforeSteps;
+    std::vector<QByteArray> m_afterUndone;
+    enum class Kind { Other, Undo, Redo } m_kind = Kind::Other;
+
     std::mt19937_64 m_random;
     int m_steps;
     std::deque<QString> m_recent;
@@ -182,11 +192,23 @@ QString RandomUser::run()
         m_recent.clear();
         m_boxesSeen = 0;
         m_roomFieldsTyped = m_itemFieldsTyped = m_foundFieldsTyped = false;
+        m_beforeSteps.clear();
+        m_afterUndone.clear();
         QString failure = startEpisode(f);
         const int episodeEnd = std::min(m_steps, done + kStepsPerEpisode);
         for (; failure.isEmpty() && done < episodeEnd; ++done) {
+            // The tree as the file holds it after every step (checkFile sees to that); a file not yet written by the
+            // program, as at the start, may differ from it in line ends alone.
+            const QByteArray before = QByteArray::fromStdString(f.database().serialize());
+            const std::size_t undoBefore = f.session().undoCount();
+            const std::size_t redoBefore = f.session().redoCount();
+            m_kind = Kind::Other;
             step(f);
             failure = check(f);
+            if (failure.isEmpty()) {
+                followHistory(f, before, undoBefore, redoBefore);
+                failure = m_historyFailure;
+            }
         }
         if (failure.isEmpty() && f.unexpectedDialogs() > 0)
             failure = QStringLiteral("a dialog came up that no answer was queued for");
@@ -222,6 +244,47 @@ QString RandomUser::startEpisode(MainWindowFixture& f)
     note(QStringLiteral("open database"));
     f.openDatabase(m_file);
     return check(f);
+}
+
+void RandomUser::followHistory(MainWindowFixture& f, const QByteArray& before, std::size_t undoBefore,
+                               std::size_t redoBefore)
+{
+    m_historyFailure.clear();
+    const Session& session = f.session();
+    const QByteArray now = QByteArray::fromStdString(f.database().serialize());
+    if (m_kind == Kind::Undo && session.undoCount() + 1 == undoBefore) {
+        if (m_beforeSteps.empty() || now != m_beforeSteps.back()) {
+            m_historyFailure = QStringLiteral("after the undo the file holds %1, before the step it held %2")
+                                   .arg(QString::fromUtf8(now),
+                                        m_beforeSteps.empty() ? QStringLiteral("?")
+                                                              : QString::fromUtf8(m_beforeSteps.back()));
+            return;
+        }
+        m_beforeSteps.pop_back();
+        m_afterUndone.push_back(before);
+        return;
+    }
+    if (m_kind == Kind::Redo && session.redoCount() + 1 == redoBefore) {
+        if (m_afterUndone.empty() || now != m_afterUndone.back()) {
+            m_historyFailure = QStringLiteral("after the redo the file holds %1, after the step it held %2")
+                                   .arg(QString::fromUtf8(now),
+                                        m_afterUndone.empty() ? QStringLiteral("?")
+                                                              : QString::fromUtf8(m_afterUndone.back()));
+            return;
+        }
+        m_afterUndone.pop_back();
+        m_beforeSteps.push_back(before);
+        return;
+    }
+    // A new step; or changes of no step of their own (a room click's ordering), which belong to the one before and
+    // leave what it started from as it was, but make what was taken back impossible to make again.
+    if (session.undoCount() > undoBefore || (session.undoCount() == Session::kMaxSteps && now != before
+                                             && session.redoCount() == 0 && redoBefore > 0))
+        m_beforeSteps.push_back(before);
+    if (session.redoCount() == 0)
+        m_afterUndone.clear();
+    while (m_beforeSteps.size() > session.undoCount())
+        m_beforeSteps.erase(m_beforeSteps.begin());
 }
 
 void RandomUser::clickLineThroughWindow(ListBox* list, const QString& what)
@@ -300,7 +363,18 @@ void RandomUser::mainWindowStep(MainWindowFixture& f)
 {
     TForm1& w = f.form();
     const bool enabled = w.isEnabled();
-    switch (below(14)) {
+    switch (below(16)) {
+    case 14:
+    case 15:
+        if (enabled) {
+            const bool undo = chance(70);
+            QAction* item = vorsel::test::named<QAction>(&w, undo ? "N37" : "N38");
+            note(QStringLiteral("menu %1 \"%2\"").arg(item->objectName(), item->text()));
+            m_kind = undo ? Kind::Undo : Kind::Redo;
+            // Fields typed into keep their text where their element stays as it was.
+            item->trigger();
+        }
+        break;
     case 0:
     case 1:
     case 2:
@@ -461,9 +535,11 @@ QString RandomUser::check(MainWindowFixture& f)
     TForm1& w = f.form();
     if (f.window<TForm4>("Form4")->isVisible() && w.isEnabled())
         return QStringLiteral("the main window is enabled while the search window is open");
-    if (f.window<TForm3>("Form3")->isVisible() && w.OpenerWindow == 1 && w.isEnabled())
+    // The move window opens from the main window, or from the search window while the main window waits behind it.
+    const bool searching = f.window<TForm4>("Form4")->isVisible();
+    if (f.window<TForm3>("Form3")->isVisible() && !searching && w.isEnabled())
         return QStringLiteral("the main window is enabled while the move window it opened is open");
-    if (f.window<TForm3>("Form3")->isVisible() && w.OpenerWindow == 4 && f.window<TForm4>("Form4")->isEnabled())
+    if (f.window<TForm3>("Form3")->isVisible() && searching && f.window<TForm4>("Form4")->isEnabled())
         return QStringLiteral("the search window is enabled while the move window it opened is open");
 
     QString failure = checkMainWindow(f);
@@ -477,13 +553,13 @@ QString RandomUser::check(MainWindowFixture& f)
 QString RandomUser::checkMainWindow(MainWindowFixture& f)
 {
     TForm1& w = f.form();
-    InventoryDatabase& database = w.XMLDocument1;
+    InventoryDatabase& database = f.database();
     std::vector<Element> rooms;
     if (QString failure = positionalElements(database.root(), "room", &rooms); !failure.isEmpty())
         return failure;
     QStringList expected;
     for (Element room : rooms)
-        expected << q(listLine(w.roomLineOptions(), room));
+        expected << q(listLine(f.options().roomLineOptions(), room));
     if (linesOf(vorsel::test::named<ListBox>(&w, "ListBox1")) != expected)
         return QStringLiteral("room lines %1, rooms %2").arg(describe(linesOf(vorsel::test::named<ListBox>(&w, "ListBox1"))), describe(expected));
     if (f.window<TForm3>("Form3")->isVisible() && moveLines(*f.window<TForm3>("Form3")) != expected)
@@ -504,7 +580,7 @@ QString RandomUser::checkMainWindow(MainWindowFixture& f)
         return failure;
     QStringList expectedItems;
     for (Element item : items)
-        expectedItems << q(listLine(w.itemLineOptions(), item));
+        expectedItems << q(listLine(f.options().itemLineOptions(), item));
     if (linesOf(vorsel::test::named<ListBox>(&w, "ListBox2")) != expectedItems) {
         return QStringLiteral("room line %1 selected, item lines %2, its items %3")
             .arg(room)
@@ -522,8 +598,7 @@ QString RandomUser::checkSearchWindow(MainWindowFixture& f)
     TForm4& w = *f.window<TForm4>("Form4");
     if (!w.isVisible())
         return QString();
-    TForm1& main = f.form();
-    InventoryDatabase& database = main.XMLDocument1;
+    InventoryDatabase& database = f.database();
     // A window opened anew shows no hits, whatever the last search found.
     const int hits = vorsel::test::named<ListBox>(&w, "ListBox1")->count();
     const int found = w.lastResultIndex() + 1;
@@ -538,7 +613,7 @@ QString RandomUser::checkSearchWindow(MainWindowFixture& f)
                 .arg(i)
                 .arg(w.resultRooms()[i])
                 .arg(w.resultItems()[i]);
-        const QString line = q(listLine(main.itemLineOptions(), item));
+        const QString line = q(listLine(f.options().itemLineOptions(), item));
         if (vorsel::test::named<ListBox>(&w, "ListBox1")->item(i)->text() != line)
             return QStringLiteral("hit line %1 \"%2\" addresses \"%3\"").arg(i).arg(vorsel::test::named<ListBox>(&w, "ListBox1")->item(i)->text(), line);
         if (i == selected && !m_foundFieldsTyped) {
@@ -594,5 +669,16 @@ void RandomUserTest::keepsLinesFieldsAndFileInStep()
     qInfo("%d steps with seed %llu in %lld ms", steps, static_cast<unsigned long long>(seed), timer.elapsed());
 }
 
-QTEST_MAIN(RandomUserTest)
+// Long runs (VORSEL_RANDOM_USER_STEPS) take longer than Qt Test lets a test function run by default; the run's own
+// step count is its limit, so the function may take as long as it needs.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(std::numeric_limits<int>::max()));
+    QApplication application(argc, argv);
+    RandomUserTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "random_user_test.moc"

@@ -47,7 +47,7 @@ struct Opening
 void openMove(MainWindowFixture& fixture, const QString& file, const Opening& opening)
 {
     fixture.openDatabase(file);
-    TForm3& move = *f.window<TForm3>("Form3");
+    TForm3& move = *fixture.window<TForm3>("Form3");
     switch (opening.mode) {
     case RoomMode:
         doubleClickLine(fixture.control<ListBox>("ListBox1"), opening.row);
@@ -61,7 +61,7 @@ void openMove(MainWindowFixture& fixture, const QString& file, const Opening& op
         openSearch(fixture, fixture.control<QAction>("N7"));
         if (QTest::currentTestFailed())
             return;
-        TForm4& window = *f.window<TForm4>("Form4");
+        TForm4& window = *fixture.window<TForm4>("Form4");
         if (opening.oneRoom) {
             QTest::mouseClick(vorsel::test::named<QCheckBox>(&window, "CheckBox1"), Qt::LeftButton);
             vorsel::test::named<QComboBox>(&window, "ComboBox1")->setCurrentIndex(opening.row);
@@ -83,7 +83,7 @@ void openMoveOn(MainWindowFixture& fixture, const QString& database, const Openi
 
 QWidget* openerOf(MainWindowFixture& fixture, Mode mode)
 {
-    return mode == FoundItemMode ? static_cast<QWidget*>(f.window<TForm4>("Form4")) : &fixture.form();
+    return mode == FoundItemMode ? static_cast<QWidget*>(fixture.window<TForm4>("Form4")) : &fixture.form();
 }
 
 QPushButton* okOf(TForm3& move, Mode mode)

@@ -48,7 +48,7 @@ void prepare(MainWindowFixture& fixture, const Start& start, bool english)
     openSearch(fixture, entries[start.searchMode - 1]);
     if (QTest::currentTestFailed())
         return;
-    TForm4& window = *f.window<TForm4>("Form4");
+    TForm4& window = *fixture.window<TForm4>("Form4");
     search(window, start.query);
     if (start.hitRow >= 0)
         clickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), start.hitRow);

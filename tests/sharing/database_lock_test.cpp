@@ -1,4 +1,4 @@
-#include "sharing/database_lock.h"
+#include "document/database_lock.h"
 #include "support/main_window_fixture.h"
 
 #include <QAction>
@@ -25,6 +25,16 @@ namespace {
 
 const QString kFirst = QStringLiteral("101,Class,big,Ivanov");
 const QString kSecond = QStringLiteral("202,Hall,long,Petrov");
+
+QString lockOf(const QString& database)
+{
+    return QFile::decodeName(QByteArray::fromStdString(lockFilePath(QFile::encodeName(database).toStdString())));
+}
+
+std::optional<LockOwner> ownerOf(const QString& lock)
+{
+    return inspectLock(QFile::encodeName(lock).toStdString()).owner;
+}
 
 QString isolated(const QString& field)
 {
@@ -113,13 +123,16 @@ void DatabaseLockTest::lockNamesThisProgramWhileOpen()
     fixture.openDatabase(path);
 
     const QString lock = fixture.path(QStringLiteral(".db.xml.vorsel-lock"));
-    QCOMPARE(lockFilePath(path), lock);
-    const std::optional<LockOwner> owner = readLockFile(lock);
+    QCOMPARE(lockOf(path), lock);
+    const std::optional<LockOwner> owner = ownerOf(lock);
     QVERIFY(owner);
-    QCOMPARE(owner->host, QSysInfo::machineHostName());
+    QCOMPARE(QString::fromStdString(owner->host), QSysInfo::machineHostName());
     QCOMPARE(owner->processId, QCoreApplication::applicationPid());
-    QVERIFY(!owner->user.isEmpty());
-    QVERIFY(qAbs(owner->since.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+    QVERIFY(!owner->user.empty());
+    const QDateTime since = QDateTime::fromString(QString::fromStdString(owner->since), Qt::ISODate);
+    QVERIFY(qAbs(since.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+    // The process's start time names it for good, so that another process given its id later is not taken for it.
+    QVERIFY(!owner->started.empty());
     // Written whole, by a rename: nothing of the writing is left beside it.
     QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral(".db.xml.vorsel-lock"), QStringLiteral("db.xml")}));
@@ -150,7 +163,7 @@ void DatabaseLockTest::lockGoesWithTheDatabase()
     auto fixture = std::make_unique<MainWindowFixture>();
     const QString path = write(QStringLiteral("db.xml"), kFirst);
     const QString other = write(QStringLiteral("other.xml"), kSecond);
-    const QString lock = lockFilePath(path);
+    const QString lock = lockOf(path);
     fixture->openDatabase(path);
     QVERIFY(QFile::exists(lock));
 
@@ -159,11 +172,11 @@ void DatabaseLockTest::lockGoesWithTheDatabase()
         fixture->control<QAction>("N17")->trigger();
     } else if (how == QLatin1String("open")) {
         fixture->openDatabase(other);
-        expectedLock = lockFilePath(other);
+        expectedLock = lockOf(other);
     } else if (how == QLatin1String("create")) {
         DialogScript::queueFileName(files.filePath(QStringLiteral("new.xml")));
         fixture->control<QAction>("N2")->trigger();
-        expectedLock = lockFilePath(files.filePath(QStringLiteral("new.xml")));
+        expectedLock = lockOf(files.filePath(QStringLiteral("new.xml")));
     } else if (how == QLatin1String("exit")) {
         // The windows go as the application ends.
         fixture.reset();
@@ -176,7 +189,7 @@ void DatabaseLockTest::lockGoesWithTheDatabase()
     QCOMPARE(fixture->takeBoxTexts(), QStringList());
     QCOMPARE(QFile::exists(lock), expectedLock == lock);
     if (!expectedLock.isEmpty())
-        QVERIFY(readLockFile(expectedLock));
+        QVERIFY(ownerOf(expectedLock));
 }
 
 void DatabaseLockTest::heldLockAsks_data()
@@ -223,15 +236,15 @@ void DatabaseLockTest::heldLockAsks()
         QCOMPARE(fixture.roomLines(), defaultRoomLines(kSecond));
         // The other copy keeps its lock, through saves and the close, so that it stays protected.
         addRoom(fixture, QStringLiteral("7"));
-        QCOMPARE(fixture.readFile(lockFilePath(path)), foreignLock);
+        QCOMPARE(fixture.readFile(lockOf(path)), foreignLock);
         fixture.control<QAction>("N17")->trigger();
-        QCOMPARE(fixture.readFile(lockFilePath(path)), foreignLock);
+        QCOMPARE(fixture.readFile(lockOf(path)), foreignLock);
     } else {
         // As if the open dialog had been cancelled: the first database stays open, the other's lock stays.
         QCOMPARE(fixture->CurrentFileName(), first);
         QCOMPARE(fixture.roomLines(), firstLines);
-        QCOMPARE(fixture.readFile(lockFilePath(path)), foreignLock);
-        QVERIFY(QFile::exists(lockFilePath(first)));
+        QCOMPARE(fixture.readFile(lockOf(path)), foreignLock);
+        QVERIFY(QFile::exists(lockOf(first)));
     }
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
@@ -253,7 +266,7 @@ void DatabaseLockTest::lockOfAKilledProcessIsReplaced()
 
     QCOMPARE(fixture.takeBoxTexts(), QStringList());
     QCOMPARE(fixture->CurrentFileName(), path);
-    QCOMPARE(readLockFile(lockFilePath(path))->processId, QCoreApplication::applicationPid());
+    QCOMPARE(ownerOf(lockOf(path))->processId, QCoreApplication::applicationPid());
 }
 
 void DatabaseLockTest::createOverAHeldLockAsks()
@@ -294,7 +307,7 @@ void DatabaseLockTest::readOnlyFolderOpensWithoutLock()
     QCOMPARE(fixture.takeBoxTexts(), QStringList());
     QCOMPARE(fixture->CurrentFileName(), path);
     QCOMPARE(fixture.roomLines(), defaultRoomLines(kFirst));
-    QVERIFY(!QFile::exists(lockFilePath(path)));
+    QVERIFY(!QFile::exists(lockOf(path)));
     fixture.control<QAction>("N17")->trigger();
     QVERIFY(fixture->CurrentFileName().isEmpty());
 }
@@ -322,7 +335,7 @@ void DatabaseLockTest::plantedLocksAreNeverWrittenThrough()
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), contents);
     const QByteArray canaryText = "nobody may write me\n";
     const QString canary = fixture.writeFile(QStringLiteral("canary.txt"), canaryText);
-    const QString lock = lockFilePath(path);
+    const QString lock = lockOf(path);
     const QByteArray lockName = QFile::encodeName(lock);
     if (planted.startsWith(QLatin1String("link:"))) {
         const QString target = planted.mid(5);
@@ -375,14 +388,14 @@ void DatabaseLockTest::plantedLocksAreNotTakenForOwners()
     // The question names no owner: a planted lock says nothing that can be trusted.
     MainWindowFixture fixture;
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kFirst));
-    QCOMPARE(::symlink("db.xml", QFile::encodeName(lockFilePath(path)).constData()), 0);
+    QCOMPARE(::symlink("db.xml", QFile::encodeName(lockOf(path)).constData()), 0);
     DialogScript::queueFileName(path);
     DialogScript::queueAnswer(ResultNo);
     fixture.control<QAction>("N3")->trigger();
     QCOMPARE(fixture.takeBoxTexts(),
              QStringList{ru("Файл, возможно, уже открыт: на месте его файла блокировки «%1» находится что-то "
                             "другое. Открыть всё равно?")
-                             .arg(lockFilePath(path))});
+                             .arg(lockOf(path))});
     QVERIFY(fixture->CurrentFileName().isEmpty());
 }
 

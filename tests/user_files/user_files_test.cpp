@@ -1,6 +1,7 @@
 #include "settings/tform5.h"
 #include "support/main_window_fixture.h"
 
+#include "document/database_error.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "settings/settings_file.h"
@@ -13,8 +14,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vorsel;
@@ -26,50 +32,96 @@ const QFileDevice::Permissions kReadOnlyFolder = QFileDevice::ReadOwner | QFileD
     | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 const QFileDevice::Permissions kWritableFolder = kReadOnlyFolder | QFileDevice::WriteOwner;
 
-// Points the user's XDG folders into a temporary folder for the life of the object.
+// Points the user's XDG folders (or, given texts, sets the variables to them) and the home folder into a temporary
+// folder for the life of the object.
 class UserFolders
 {
 public:
     UserFolders()
+        : UserFolders(QString(), QString())
+    {
+    }
+    UserFolders(const QString& configVariable, const QString& dataVariable)
         : m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
         , m_oldData(qgetenv("XDG_DATA_HOME"))
+        , m_oldHome(qgetenv("HOME"))
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configVariable.isNull() ? config() : configVariable));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataVariable.isNull() ? data() : dataVariable));
+        qputenv("HOME", QFile::encodeName(home()));
     }
     ~UserFolders()
     {
         qputenv("XDG_CONFIG_HOME", m_oldConfig);
         qputenv("XDG_DATA_HOME", m_oldData);
+        qputenv("HOME", m_oldHome);
     }
     QString config() const { return m_dir.filePath(QStringLiteral("config")); }
     QString data() const { return m_dir.filePath(QStringLiteral("data")); }
+    QString home() const { return m_dir.filePath(QStringLiteral("home")); }
 
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldConfig;
     QByteArray m_oldData;
+    QByteArray m_oldHome;
 };
 
-// A program folder whose permissions the test chooses; it gets its write bit back at the end so it can be removed.
+// A program folder PREFIX/bin whose permissions the test chooses, installed when PREFIX/share holds the install
+// rule's desktop entry; it gets its write bit back at the end so it can be removed.
 class ProgramFolder
 {
 public:
-    explicit ProgramFolder(QFileDevice::Permissions permissions)
+    explicit ProgramFolder(QFileDevice::Permissions permissions, bool installed = false)
     {
-        QFile::setPermissions(m_dir.path(), permissions);
-        AppFolder::setOverride(m_dir.path());
+        QDir(m_dir.path()).mkdir(QStringLiteral("bin"));
+        if (installed) {
+            QDir(m_dir.path()).mkpath(QStringLiteral("share/applications"));
+            QFile entry(m_dir.filePath(QStringLiteral("share/applications/org.example.Vorsel.desktop")));
+            entry.open(QIODevice::WriteOnly);
+        }
+        QFile::setPermissions(path(), permissions);
+        AppFolder::setOverride(path());
     }
     ~ProgramFolder()
     {
         AppFolder::setOverride(QString());
-        QFile::setPermissions(m_dir.path(), kWritableFolder);
+        QFile::setPermissions(path(), kWritableFolder);
     }
-    QString path() const { return m_dir.path(); }
+    QString path() const { return m_dir.filePath(QStringLiteral("bin")); }
 
 private:
     QTemporaryDir m_dir;
 };
+
+// Runs `step` in a child process as a user without special rights (nobody, when the test runs as root, since root may
+// write anywhere) and returns what it returned.
+QString asOrdinaryUser(const std::function<QString()>& step)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("[no pipe]");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        QByteArray answer;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            answer = "[could not leave root: " + QByteArray(std::strerror(errno)) + "]";
+        else
+            answer = step().toUtf8();
+        (void)!::write(channel[1], answer.constData(), answer.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        answer.append(buffer, got);
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return QString::fromUtf8(answer);
+}
 
 QByteArray readAll(const QString& path)
 {
@@ -87,6 +139,10 @@ private slots:
 
     void placeFollowsTheProgramFolder_data();
     void placeFollowsTheProgramFolder();
+    void relativeXdgFoldersAreIgnored_data();
+    void relativeXdgFoldersAreIgnored();
+    void foldersThatCannotBeMadeAreNamedWithTheReason_data();
+    void foldersThatCannotBeMadeAreNamedWithTheReason();
     void settingsAndBackupsOfAReadOnlyProgramFolder();
     void backupNames_data();
     void backupNames();
@@ -96,23 +152,99 @@ private slots:
 void UserFilesTest::placeFollowsTheProgramFolder_data()
 {
     QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("installed");
     QTest::addColumn<bool>("beside");
-    QTest::newRow("writable") << int(kWritableFolder) << true;
+    QTest::newRow("writable") << int(kWritableFolder) << false << true;
     // The superuser may write anything, but a folder without any write bit is read-only for this program too.
-    QTest::newRow("no write bit") << int(kReadOnlyFolder) << false;
+    QTest::newRow("no write bit") << int(kReadOnlyFolder) << false << false;
+    // Installed into a prefix that the user (root, say) may write: the files still go to the user's folders.
+    QTest::newRow("installed, writable") << int(kWritableFolder) << true << false;
+    QTest::newRow("installed, read-only") << int(kReadOnlyFolder) << true << false;
 }
 
 void UserFilesTest::placeFollowsTheProgramFolder()
 {
     QFETCH(int, permissions);
+    QFETCH(bool, installed);
     QFETCH(bool, beside);
     const UserFolders user;
-    const ProgramFolder program{QFileDevice::Permissions(permissions)};
+    const ProgramFolder program{QFileDevice::Permissions(permissions), installed};
 
+    QCOMPARE(UserFiles::installed(), installed);
     QCOMPARE(UserFiles::besideExecutable(), beside);
     QCOMPARE(UserFiles::settingsFile(),
              beside ? program.path() + "/settings.ini" : user.config() + "/vorsel/settings.ini");
     QCOMPARE(UserFiles::backupFolder(), beside ? program.path() + "/backup" : user.data() + "/vorsel/backup");
+}
+
+void UserFilesTest::relativeXdgFoldersAreIgnored_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("data");
+    QTest::newRow("relative") << "cfg"
+                              << "share";
+    QTest::newRow("dot-relative") << "./cfg"
+                                  << "../share";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void UserFilesTest::relativeXdgFoldersAreIgnored()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, data);
+    const UserFolders user(config, data);
+    const ProgramFolder program(kReadOnlyFolder);
+
+    QCOMPARE(UserFiles::settingsFile(), user.home() + "/.config/vorsel/settings.ini");
+    QCOMPARE(UserFiles::backupFolder(), user.home() + "/.local/share/vorsel/backup");
+}
+
+void UserFilesTest::foldersThatCannotBeMadeAreNamedWithTheReason_data()
+{
+    QTest::addColumn<QString>("blocked"); // the part of the data folder in the user's way
+    QTest::addColumn<int>("blockedMode");
+    QTest::addColumn<QString>("named"); // the folder the error names, below the data folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("data folder not writable")
+        << "" << 0555 << "/vorsel" << QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("own folder not writable")
+        << "/vorsel" << 0555 << "/vorsel/backup" << QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("data folder not searchable")
+        << "" << 0600 << "/vorsel" << QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("a file in the way") << "/vorsel" << -1 << "/vorsel"
+                                       << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+}
+
+void UserFilesTest::foldersThatCannotBeMadeAreNamedWithTheReason()
+{
+    QFETCH(QString, blocked);
+    QFETCH(int, blockedMode);
+    QFETCH(QString, named);
+    QFETCH(QString, reason);
+    const UserFolders user;
+    const ProgramFolder program(kReadOnlyFolder);
+    // The temporary folder is the test's own; the ordinary user must be able to walk into it.
+    QVERIFY(QFile::setPermissions(QFileInfo(user.data()).path(), kReadOnlyFolder | QFileDevice::WriteOwner));
+    QVERIFY(QDir().mkpath(user.data() + blocked));
+    if (blockedMode < 0) {
+        QVERIFY(QDir(user.data()).rmdir("vorsel"));
+        QFile file(user.data() + blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(user.data() + blocked).constData(), mode_t(blockedMode)) == 0);
+    }
+
+    const QString answer = asOrdinaryUser([] {
+        try {
+            UserFiles::makeFolders(UserFiles::backupFolder());
+            return QStringLiteral("made");
+        } catch (const DatabaseError& error) {
+            return QString::fromStdString(error.path() + " | " + error.reason());
+        }
+    });
+    ::chmod(QFile::encodeName(user.data() + blocked).constData(), 0755);
+    QCOMPARE(answer, user.data() + named + " | " + reason);
 }
 
 void UserFilesTest::settingsAndBackupsOfAReadOnlyProgramFolder()
