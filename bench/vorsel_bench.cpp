@@ -3,6 +3,7 @@
 //   vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]
 //   vorsel_bench --merge [--check]        (merging two versions of a database; see merge_bench.h)
 //   vorsel_bench --labels [--rooms R] [--items I] [--check]   (only the label sheets of database A)
+//   vorsel_bench --stocktaking ...        (the stocktaking window alone; see stocktaking_bench.h)
 //
 // Every command goes through the real main window, or the real search and move windows, exactly as a click would
 // run it, with automatic saving on.
@@ -16,6 +17,7 @@
 #include "process_launcher.h"
 #include "spreadsheet_bench.h"
 #include "sheets_bench.h"
+#include "stocktaking_bench.h"
 
 #include "document/inventory_database.h"
 #include "editing/inventory_numbers.h"
@@ -1281,6 +1283,8 @@ int main(int argc, char** argv)
         return vorsel::bench::runLabelsChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kOrderingFlag) == 0)
         return vorsel::bench::runOrderingBench(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kStocktakingFlag) == 0)
+        return vorsel::bench::runStocktakingBenchmark(argc, argv);
     try {
         if (argc >= 2 && std::strcmp(argv[1], vorsel::bench::kSpreadsheetFlag) == 0)
             return vorsel::bench::runSpreadsheetBench(argc, argv);

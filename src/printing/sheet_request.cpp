@@ -1,8 +1,13 @@
 #include "printing/sheet_request.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace vorsel {
 
@@ -67,16 +72,29 @@ std::vector<SheetList> sheetLists(const InventoryDatabase& database, const Sheet
 
 QStringList responsiblePersons(const InventoryDatabase& database)
 {
-    QSet<QString> seen;
-    for (Element room : database.existingPositionalChildren(database.root(), "room")) {
-        seen.insert(valueOf(room, Attribute::Person));
-        for (Element item : database.existingPositionalChildren(room, "object"))
-            seen.insert(personOf(room, item));
+    // Values are gathered where they stand and turned into texts once each: a large school has a million items but a
+    // few thousand people.
+    std::unordered_set<std::string_view> seen;
+    std::vector<std::string_view> order;
+    const auto note = [&](Element element) {
+        const std::string_view person = element.attribute(attributeName(Attribute::Person)).value();
+        if (!person.empty() && seen.insert(person).second)
+            order.push_back(person);
+    };
+    if (database.isLoaded()) {
+        for (Element room : database.existingPositionalChildren(database.root(), "room")) {
+            note(room);
+            for (Element item : database.existingPositionalChildren(room, "object"))
+                note(item);
+        }
     }
-    seen.remove(QString());
-    QStringList persons(seen.begin(), seen.end());
+    QStringList persons;
+    persons.reserve(static_cast<qsizetype>(order.size()));
+    for (const std::string_view person : order)
+        persons << QString::fromUtf8(person.data(), static_cast<qsizetype>(person.size()));
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
     std::sort(persons.begin(), persons.end(),
-              [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     return persons;
 }
 
