@@ -1,5 +1,6 @@
 #include "support/main_window_fixture.h"
 
+#include "platform/list_box.h"
 #include "sharing/file_watch.h"
 
 #include <QAction>
@@ -67,6 +68,7 @@ class TwoProgramsTest : public QObject
 private slots:
     void eachSeesTheOthersChange();
     void unsavedHereAsksAndCancelWritesNothing();
+    void selectionStaysOnItsItemWhenTheOtherDeletesTheLineBefore();
 };
 
 void TwoProgramsTest::eachSeesTheOthersChange()
@@ -128,6 +130,34 @@ void TwoProgramsTest::unsavedHereAsksAndCancelWritesNothing()
     QCOMPARE(fixture.readFile(path), theirs);
     QCOMPARE(fixture.roomLines(), ours);
     QCOMPARE(peer.ask(QStringLiteral("rooms")).count(QLatin1Char('|')), 1);
+    QCOMPARE(peer.ask(QStringLiteral("quit")), QStringLiteral("ok"));
+}
+
+void TwoProgramsTest::selectionStaysOnItsItemWhenTheOtherDeletesTheLineBefore()
+{
+    MainWindowFixture fixture;
+    const QString items = ru("101,Физика,,Иванов:0101360100,Стол,,;0101360101,Стул,,;0101360102,Шкаф,,");
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(items));
+    fixture.openDatabase(path);
+    fixture.clickRoom(0);
+    fixture.clickItem(1);
+    QCOMPARE(fixture.itemFields().value(0), QStringLiteral("0101360101"));
+    QTemporaryDir peerFolder;
+    Peer peer(peerFolder.path());
+    QVERIFY(peer.ready());
+    QCOMPARE(peer.ask(QStringLiteral("open ") + path), QStringLiteral("ok"));
+
+    QCOMPARE(peer.ask(QStringLiteral("delete-item 0 0")), QStringLiteral("ok"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.itemLines().size(), 2, kWithinASecond);
+    QCOMPARE(fixture.control<ListBox>("ListBox2")->itemIndex(), 0);
+    QCOMPARE(fixture.itemFields(), (QStringList{QStringLiteral("0101360101"), ru("Стул"), QString(), QString()}));
+    // The next apply changes the item the person chose, not the one that came to its place.
+    fixture.typeItemFields({QStringLiteral("0101360101"), ru("Стул"), ru("новый"), QString()});
+    clickThroughWindow(fixture.control<QPushButton>("Button2"));
+    QCOMPARE(databaseDescription(fixture.readFile(path)),
+             ru("101,Физика,,Иванов:0101360101,Стул,новый,;0101360102,Шкаф,,"));
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
     QCOMPARE(peer.ask(QStringLiteral("quit")), QStringLiteral("ok"));
 }
 

@@ -8,6 +8,8 @@
 //       open PATH                      opens PATH through the menu; a lock question is answered Yes
 //       autosave off                   turns automatic saving off
 //       add-room NUMBER NAME           adds a room through the room fields and the "Добавить" button
+//       delete-item ROOM ITEM          clicks the room line and the item line (rows from 0), deletes the item with
+//                                      its "Удалить" button and answers Yes
 //       rooms                          the room lines, joined by '|'
 //       boxes                          the texts of the message boxes shown since the last call, joined by '|'
 //       quit
@@ -97,6 +99,17 @@ QString answer(TForm1& form, const QString& line)
         named<QLineEdit>(&form, "Edit3")->clear();
         named<QLineEdit>(&form, "Edit4")->clear();
         named<QPushButton>(&form, "Button3")->click();
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("delete-item")) {
+        auto* rooms = named<ListBox>(&form, "ListBox1");
+        rooms->setItemIndex(words.value(1).toInt());
+        emit rooms->userClicked();
+        auto* items = named<ListBox>(&form, "ListBox2");
+        items->setItemIndex(words.value(2).toInt());
+        emit items->userClicked();
+        DialogScript::queueAnswer(ResultYes);
+        named<QPushButton>(&form, "Button6")->click();
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("rooms")) {
