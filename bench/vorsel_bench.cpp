@@ -310,6 +310,7 @@ struct Figures
     std::uintmax_t orderBytes = 0;
 
     Samples open, roomClick, save, autoSave, itemAdd, itemApply, itemDelete, roomDelete;
+    Samples roomDeleteUndo; // taking a room delete back: the room and its items put back, one automatic save
     Samples itemAddWork; // the same command with automatic saving off: its own work
     std::array<Samples, 4> roomOrder;
     Samples orderOpen;
@@ -569,6 +570,22 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
         [&](int) {
             window.expectQuiet("room delete");
             window.expect(window.roomLines() == roomsBefore - 1, "room delete", "no room was deleted");
+        });
+
+    figures.roomDeleteUndo = measure(
+        5,
+        [&](int i) {
+            roomsBefore = window.roomLines();
+            window.selectRoom(spread(i, 5, roomsBefore));
+            window.begin({vorsel::ResultYes});
+            form.Button4Click();
+            window.expectQuiet("room delete before its undo");
+            window.begin({});
+        },
+        [&](int) { form.N37Click(); },
+        [&](int) {
+            window.expectQuiet("room delete undo");
+            window.expect(window.roomLines() == roomsBefore, "room delete undo", "the room did not come back");
         });
 }
 
@@ -990,6 +1007,7 @@ bool report(const Options& options, const Figures& f, const LargeFigures* large)
     printTimes("item apply", f.itemApply);
     printTimes("item delete", f.itemDelete);
     printTimes("room delete (shift, autosaves, room order)", f.roomDelete);
+    printTimes("undo of a room delete (put back, autosave, lists)", f.roomDeleteUndo);
 
     std::printf("\nMain window on database B:\n");
     printTimes("open", f.orderOpen);
@@ -1049,6 +1067,8 @@ bool report(const Options& options, const Figures& f, const LargeFigures* large)
         {"slowest room order <= 0.5 x xmllint --noout (B)", slowest, f.xmllintNooutLargeMs.median(), 0.5, "ms"},
         {"app peak <= 1.5 x xmllint --output peak (A)", mib(f.appPeakKiB), mib(f.xmllintOutputPeakKiB), 1.5, "MiB"},
         {"item add's own work <= one automatic save", f.itemAddWork.median(), f.autoSave.median(), 1.0, "ms"},
+        {"undo of a room delete <= one automatic save (tolerance 1.2)", f.roomDeleteUndo.median(),
+         f.autoSave.median(), slack, "ms"},
         {"item add <= its two automatic saves (tolerance 1.2)", f.itemAdd.median(), 2 * f.autoSave.median(), slack,
          "ms"},
         {"few-hit search <= 0.05 x xmllint --noout (A)", f.searchFew.median(), f.xmllintNooutMs.median(), 0.05, "ms"},
