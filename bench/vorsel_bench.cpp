@@ -318,6 +318,9 @@ struct Figures
 
     // The search and move windows on database A, with the automatic save measured beside them.
     Samples searchFew, searchEvery, searchApply, moveRoom, moveItem, searchAutoSave;
+    // A plain walk over every item reading the searched attribute, on the same tree: what the few-hit search is held
+    // against, since how it scales with the size depends on the machine's caches.
+    Samples plainWalk;
     int fewHits = 0;
     int everyHits = 0;
 
@@ -762,6 +765,24 @@ void measureSearchAndMove(QApplication& application, const Options& options, con
                           "few-hit search", "not a handful of hit lines");
         });
 
+    std::size_t walkHits = 0;
+    figures.plainWalk = measure(
+        5, [](int) {},
+        [&](int) {
+            walkHits = 0;
+            const vorsel::InventoryDatabase& database = window.database();
+            for (vorsel::Element room = database.root().first_child(); room; room = room.next_sibling()) {
+                for (vorsel::Element item = room.first_child(); item; item = item.next_sibling()) {
+                    if (std::string_view(item.attribute("number").value()).find(fewQuery) != std::string_view::npos)
+                        ++walkHits;
+                }
+            }
+        },
+        [&](int) {
+            window.expect(walkHits == static_cast<std::size_t>(figures.fewHits), "plain walk",
+                          "the walk and the search found different items");
+        });
+
     // Every description holds its size as "W×H см": one hit per item.
     openSearch(&TForm1::N15Click, "search by description");
     figures.searchEvery = measure(
@@ -1024,6 +1045,7 @@ bool report(const Options& options, const Figures& f, const LargeFigures* large)
     std::printf("\nSearch and move windows on database A:\n");
     const std::string fewLabel = "search, " + std::to_string(f.fewHits) + " hits (scan, lines, paint)";
     printTimes(fewLabel.c_str(), f.searchFew);
+    printTimes("plain walk over the items' numbers (same tree)", f.plainWalk);
     const std::string everyLabel = "search, every item: " + std::to_string(f.everyHits) + " hits";
     printTimes(everyLabel.c_str(), f.searchEvery);
     printTimes("apply from results (2 autosaves, order, search)", f.searchApply);
@@ -1072,6 +1094,8 @@ bool report(const Options& options, const Figures& f, const LargeFigures* large)
         {"item add <= its two automatic saves (tolerance 1.2)", f.itemAdd.median(), 2 * f.autoSave.median(), slack,
          "ms"},
         {"few-hit search <= 0.05 x xmllint --noout (A)", f.searchFew.median(), f.xmllintNooutMs.median(), 0.05, "ms"},
+        {"few-hit search <= 3 x a plain walk over the items (A)", f.searchFew.median(), f.plainWalk.median(), 3.0,
+         "ms"},
         {"every-item search <= 0.3 x xmllint --noout (A)", f.searchEvery.median(), f.xmllintNooutMs.median(), 0.3,
          "ms"},
         {"move all items <= its autosave (tolerance 1.2)", f.moveRoom.median(), f.searchAutoSave.median(), slack, "ms"},
@@ -1111,6 +1135,7 @@ bool reportLarge(const Figures& a, const LargeFigures& l)
     printTimes("item delete", f.itemDelete);
     printTimes("room delete", f.roomDelete);
     printTimes("search, few hits", f.searchFew);
+    printTimes("plain walk over the items' numbers", f.plainWalk);
     printTimes("search, every item", f.searchEvery);
     printTimes("apply from results", f.searchApply);
     printTimes("move all items of a room", f.moveRoom);
@@ -1130,7 +1155,8 @@ bool reportLarge(const Figures& a, const LargeFigures& l)
         {"L: app peak <= 0.6 x xmllint --output peak (L)", mib(l.appPeakKiB), mib(l.xmllintOutputPeakKiB), 0.6, "MiB"},
         scaled("L: room click <= 1.5 x A's, size-scaled", f.roomClick, a.roomClick, sizeRatio),
         scaled("L: click, items in order <= 1.5 x A's", l.clickOrdered, a.clickOrdered, 1.0),
-        scaled("L: few-hit search <= 1.5 x A's, size-scaled", f.searchFew, a.searchFew, sizeRatio),
+        {"L: few-hit search <= 3 x a plain walk over the items of L", f.searchFew.median(), f.plainWalk.median(), 3.0,
+         "ms"},
         scaled("L: every-item search <= 1.5 x A's, size-scaled", f.searchEvery, a.searchEvery, sizeRatio),
         scaled("L: move all items <= 1.5 x A's, size-scaled", f.moveRoom, a.moveRoom, sizeRatio),
         scaled("L: move one item <= 1.5 x A's, size-scaled", f.moveItem, a.moveItem, sizeRatio),
