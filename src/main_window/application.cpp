@@ -113,7 +113,7 @@ void Program::tellAboutRecoveryCopies()
 void Program::listenForQuitSignals()
 {
     if (!m_quitSignals)
-        m_quitSignals = std::make_unique<QuitSignals>([this](int) { closeOnSignal(); });
+        m_quitSignals = std::make_unique<QuitSignals>([this](int) { runHandler([this] { closeOnSignal(); }); });
 }
 
 void Program::closeOnSignal()
@@ -124,7 +124,7 @@ void Program::closeOnSignal()
     // Also a box that comes up while the program closes (a settings file that cannot be written) goes unanswered.
     m_unanswered = std::make_unique<QTimer>();
     m_unanswered->setInterval(10);
-    QObject::connect(m_unanswered.get(), &QTimer::timeout, [this] { closeUnansweredStep(); });
+    QObject::connect(m_unanswered.get(), &QTimer::timeout, [this] { runHandler([this] { closeUnansweredStep(); }); });
     m_unanswered->start();
     closeUnansweredStep();
 }
@@ -143,10 +143,14 @@ void Program::closeUnansweredStep()
     if (m_mainWindowClosed)
         return;
     m_mainWindowClosed = true;
-    keepRecoveryCopy();
-    m_mainWindow->closeUnattended();
-    // Whatever other window is still open, the program ends as it does when its last window closes.
-    QCoreApplication::quit();
+    // Not from this timer's own tick: a timer does not fire again while its tick runs, and a box the close brings up
+    // would wait for it.
+    QTimer::singleShot(0, m_mainWindow.get(), [this] {
+        runHandler([this] { keepRecoveryCopy(); });
+        m_mainWindow->closeUnattended();
+        // Whatever other window is still open, the program ends as it does when its last window closes.
+        QCoreApplication::quit();
+    });
 }
 
 void Program::keepRecoveryCopy()
@@ -160,8 +164,8 @@ void Program::keepRecoveryCopy()
         RecoveryCopies::remember(QString::fromStdString(copy));
     } catch (const std::exception& error) {
         // Nobody may read a box now; the log of the session that stopped the program may.
-        std::fprintf(stderr, "%s\n",
-                     qPrintable(m_texts->text(&MessageTexts::recoveryCopyNotWritten).arg(QString::fromUtf8(error.what()))));
+        const QString reason = QString::fromUtf8(error.what());
+        std::fprintf(stderr, "%s\n", qPrintable(m_texts->text(&MessageTexts::recoveryCopyNotWritten).arg(reason)));
     }
 }
 

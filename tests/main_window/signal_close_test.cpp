@@ -77,8 +77,9 @@ void SignalCloseTest::nextStartNamesTheCopies_data()
             + one.first();
     QTest::newRow("English, two copies")
         << QByteArray("English") << two
-        << QStringLiteral("The program was closed by the system (a logout or a shutdown) while the database had unsaved "
-                          "changes. They were written to a copy:\n")
+        << QStringLiteral(
+               "The program was closed by the system (a logout or a shutdown) while the database had unsaved "
+               "changes. They were written to a copy:\n")
             + two.join(QLatin1Char('\n'));
 }
 
@@ -89,7 +90,8 @@ void SignalCloseTest::nextStartNamesTheCopies()
     QFETCH(QString, expected);
     MainWindowFixture f;
     f.writeFile(QStringLiteral("settings.ini"), "[Other]\nStart=0\nLanguage=" + language + "\n");
-    const QString note = f.writeFile(QStringLiteral("recovery-copies.txt"), copies.join(QLatin1Char('\n')).toUtf8() + "\n");
+    const QString note
+        = f.writeFile(QStringLiteral("recovery-copies.txt"), copies.join(QLatin1Char('\n')).toUtf8() + "\n");
 
     DialogScript::queueAnswer(ResultOk);
     f.program().show();

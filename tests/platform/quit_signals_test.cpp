@@ -50,11 +50,15 @@ void QuitSignalsTest::signalClosesAsTheWindowDoes_data()
     QTest::addColumn<int>("signal");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("autoSave");
+    QTest::addColumn<bool>("settingsWritable");
     for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}}) {
-        QTest::addRow("%s, automatic saving off", name) << signal << 1 << false;
-        QTest::addRow("%s, automatic saving on", name) << signal << 1 << true;
+        QTest::addRow("%s, automatic saving off", name) << signal << 1 << false << true;
+        QTest::addRow("%s, automatic saving on", name) << signal << 1 << true << true;
     }
-    QTest::newRow("SIGTERM three times, automatic saving off") << int(SIGTERM) << 3 << false;
+    QTest::newRow("SIGTERM three times, automatic saving off") << int(SIGTERM) << 3 << false << true;
+    // The error box about the settings comes up while the program closes, and must not wait for an answer. A folder
+    // in place of the file is read as no settings at all: automatic saving stays on.
+    QTest::newRow("SIGTERM, settings.ini cannot be written") << int(SIGTERM) << 1 << true << false;
 }
 
 void QuitSignalsTest::signalClosesAsTheWindowDoes()
@@ -62,6 +66,7 @@ void QuitSignalsTest::signalClosesAsTheWindowDoes()
     QFETCH(int, signal);
     QFETCH(int, count);
     QFETCH(bool, autoSave);
+    QFETCH(bool, settingsWritable);
     // Inside the build folder, so that the program can be linked there rather than copied: a copy of the program
     // keeps settings.ini and its backup folder beside itself, here in this folder alone.
     QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/quit-XXXXXX"));
@@ -73,7 +78,10 @@ void QuitSignalsTest::signalClosesAsTheWindowDoes()
     QVERIFY(writeAll(database, databaseText(kRooms)));
     const QByteArray before = readAll(database);
     const QString settings = dir.filePath(QStringLiteral("settings.ini"));
-    QVERIFY(writeAll(settings, autoSave ? "[Other]\nAutosave=1\n" : "[Other]\nAutosave=0\n"));
+    if (settingsWritable)
+        QVERIFY(writeAll(settings, autoSave ? "[Other]\nAutosave=1\n" : "[Other]\nAutosave=0\n"));
+    else
+        QVERIFY(QDir().mkpath(settings + QStringLiteral("/sub")));
     const QString lock = dir.filePath(QStringLiteral(".school.xml.vorsel-lock"));
 
     QProcess child;
@@ -94,9 +102,11 @@ void QuitSignalsTest::signalClosesAsTheWindowDoes()
     QCOMPARE(child.exitCode(), 0);
 
     QVERIFY(!QFileInfo::exists(lock));
-    // Written through the exit's own steps, with every option, not only the one it was started with.
-    QVERIFY2(readAll(settings).contains("Language="), readAll(settings).constData());
-    QVERIFY(readAll(settings).contains(autoSave ? "Autosave=1" : "Autosave=0"));
+    if (settingsWritable) {
+        // Written through the exit's own steps, with every option, not only the one it was started with.
+        QVERIFY2(readAll(settings).contains("Language="), readAll(settings).constData());
+        QVERIFY(readAll(settings).contains(autoSave ? "Autosave=1" : "Autosave=0"));
+    }
 
     const QDir backup(dir.filePath(QStringLiteral("backup")));
     const QStringList copies = backup.entryList(QDir::Files | QDir::Hidden | QDir::System);
