@@ -5,6 +5,7 @@
 
 #include "options/options.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -38,12 +39,19 @@ void SignalCloseTest::signalAnswersNoQuestion()
     QCOMPARE(f.roomLines().size(), 2);
     QCOMPARE(f.takeBoxTexts(), QStringList());
 
-    // A person closes the window, and the logout comes while the exit question waits for an answer: a real box,
-    // with nobody to click it.
+    // The logout comes while a dialog of the program waits for an answer that nobody is there to give.
     DialogScript::reset();
     f.program().listenForQuitSignals();
+    QDialog question(&f.form());
+    question.setObjectName(QStringLiteral("WaitingDialog"));
+    bool gaveUp = false;
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
-    f->close();
+    QTimer::singleShot(10000, &question, [&] {
+        gaveUp = true;
+        question.accept();
+    });
+    QCOMPARE(question.exec(), int(QDialog::Rejected));
+    QVERIFY(!gaveUp);
     QTRY_VERIFY(!f->isVisible());
     QVERIFY(f.program().closingOnSignal());
 
