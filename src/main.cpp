@@ -1,5 +1,6 @@
 #include "command_line/command_line.h"
 #include "main_window/application.h"
+#include "main_window/tform1.h"
 
 #include <QApplication>
 
@@ -19,6 +20,11 @@ int main(int argc, char* argv[])
         return 2;
     }
     const std::unique_ptr<vorsel::Program> program = vorsel::createWindows(application);
+    // Before the start-up, whose welcome window or error box may already be waiting when a logout comes.
+    program->listenForQuitSignals();
     program->show(line.database);
+    // Closed while the start-up still ran: there is no loop left to end.
+    if (program->closingOnSignal() && !program->mainWindow().isVisible())
+        return 0;
     return application.exec();
 }

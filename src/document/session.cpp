@@ -2,7 +2,9 @@
 
 #include "document/command_withdrawn.h"
 
+#include <cerrno>
 #include <exception>
+#include <sys/stat.h>
 #include <utility>
 
 namespace vorsel {
@@ -86,6 +88,56 @@ void Session::makeBackupCopy()
     const std::string name = folder + "/" + m_host.backupTimestamp() + ".xml";
     // The name is made up here and known in advance: a link planted at it is replaced, never written through.
     m_database.saveCopy(name, LinkHandling::ReplaceLink);
+}
+
+namespace {
+
+// The file's name without its folder and its last extension.
+std::string baseName(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    // The copy's name is shown and remembered one per line.
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    }
+    return name;
+}
+
+// Cuts `text` to at most `size` bytes without splitting a UTF-8 sequence.
+std::string cutUtf8(std::string text, std::size_t size)
+{
+    if (text.size() <= size)
+        return text;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    text.resize(size);
+    return text;
+}
+
+bool nameTaken(const std::string& path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 || errno != ENOENT;
+}
+
+} // namespace
+
+std::string Session::makeRecoveryCopy()
+{
+    const std::string folder = m_host.backupFolder();
+    const std::string tail = " recovery " + m_host.backupTimestamp();
+    // A long database name still leaves room for the tail and a counter within one file name's 255 bytes.
+    const std::string stem = cutUtf8(baseName(m_path), 255 - tail.size() - std::string(" (99).xml").size()) + tail;
+    // Copies of the program on databases of the same name in other folders may be stopped in the same second.
+    std::string name = folder + "/" + stem + ".xml";
+    for (int counter = 2; nameTaken(name) && counter <= 99; ++counter)
+        name = folder + "/" + stem + " (" + std::to_string(counter) + ").xml";
+    m_database.saveCopy(name, LinkHandling::ReplaceLink);
+    return name;
 }
 
 void Session::keepOpenFile(const FileVersion& identity)

@@ -110,6 +110,9 @@ public:
     void close();
     // Keeps the tree as it stands in the backup folder, as "dd-MM-yyyy hh-mm-ss.xml".
     void makeBackupCopy();
+    // Keeps the tree as it stands in the backup folder, named after the open file: "<name> recovery dd-MM-yyyy
+    // hh-mm-ss.xml", for changes that can neither be saved nor asked about. Returns the copy's path.
+    std::string makeRecoveryCopy();
 
     // ---- Saving ----
 

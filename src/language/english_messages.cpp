@@ -209,6 +209,8 @@ MessageTexts makeEnglishMessages()
     m.xlsxNoWorksheet = "the workbook has no sheet";
     m.xlsxValueTooLong = "a value longer than %1 characters does not fit an Excel cell (sheet row %2)";
     m.xlsxTooManyRows = "more rows than an Excel sheet holds (%1)";
+    m.recoveryCopiesKept = "The program was closed by the system (a logout or a shutdown) while the database had unsaved changes. They were written to a copy:\n%1";
+    m.recoveryCopyNotWritten = "Could not write the unsaved changes to a copy: %1";
     return m;
 }
 

@@ -223,6 +223,9 @@ struct MessageTexts
     const char* xlsxNoWorksheet;
     const char* xlsxValueTooLong; // %1 the limit in characters, %2 the sheet's row
     const char* xlsxTooManyRows; // %1 the limit
+    // A program stopped by a signal (a logout, a shutdown) with changes it could not save
+    const char* recoveryCopiesKept; // %1 the copies, one per line
+    const char* recoveryCopyNotWritten; // %1 the reason
 };
 
 using Message = const char* MessageTexts::*;

@@ -209,6 +209,8 @@ MessageTexts makeRussianMessages()
     m.xlsxNoWorksheet = "в книге нет листа";
     m.xlsxValueTooLong = "значение длиннее %1 знаков не помещается в ячейку Excel (строка листа %2)";
     m.xlsxTooManyRows = "строк больше, чем вмещает лист Excel (%1)";
+    m.recoveryCopiesKept = "Программа была закрыта системой (выход из сеанса или выключение компьютера), когда в базе были несохранённые изменения. Они записаны в копию:\n%1";
+    m.recoveryCopyNotWritten = "Не удалось записать несохранённые изменения в копию: %1";
     return m;
 }
 

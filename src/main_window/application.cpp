@@ -8,14 +8,22 @@
 #include "move/tform3.h"
 #include "options/options.h"
 #include "platform/event_handlers.h"
+#include "platform/message_box.h"
+#include "platform/quit_signals.h"
 #include "platform/window_placement.h"
 #include "search/tform4.h"
 #include "settings/settings_file.h"
 #include "settings/tform5.h"
 #include "sharing/file_watch.h"
 #include "sharing/session_questions.h"
+#include "user_files/recovery_copies.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
 
 
 namespace vorsel {
@@ -52,6 +60,8 @@ Program::Program()
 
 Program::~Program()
 {
+    m_quitSignals.reset();
+    m_unanswered.reset();
     // The secondary windows go first, while the main window and the session they work with still stand.
     m_welcome.reset();
     m_about.reset();
@@ -78,10 +88,85 @@ void Program::show(const QString& database)
     centreOnScreen(&form);
     if (database.isEmpty()) {
         runHandler([&form] { form.FormShow(); });
+    } else {
+        runHandler([this] {
+            applySavedSettings(*m_options, *m_texts, *m_welcome, m_mainWindow.get(), WelcomeWindow::NotShown);
+        });
+        runHandler([&form, database] { form.openFile(database); });
+    }
+    // In the language the settings have just chosen.
+    if (!m_closingOnSignal)
+        runHandler([this] { tellAboutRecoveryCopies(); });
+}
+
+void Program::tellAboutRecoveryCopies()
+{
+    // Forgotten before the box shows, so that a copy kept while it is on screen is remembered anew, not lost.
+    const QStringList copies = RecoveryCopies::takeRemembered();
+    if (copies.isEmpty())
+        return;
+    MessageBox::show(m_mainWindow.get(), BoxIcon::Information, BoxButtons::Ok,
+                     m_texts->text(&MessageTexts::recoveryCopiesKept).arg(copies.join(QLatin1Char('\n'))),
+                     m_texts->language());
+}
+
+void Program::listenForQuitSignals()
+{
+    if (!m_quitSignals)
+        m_quitSignals = std::make_unique<QuitSignals>([this](int) { runHandler([this] { closeOnSignal(); }); });
+}
+
+void Program::closeOnSignal()
+{
+    if (m_closingOnSignal)
+        return;
+    m_closingOnSignal = true;
+    // Also a box that comes up while the program closes (a settings file that cannot be written) goes unanswered.
+    m_unanswered = std::make_unique<QTimer>();
+    m_unanswered->setInterval(10);
+    QObject::connect(m_unanswered.get(), &QTimer::timeout, [this] { runHandler([this] { closeUnansweredStep(); }); });
+    m_unanswered->start();
+    closeUnansweredStep();
+}
+
+void Program::closeUnansweredStep()
+{
+    // A question on screen belongs to a command that waits for its answer: closed as a person closes it, it gives
+    // its escape answer, the command unwinds, and the next step finds the next box or none.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
         return;
     }
-    runHandler([this] { applySavedSettings(*m_options, *m_texts, *m_welcome, m_mainWindow.get(), WelcomeWindow::NotShown); });
-    runHandler([&form, database] { form.openFile(database); });
+    if (m_mainWindowClosed)
+        return;
+    m_mainWindowClosed = true;
+    // Not from this timer's own tick: a timer does not fire again while its tick runs, and a box the close brings up
+    // would wait for it.
+    QTimer::singleShot(0, m_mainWindow.get(), [this] {
+        runHandler([this] { keepRecoveryCopy(); });
+        m_mainWindow->closeUnattended();
+        // Whatever other window is still open, the program ends as it does when its last window closes.
+        QCoreApplication::quit();
+    });
+}
+
+void Program::keepRecoveryCopy()
+{
+    // Saving to the database itself could need a question about another copy's version; a copy of its own
+    // needs none. With automatic saving on, changes are unsaved only when their save failed: they are kept too.
+    if (!m_session->isOpen() || !m_session->database().hasUnsavedChanges())
+        return;
+    try {
+        const std::string copy = m_session->makeRecoveryCopy();
+        RecoveryCopies::remember(QString::fromStdString(copy));
+    } catch (const std::exception& error) {
+        // Nobody may read a box now; the log of the session that stopped the program may.
+        const QString reason = QString::fromUtf8(error.what());
+        std::fprintf(stderr, "%s\n", qPrintable(m_texts->text(&MessageTexts::recoveryCopyNotWritten).arg(reason)));
+    }
 }
 
 std::unique_ptr<Program> createWindows(QApplication& application)

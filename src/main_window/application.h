@@ -5,11 +5,13 @@
 #include <memory>
 
 class QApplication;
+class QTimer;
 class QWidget;
 
 namespace vorsel {
 
 class Options;
+class QuitSignals;
 class Session;
 class SessionQuestions;
 class TForm1;
@@ -40,9 +42,24 @@ public:
     // applied and the welcome window, when it is to be shown, comes up modal in front of the main window. With
     // `database` named on the command line, the welcome window is not shown: the saved options are applied at once
     // and the database is opened through the open command's steps; a failure is reported in the usual error box.
+    // After the start-up, a program that was stopped by a signal last time with changes it could not save says
+    // where it kept them.
     void show(const QString& database = QString());
 
+    // From now on SIGTERM, SIGHUP and SIGINT close the program through closeOnSignal().
+    void listenForQuitSignals();
+    // Closes the program as the main window's close does, for a logout or a shutdown that nobody may be there to
+    // answer: boxes and dialogs on screen are closed unanswered, the exit question is not asked, unsaved changes are
+    // kept in a recovery copy in the backup folder and remembered for the next start, the settings are written, and
+    // the event loop ends. Runs once; later calls do nothing.
+    void closeOnSignal();
+    bool closingOnSignal() const { return m_closingOnSignal; }
+
 private:
+    void closeUnansweredStep();
+    void keepRecoveryCopy();
+    void tellAboutRecoveryCopies();
+
     std::unique_ptr<Texts> m_texts;
     std::unique_ptr<Options> m_options;
     std::unique_ptr<SessionQuestions> m_questions;
@@ -52,6 +69,10 @@ private:
     std::unique_ptr<TForm3> m_move;
     std::unique_ptr<TForm4> m_search;
     std::unique_ptr<TForm5> m_welcome;
+    std::unique_ptr<QuitSignals> m_quitSignals;
+    std::unique_ptr<QTimer> m_unanswered;
+    bool m_closingOnSignal = false;
+    bool m_mainWindowClosed = false;
 };
 
 // Sets the application's identity and makes the program's windows; nothing is shown yet.

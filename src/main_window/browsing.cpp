@@ -125,13 +125,18 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     // While the search, move or About window holds the main window disabled, the title bar's close button does
     // nothing, as on the desktop the program was made for: the window in front still works on the database.
-    if (!isEnabled()) {
+    if (!isEnabled() && !m_closingUnattended) {
         event->ignore();
         return;
     }
     bool canClose = false;
-    runHandler([this, &canClose] { canClose = FormCloseQuery(); });
-    if (!canClose) {
+    runHandler([this, &canClose] {
+        if (m_closingUnattended)
+            writeSettingsFile(m_options, m_texts, this);
+        else
+            canClose = FormCloseQuery();
+    });
+    if (!canClose && !m_closingUnattended) {
         event->ignore();
         return;
     }

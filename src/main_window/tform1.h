@@ -75,6 +75,9 @@ public:
     void N18Click();
     void FormShow(); // the start-up: runs once, when the application first shows the main window
     bool FormCloseQuery(); // true when the window may close
+    // The close when nobody may be there to answer (the program was told to stop): the exit question is not asked,
+    // the settings are written, and the window closes even while another window holds it disabled.
+    void closeUnattended();
 
     // ---- Database file commands ----
     void N2Click();
@@ -204,6 +207,7 @@ private:
     Texts& m_texts;
     OtherWindows m_windows;
     std::optional<Selection> m_selectionBeforeChange;
+    bool m_closingUnattended = false;
 
     // ---- State shared by the handlers ----
     int RoomCount = 0;

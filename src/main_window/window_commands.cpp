@@ -6,6 +6,12 @@
 
 namespace vorsel {
 
+void TForm1::closeUnattended()
+{
+    m_closingUnattended = true;
+    close();
+}
+
 // The four entries of the menu "Поиск инвентаря" differ only in the field they search.
 void TForm1::openSearchWindow(int searchMode)
 {
