@@ -223,6 +223,13 @@ struct MessageTexts
     const char* xlsxNoWorksheet;
     const char* xlsxValueTooLong; // %1 the limit in characters, %2 the sheet's row
     const char* xlsxTooManyRows; // %1 the limit
+
+    // Two copies of the program on one file
+    const char* otherVersionConflicts; // heads the conflicts listed in the question about another version
+    const char* changesTakenIn; // a save merged another copy's changes
+    const char* otherVersionKept; // %1 the copy
+    const char* thisVersionKept; // %1 the copy
+    const char* linkQuestion; // %1 the database's name, %2 the link's target
 };
 
 using Message = const char* MessageTexts::*;
