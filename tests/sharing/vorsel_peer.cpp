@@ -6,6 +6,8 @@
 //                                      ended
 //   vorsel_peer window APP_FOLDER      a main window driven by lines on standard input, one answer line each:
 //       open PATH                      opens PATH through the menu; a lock question is answered Yes
+//       close                          closes the database through the menu
+//       answer CODE                    queues CODE (a DialogResult) as the answer of the next message box
 //       autosave off                   turns automatic saving off
 //       add-room NUMBER NAME           adds a room through the room fields and the "Добавить" button
 //       rooms                          the room lines, joined by '|'
@@ -86,6 +88,14 @@ QString answer(TForm1& form, const QString& line)
         }
         return QStringLiteral("ok");
     }
+    if (command == QLatin1String("close")) {
+        named<QAction>(&form, "N17")->trigger();
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("answer")) {
+        DialogScript::queueAnswer(words.value(1).toInt());
+        return QStringLiteral("ok");
+    }
     if (command == QLatin1String("autosave")) {
         if (named<QAction>(&form, "N9")->isChecked())
             named<QAction>(&form, "N9")->trigger();
@@ -114,6 +124,7 @@ QString answer(TForm1& form, const QString& line)
         return texts.join(QLatin1Char('|'));
     }
     if (command == QLatin1String("quit")) {
+        form.close();
         QCoreApplication::quit();
         return QStringLiteral("ok");
     }
