@@ -9,7 +9,9 @@
 #include "user_files/user_files.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -86,7 +88,13 @@ void SessionQuestions::tellVersionKept(const std::string& copy, bool otherVersio
 {
     const QString text = m_texts.text(otherVersion ? &MessageTexts::otherVersionKept : &MessageTexts::thisVersionKept)
                              .arg(QDir::toNativeSeparators(fromLocal(copy)));
-    MessageBox::show(m_parent(), BoxIcon::Information, BoxButtons::Ok, text, m_texts.language());
+    // The box follows the command whose save kept the copy, so that it is not shown in the middle of it.
+    const QPointer<QWidget> parent = m_parent();
+    const UiLanguage language = m_texts.language();
+    QObject* const context = parent ? static_cast<QObject*>(parent.data()) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [parent, text, language] {
+        MessageBox::show(parent.data(), BoxIcon::Information, BoxButtons::Ok, text, language);
+    });
 }
 
 void SessionQuestions::waitForOtherSave()

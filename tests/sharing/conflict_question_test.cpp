@@ -88,6 +88,8 @@ void ConflictQuestionTest::answers()
     fixture.takeBoxTexts();
 
     DialogScript::queueAnswer(answer);
+    if (!backup.isEmpty())
+        DialogScript::queueAnswer(ResultOk);
     fixture.control<QAction>("N10")->trigger();
     QCoreApplication::processEvents();
 
