@@ -34,7 +34,12 @@ public:
     bool ready() const { return m_ready; }
     qint64 processId() const { return m_process.processId(); }
 
-    void send(const QString& command) { m_process.write(command.toUtf8() + '\n'); }
+    // Written at once, not when an event loop comes by: a command sent to two copies reaches both.
+    void send(const QString& command)
+    {
+        m_process.write(command.toUtf8() + '\n');
+        m_process.waitForBytesWritten(5000);
+    }
     // The answer comes while the program runs its own event loop; one that hangs fails the test in time.
     QString readLine(int timeoutMs = 60000)
     {

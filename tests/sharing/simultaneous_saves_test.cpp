@@ -2,6 +2,7 @@
 
 #include "sharing/peer_process.h"
 
+#include <QDateTime>
 #include <QtTest>
 
 #include <memory>
@@ -75,8 +76,9 @@ void SimultaneousSavesTest::roomsAddedAtOnce()
 
     for (int round = 1; round <= rounds; ++round) {
         // Both clicks reach their windows at the same moment; each saves as soon as its room is added.
-        a.send(QStringLiteral("add-room A%1 Alpha").arg(round));
-        b.send(QStringLiteral("add-room B%1 Beta").arg(round));
+        const qint64 moment = QDateTime::currentMSecsSinceEpoch() + 200;
+        a.send(QStringLiteral("at %1 add-room A%2 Alpha").arg(moment).arg(round));
+        b.send(QStringLiteral("at %1 add-room B%2 Beta").arg(moment).arg(round));
         QCOMPARE(a.readLine(), QStringLiteral("ok"));
         QCOMPARE(b.readLine(), QStringLiteral("ok"));
 
