@@ -295,10 +295,13 @@ void OutsideChangesTest::linkInPlaceOfTheFileAsksFirst()
 
     DialogScript::queueAnswer(linkAnswer);
     // The link's target is another version, which cannot be merged: the question about it follows.
-    if (writtenThrough)
+    if (writtenThrough) {
         DialogScript::queueAnswer(ResultYes);
+        DialogScript::queueAnswer(ResultOk); // the box that says where the other version went
+    }
     fixture.typeRoomFields({QStringLiteral("303"), QStringLiteral("Lab")});
     clickThroughWindow(fixture.control<QPushButton>("Button3"));
+    QCoreApplication::processEvents();
 
     const QStringList boxes = fixture.takeBoxTexts();
     QVERIFY(!boxes.isEmpty());
