@@ -89,8 +89,9 @@ void Session::open(const std::string& path)
     clearHistory();
     m_path = path;
     try {
-        rememberName();
+        const std::string target = linkTargetOf(path);
         keepOpenFile(m_database.load(path));
+        m_linkTarget = target;
         m_base = m_database.serialize();
     } catch (...) {
         // A file name without a tree would leave every later command failing; start over from no database.
@@ -253,7 +254,6 @@ void Session::confirmLinkUnchanged()
     // database over whatever file it names.
     if (!m_host.mayWriteThroughLink(m_path, target))
         throw CommandWithdrawn();
-    m_linkTarget = target;
 }
 
 bool Session::mergeOtherVersion(MergeOutcome& outcome)
@@ -311,6 +311,10 @@ bool Session::mergeOtherVersion(MergeOutcome& outcome)
 
 std::string Session::keepOtherVersion()
 {
+    // Only a regular file holds a version to keep; reading a FIFO would wait for ever.
+    struct stat status;
+    if (::stat(m_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
     std::ifstream file(m_path, std::ios::binary);
     if (!file)
         return {};
@@ -356,8 +360,9 @@ void Session::loadOtherVersion()
     const std::string copy = conflictCopyPath();
     m_database.saveCopy(copy, LinkHandling::ReplaceLink);
     InventoryDatabase fresh;
-    rememberName();
+    const std::string target = linkTargetOf(m_path);
     const FileVersion identity = fresh.load(m_path);
+    m_linkTarget = target;
     replaceTree(fresh, identity);
     reloaded.send();
     versionKept.send(copy, false);
@@ -391,14 +396,16 @@ void Session::fileChangedOnDisk()
 
     InventoryDatabase fresh;
     FileVersion identity;
+    // What the name links to counts as read only once the file behind it has been read.
+    const std::string target = linkTargetOf(m_path);
     try {
-        rememberName();
         identity = fresh.load(m_path);
     } catch (...) {
         // The tree stays, and the reason is told once for this version of the file.
         m_reportedBrokenFile = check.current;
         throw;
     }
+    m_linkTarget = target;
     replaceTree(fresh, identity);
     reloaded.send();
 }
