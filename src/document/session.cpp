@@ -7,7 +7,6 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <utility>
 
 #include <climits>
@@ -182,25 +181,36 @@ void Session::forgetOpenFile()
 void Session::save(const std::function<void()>& alongside)
 {
     const FlagGuard saving(m_saving);
-    // Held through the rename: another copy's save that checks the file after this one's cannot miss its change.
-    const SideFileLock serial = holdSaveLock();
     confirmLinkUnchanged();
-    const DiskCheck check = checkOnDisk(m_openFile, m_path);
+    // Held through the rename: another copy's save that checks the file after this one's cannot miss its change.
+    SideFileLock serial = holdSaveLock();
+    DiskCheck check = checkOnDisk(m_openFile, m_path);
+    bool mergedIn = false;
     std::string otherKept;
-    if (check.state == DiskState::Changed) {
+    while (check.state == DiskState::Changed) {
         MergeOutcome outcome;
-        const bool merged = mergeOtherVersion(outcome);
-        if (!merged) {
-            const bool compared = outcome.conflictCount > 0;
-            const SessionHost::Answer answer = m_host.askAboutOtherVersion(m_path, compared ? &outcome : nullptr);
-            if (answer == SessionHost::Answer::No) {
-                loadOtherVersion();
-                throw CommandWithdrawn();
-            }
-            if (answer != SessionHost::Answer::Yes)
-                throw CommandWithdrawn();
-            otherKept = keepOtherVersion();
+        if (mergeOtherVersion(outcome)) {
+            mergedIn = true;
+            break;
         }
+        // Nobody else's save waits for a person to answer.
+        serial.release();
+        const bool compared = outcome.conflictCount > 0;
+        const SessionHost::Answer answer = m_host.askAboutOtherVersion(m_path, compared ? &outcome : nullptr);
+        if (answer == SessionHost::Answer::No) {
+            loadOtherVersion();
+            throw CommandWithdrawn();
+        }
+        if (answer != SessionHost::Answer::Yes)
+            throw CommandWithdrawn();
+        serial = holdSaveLock();
+        // A version saved while the question was open is not the one the answer was about: it is looked at anew.
+        if (checkOnDisk(check.current, m_path).state == DiskState::Changed) {
+            check = checkOnDisk(m_openFile, m_path);
+            continue;
+        }
+        otherKept = keepOtherVersion();
+        break;
     }
     std::string base;
     std::exception_ptr failure;
@@ -217,7 +227,7 @@ void Session::save(const std::function<void()>& alongside)
     }));
     m_base = std::move(base);
     rememberName();
-    if (check.state == DiskState::Changed && otherKept.empty())
+    if (mergedIn)
         changesTakenIn.send();
     if (!otherKept.empty()) {
         versionKept.send(otherKept, true);

@@ -9,6 +9,7 @@
 //       at MS COMMAND...               waits until MS milliseconds since the epoch, then runs COMMAND: two copies
 //                                      given one moment act at once
 //       close                          closes the database through the menu
+//       save                           saves through the menu
 //       answer CODE                    queues CODE (a DialogResult) as the answer of the next message box
 //       autosave off                   turns automatic saving off
 //       add-room NUMBER NAME           adds a room through the room fields and the "Добавить" button
@@ -96,6 +97,10 @@ QString answer(TForm1& form, const QString& line)
             DialogScript::reset();
             DialogScript::activate();
         }
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("save")) {
+        named<QAction>(&form, "N10")->trigger();
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("close")) {
