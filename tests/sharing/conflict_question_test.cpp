@@ -45,6 +45,7 @@ private slots:
     void answers();
     void automaticSaveAsksAndCancelEndsTheCommand();
     void changesThatDoNotClashAreMerged();
+    void mergeWithinACommandIsAStepOfItsOwn();
     void conflictCopiesOfOneSecondKeepEachOther();
     void savedAgainWithoutQuestion_data();
     void savedAgainWithoutQuestion();
@@ -161,6 +162,37 @@ void ConflictQuestionTest::changesThatDoNotClashAreMerged()
     QCOMPARE(int(fixture.session().undoLabel()->kind), int(StepLabel::Kind::Merge));
     fixture.session().undo();
     QCOMPARE(databaseDescription(fixture.database()), kOurs);
+    QCOMPARE(fixture.unexpectedDialogs(), 0);
+}
+
+void ConflictQuestionTest::mergeWithinACommandIsAStepOfItsOwn()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    // Changed before the window could notice it: the automatic save of the next command merges it.
+    replaceByRename(path, databaseText(kOtherRoom));
+    const std::size_t stepsBefore = fixture.session().undoCount();
+
+    fixture.typeRoomFields(
+        {QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"), QStringLiteral("Petrov")});
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
+    QCoreApplication::processEvents();
+
+    const QString merged = QStringLiteral("101,Class,big,Ivanov|202,Hall,long,Petrov|303,Lab,new,Sidorov");
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+    QCOMPARE(databaseDescription(fixture.readFile(path)), merged);
+    QCOMPARE(fixture.roomLines(), defaultRoomLines(merged));
+    QCOMPARE(fixture.panel(0), ru("Изменения другой копии программы объединены с этими и сохранены"));
+    // The room added, then the merge: each is taken back on its own.
+    QCOMPARE(fixture.session().undoCount(), stepsBefore + 2);
+    QCOMPARE(int(fixture.session().undoLabel()->kind), int(StepLabel::Kind::Merge));
+    fixture.session().undo();
+    QCOMPARE(databaseDescription(fixture.database()), kOurs);
+    QCOMPARE(int(fixture.session().undoLabel()->kind), int(StepLabel::Kind::AddRoom));
+    fixture.session().undo();
+    QCOMPARE(databaseDescription(fixture.database()), kLoaded);
+    QCOMPARE(databaseDescription(fixture.readFile(path)), kLoaded);
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
 
