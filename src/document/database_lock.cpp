@@ -121,6 +121,13 @@ std::string lockFilePath(const std::string& databasePath)
     return folderOf(database) + "/." + database.substr(slash + 1) + ".vorsel-lock";
 }
 
+std::string saveLockFilePath(const std::string& databasePath)
+{
+    const std::string database = canonicalDatabasePath(databasePath);
+    const std::size_t slash = database.rfind('/');
+    return folderOf(database) + "/." + database.substr(slash + 1) + ".vorsel-save";
+}
+
 std::string thisHost()
 {
     char name[HOST_NAME_MAX + 1] = {};

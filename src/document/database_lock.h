@@ -39,6 +39,10 @@ struct LockState
 // database open; it is advice, not a barrier.
 std::string lockFilePath(const std::string& databasePath);
 
+// The side file whose advisory lock a save holds from its check for another version through the rename:
+// ".NAME.vorsel-save" beside the file the database name stands for.
+std::string saveLockFilePath(const std::string& databasePath);
+
 // This computer's name, as locks give it.
 std::string thisHost();
 LockOwner currentLockOwner();

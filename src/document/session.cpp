@@ -1,13 +1,56 @@
 #include "document/session.h"
 
 #include "document/command_withdrawn.h"
+#include "document/database_error.h"
 
 #include <cerrno>
+#include <chrono>
 #include <exception>
-#include <sys/stat.h>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vorsel {
+
+namespace {
+
+// What the link at `path` names, or empty text where the name is no link.
+std::string linkTargetOf(const std::string& path)
+{
+    struct stat named;
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISLNK(named.st_mode))
+        return {};
+    char target[PATH_MAX + 1];
+    const ssize_t length = ::readlink(path.c_str(), target, PATH_MAX);
+    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string("?");
+}
+
+bool nameExists(const std::string& path)
+{
+    struct stat named;
+    return ::lstat(path.c_str(), &named) == 0;
+}
+
+// Sets a flag for as long as it lives.
+class FlagGuard
+{
+public:
+    explicit FlagGuard(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagGuard() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
 
 Session::Session(SessionHost& host, std::unique_ptr<FileWatcher> watch)
     : m_host(host)
@@ -46,7 +89,10 @@ void Session::open(const std::string& path)
     clearHistory();
     m_path = path;
     try {
+        const std::string target = linkTargetOf(path);
         keepOpenFile(m_database.load(path));
+        m_linkTarget = target;
+        m_base = m_database.serialize();
     } catch (...) {
         // A file name without a tree would leave every later command failing; start over from no database.
         m_database.unload();
@@ -140,6 +186,25 @@ std::string Session::makeRecoveryCopy()
     return name;
 }
 
+std::string Session::conflictCopyPath()
+{
+    const std::string folder = m_host.backupFolder();
+    std::string name = m_path.substr(m_path.rfind('/') + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    const std::string stem = folder + "/" + name + " " + m_host.backupTimestamp();
+    std::string path = stem + ".xml";
+    for (int n = 2; nameExists(path); ++n)
+        path = stem + " (" + std::to_string(n) + ").xml";
+    return path;
+}
+
+void Session::rememberName()
+{
+    m_linkTarget = linkTargetOf(m_path);
+}
+
 void Session::keepOpenFile(const FileVersion& identity)
 {
     m_openFile = identity;
@@ -154,6 +219,9 @@ void Session::forgetOpenFile()
 {
     m_openFile = FileVersion();
     m_reportedBrokenFile = FileVersion();
+    m_base.clear();
+    m_base.shrink_to_fit();
+    m_linkTarget.clear();
     m_lock.release();
     if (m_watch)
         m_watch->stop();
@@ -163,31 +231,160 @@ void Session::forgetOpenFile()
 
 void Session::save(const std::function<void()>& alongside)
 {
-    const DiskCheck check = checkOnDisk(m_openFile, m_path);
-    if (check.state == DiskState::Changed) {
-        const SessionHost::Answer answer = m_host.askAboutOtherVersion(m_path);
+    const FlagGuard saving(m_saving);
+    confirmLinkUnchanged();
+    // Held through the rename: another copy's save that checks the file after this one's cannot miss its change.
+    SideFileLock serial = holdSaveLock();
+    DiskCheck check = checkOnDisk(m_openFile, m_path);
+    bool mergedIn = false;
+    std::string otherKept;
+    while (check.state == DiskState::Changed) {
+        MergeOutcome outcome;
+        if (mergeOtherVersion(outcome)) {
+            mergedIn = true;
+            break;
+        }
+        // Nobody else's save waits for a person to answer.
+        serial.release();
+        const bool compared = outcome.conflictCount > 0;
+        const SessionHost::Answer answer = m_host.askAboutOtherVersion(m_path, compared ? &outcome : nullptr);
         if (answer == SessionHost::Answer::No) {
             loadOtherVersion();
             throw CommandWithdrawn();
         }
         if (answer != SessionHost::Answer::Yes)
             throw CommandWithdrawn();
+        serial = holdSaveLock();
+        // A version saved while the question was open is not the one the answer was about: it is looked at anew.
+        if (checkOnDisk(check.current, m_path).state == DiskState::Changed) {
+            check = checkOnDisk(m_openFile, m_path);
+            continue;
+        }
+        otherKept = keepOtherVersion();
+        break;
     }
-    if (!alongside) {
-        keepOpenFile(m_database.save(m_path));
-        return;
-    }
-    // The file's identity is kept whatever becomes of the work alongside, so that the next save knows it.
+    std::string base;
     std::exception_ptr failure;
-    keepOpenFile(m_database.save(m_path, [&alongside, &failure] {
+    // The text written becomes the base of the next merge; it is made while the file is written.
+    keepOpenFile(m_database.save(m_path, [this, &alongside, &failure, &base] {
+        base = m_database.serialize();
+        if (!alongside)
+            return;
         try {
             alongside();
         } catch (...) {
             failure = std::current_exception();
         }
     }));
+    m_base = std::move(base);
+    rememberName();
+    if (mergedIn)
+        changesTakenIn.send();
+    if (!otherKept.empty()) {
+        versionKept.send(otherKept, true);
+        m_host.tellVersionKept(otherKept, true);
+    }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+SideFileLock Session::holdSaveLock()
+{
+    SideFileLock lock;
+    const std::string path = saveLockFilePath(m_path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSaveWaitMs);
+    for (;;) {
+        const SideFileLock::Attempt attempt = lock.tryTake(path);
+        // A folder where no lock can be made is one where the save cannot write its temporary file either: the
+        // save goes on and reports its own reason.
+        if (attempt != SideFileLock::Attempt::Busy)
+            return lock;
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw DatabaseError(DatabaseError::Operation::Save, m_path,
+                                "another copy of the program has been saving the file for too long");
+        m_host.waitForOtherSave();
+    }
+}
+
+void Session::confirmLinkUnchanged()
+{
+    const std::string target = linkTargetOf(m_path);
+    if (target.empty() || target == m_linkTarget)
+        return;
+    // Someone who may write the folder has put a link where the database stood: writing through it would put the
+    // database over whatever file it names.
+    if (!m_host.mayWriteThroughLink(m_path, target))
+        throw CommandWithdrawn();
+}
+
+bool Session::mergeOtherVersion(MergeOutcome& outcome)
+{
+    if (m_base.empty())
+        return false;
+    InventoryDatabase theirs;
+    InventoryDatabase base;
+    FileVersion theirsIdentity;
+    try {
+        theirsIdentity = theirs.load(m_path);
+        base.loadFromBuffer(m_base, m_path);
+    } catch (const std::exception&) {
+        // Another version that cannot be read is one to ask about, not one to merge.
+        return false;
+    }
+
+    aboutToReplaceTree.send();
+    const auto merge = [&] {
+        outcome = mergeVersions(base, m_database, theirs);
+        if (outcome.merged && m_mergeOrdering)
+            m_mergeOrdering(m_database);
+    };
+    if (m_stepDepth == 0) {
+        const Step step(*this, {StepLabel::Kind::Merge, {}});
+        merge();
+    } else if (m_current && m_stepGeneration == m_treeGeneration && m_database.isLoaded()) {
+        // Within a command's step: what the command did so far stays a step of its own, and the merge, with what
+        // the command does after it, is the next one.
+        ChangeRecord merged;
+        m_database.record(&merged);
+        merge();
+        if (outcome.merged) {
+            Entry before = std::move(*m_current);
+            m_current.emplace(Entry{{StepLabel::Kind::Merge, {}}, std::move(merged)});
+            if (!before.record.empty()) {
+                dropUndone();
+                m_historyBytes += before.record.footprint();
+                m_done.push_back(std::move(before));
+                trimHistory();
+            }
+            historyChanged.send();
+        }
+        m_database.record(&m_current->record);
+    } else {
+        merge();
+    }
+    treeReplaced.send(true);
+    if (!outcome.merged)
+        return false;
+    // The save that follows writes over exactly the version merged in.
+    m_openFile = theirsIdentity;
+    return true;
+}
+
+std::string Session::keepOtherVersion()
+{
+    // Only a regular file holds a version to keep; reading a FIFO would wait for ever.
+    struct stat status;
+    if (::stat(m_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    std::ifstream file(m_path, std::ios::binary);
+    if (!file)
+        return {};
+    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return {};
+    const std::string copy = conflictCopyPath();
+    writeFileAtomically(copy, LinkHandling::ReplaceLink, contents);
+    return copy;
 }
 
 bool Session::autoSaveDue() const
@@ -221,11 +418,16 @@ void Session::autoSaveKeepingInStep(const std::function<void()>& bringInStep, co
 void Session::loadOtherVersion()
 {
     // This version goes to the backup folder first, so that it is kept whatever the other one turns out to be.
-    makeBackupCopy();
+    const std::string copy = conflictCopyPath();
+    m_database.saveCopy(copy, LinkHandling::ReplaceLink);
     InventoryDatabase fresh;
+    const std::string target = linkTargetOf(m_path);
     const FileVersion identity = fresh.load(m_path);
+    m_linkTarget = target;
     replaceTree(fresh, identity);
     reloaded.send();
+    versionKept.send(copy, false);
+    m_host.tellVersionKept(copy, false);
 }
 
 // ---- Changes made by others ----
@@ -234,8 +436,9 @@ void Session::fileChangedOnDisk()
 {
     if (!isOpen() || !m_database.isLoaded())
         return;
-    // A question or a dialog on screen belongs to a command that works on the tree as it stands.
-    if (m_host.busy()) {
+    // A question or a dialog on screen belongs to a command that works on the tree as it stands, and a save that
+    // waits for another copy's decides about that copy's change itself.
+    if (m_saving || m_host.busy()) {
         if (m_watch)
             m_watch->checkAgainLater();
         return;
@@ -254,6 +457,8 @@ void Session::fileChangedOnDisk()
 
     InventoryDatabase fresh;
     FileVersion identity;
+    // What the name links to counts as read only once the file behind it has been read.
+    const std::string target = linkTargetOf(m_path);
     try {
         identity = fresh.load(m_path);
     } catch (...) {
@@ -261,6 +466,7 @@ void Session::fileChangedOnDisk()
         m_reportedBrokenFile = check.current;
         throw;
     }
+    m_linkTarget = target;
     replaceTree(fresh, identity);
     reloaded.send();
 }
@@ -273,6 +479,7 @@ void Session::replaceTree(InventoryDatabase& fresh, const FileVersion& identity)
     ++m_treeGeneration;
     clearHistory();
     keepOpenFile(identity);
+    m_base = m_database.serialize();
     resumeLooseRecording();
     treeReplaced.send(false);
 }

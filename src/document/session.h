@@ -4,6 +4,8 @@
 #include "document/file_version.h"
 #include "document/inventory_database.h"
 #include "document/signal.h"
+#include "files/side_files.h"
+#include "merging/version_merge.h"
 
 #include <cstddef>
 #include <deque>
@@ -46,10 +48,19 @@ public:
     virtual ~SessionHost() = default;
     // The lock beside `path` names a running copy, or cannot be trusted: whether to open the file all the same.
     virtual bool mayOpenDespiteLock(const std::string& path, const LockState& lock) = 0;
-    // The file at `path` is not what this program last read or wrote, and the tree holds changes of its own. Yes
-    // writes this version over the other; No keeps this version as a backup copy and opens the other; Cancel
-    // writes nothing.
-    virtual Answer askAboutOtherVersion(const std::string& path) = 0;
+    // The file at `path` is not what this program last read or wrote, and its changes could not be merged with the
+    // tree's: `merge` lists the conflicts, or is null where the other version could not be read or compared. Yes
+    // keeps the other version as a backup copy and writes this one over it; No keeps this version as a backup copy
+    // and opens the other; Cancel writes nothing.
+    virtual Answer askAboutOtherVersion(const std::string& path, const MergeOutcome* merge) = 0;
+    // The name of the open database, a regular file (or a link to `before`) when it was read, now is a link to
+    // `target`: whether to write the database through it all the same.
+    virtual bool mayWriteThroughLink(const std::string& path, const std::string& target) = 0;
+    // Says, after the question about another version, where a version went: `copy` holds the other version
+    // (`otherVersion`) or this one.
+    virtual void tellVersionKept(const std::string& copy, bool otherVersion) = 0;
+    // Lets a moment pass while another copy of the program saves the same file; the window stays alive.
+    virtual void waitForOtherSave() = 0;
     // The folder of the backup copies, made when missing (and rid of the leftovers of killed copies); throws when
     // it cannot be made.
     virtual std::string backupFolder() = 0;
@@ -113,12 +124,20 @@ public:
     // Keeps the tree as it stands in the backup folder, named after the open file: "<name> recovery dd-MM-yyyy
     // hh-mm-ss.xml", for changes that can neither be saved nor asked about. Returns the copy's path.
     std::string makeRecoveryCopy();
+    // The name a version kept on a conflict takes in the backup folder: "NAME dd-MM-yyyy hh-mm-ss.xml", NAME being
+    // the database's file name without its extension, with " (2)", " (3)"... added where a copy of that second is
+    // there already.
+    std::string conflictCopyPath();
 
     // ---- Saving ----
 
     // Saves the tree to the open file, the one way the open database is saved. Before writing, it makes sure that
-    // nobody else has written the file since this program last read or wrote it; when someone has, it asks (see
-    // SessionHost::askAboutOtherVersion). No and Cancel end the running command (CommandWithdrawn). A file that is
+    // nobody else has written the file since this program last read or wrote it; when someone has, it merges the
+    // other version's changes into the tree (one step of the history), and asks only when they clash with the
+    // tree's (see SessionHost::askAboutOtherVersion). No and Cancel end the running command (CommandWithdrawn).
+    // Copies of the program save one at a time: from the check through the rename a save holds the advisory lock
+    // of saveLockFilePath(), and a save that finds it held waits for it, up to kSaveWaitMs, then fails.
+    // A name that has turned into a link since it was read is written through only when the user says so. A file that is
     // gone is written again without a question. `alongside`, when given, runs while the file is written (see
     // InventoryDatabase::save); it runs also when the save fails after the question, but not when the command is
     // withdrawn.
@@ -131,6 +150,11 @@ public:
     // before the error goes on. `alongside`, when given, runs while the file is written, or right away when nothing
     // is written; it must only read the tree.
     void autoSaveKeepingInStep(const std::function<void()>& bringInStep, const std::function<void()>& alongside = {});
+
+    // How the merged tree is ordered before it is saved: as the window's choosers say. Without it, the merged
+    // tree keeps the order the merge left.
+    void setMergeOrdering(std::function<void(InventoryDatabase&)> order) { m_mergeOrdering = std::move(order); }
+    static constexpr int kSaveWaitMs = 20000;
 
     // ---- Changes made by others ----
 
@@ -184,6 +208,9 @@ public:
     // stands when the automatic save failed (`saved` false), else as a click on its room shows them.
     Signal<bool> itemsChangedElsewhere;
     Signal<> reloaded; // the open file was loaded anew because another program changed it
+    Signal<> changesTakenIn; // a save merged the changes of another copy into the tree, and wrote the merge
+    // A version was kept as a copy after the question about another version: the other one, or this one.
+    Signal<std::string, bool> versionKept;
 
 private:
     struct Entry
@@ -204,6 +231,11 @@ private:
     void beginStep(StepLabel label);
     void endStep();
     void runChange(const std::function<void()>& change);
+    SideFileLock holdSaveLock();
+    void confirmLinkUnchanged();
+    bool mergeOtherVersion(MergeOutcome& outcome);
+    std::string keepOtherVersion();
+    void rememberName();
 
     SessionHost& m_host;
     std::unique_ptr<FileWatcher> m_watch;
@@ -213,6 +245,10 @@ private:
     FileVersion m_openFile; // the open file as last loaded or saved
     FileVersion m_reportedBrokenFile; // a changed file whose reload failed and has been reported
     DatabaseLock m_lock;
+    std::string m_base; // the text this program last read from or wrote to the open file, for merges
+    std::string m_linkTarget; // what the open file's name linked to when it was read; empty: no link
+    std::function<void(InventoryDatabase&)> m_mergeOrdering;
+    bool m_saving = false;
 
     std::deque<Entry> m_done;
     std::deque<Entry> m_undone;

@@ -33,4 +33,33 @@ bool removeSideFileIfSame(const std::string& path, const WrittenFile& written);
 // Whether the name still stands for the file `written`.
 bool sideFileIsSame(const std::string& path, const WrittenFile& written);
 
+// An advisory lock (flock) on a small side file, for work that must not overlap across copies of the program. The
+// file is made when missing, never through a link, and stays: removing it would let a copy that opened the old file
+// and one that made a new one each hold "the" lock.
+class SideFileLock
+{
+public:
+    enum class Attempt {
+        Taken,
+        Busy, // another open file description holds it
+        Unavailable, // the name stands for no regular file that can be opened or made (a link, a folder, no
+                     // permission): there is nothing to serialise on
+    };
+
+    SideFileLock() = default;
+    ~SideFileLock();
+    SideFileLock(SideFileLock&& other) noexcept;
+    SideFileLock& operator=(SideFileLock&& other) noexcept;
+    SideFileLock(const SideFileLock&) = delete;
+    SideFileLock& operator=(const SideFileLock&) = delete;
+
+    // Takes the lock at `path` without waiting.
+    Attempt tryTake(const std::string& path);
+    void release();
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace vorsel

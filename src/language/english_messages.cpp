@@ -146,8 +146,9 @@ MessageTexts makeEnglishMessages()
     m.stepMerge = "merge with the changes of another copy";
     m.fileReloaded = "The file was changed by another program and has been reloaded";
     m.otherVersionQuestion = "The file \"%1\" has been changed by another program since it was last read or saved "
-                             "here.\n\nYes: write this version over the other one.\nNo: open the other version; this "
-                             "one is first kept as a copy in the backup folder.\nCancel: write nothing now.";
+                             "here.\n\nYes: write this version over the other one; the other one is first kept as a copy "
+                             "in the backup folder.\nNo: open the other version; this one is first kept as a copy in "
+                             "the backup folder.\nCancel: write nothing now.";
     m.alreadyOpenQuestion = "The file is already open: user %1, computer %2, since %3. Open it anyway?";
     m.untrustedLockQuestion = "The file may already be open: something that is not a lock of this program stands at its lock's name \"%1\". Open it anyway?";
 
@@ -211,6 +212,11 @@ MessageTexts makeEnglishMessages()
     m.xlsxTooManyRows = "more rows than an Excel sheet holds (%1)";
     m.recoveryCopiesKept = "The program was closed by the system (a logout or a shutdown) while the database had unsaved changes. They were written to a copy:\n%1";
     m.recoveryCopyNotWritten = "Could not write the unsaved changes to a copy: %1";
+    m.otherVersionConflicts = "The changes could not be merged:";
+    m.changesTakenIn = "The changes of another copy of the program were merged with these and saved";
+    m.otherVersionKept = "The other version was kept as a copy: %1";
+    m.thisVersionKept = "This version was kept as a copy: %1";
+    m.linkQuestion = "The database file \"%1\" has been replaced by a link to \"%2\". Write the database to the file it points to?";
     return m;
 }
 

@@ -226,6 +226,13 @@ struct MessageTexts
     // A program stopped by a signal (a logout, a shutdown) with changes it could not save
     const char* recoveryCopiesKept; // %1 the copies, one per line
     const char* recoveryCopyNotWritten; // %1 the reason
+
+    // Two copies of the program on one file
+    const char* otherVersionConflicts; // heads the conflicts listed in the question about another version
+    const char* changesTakenIn; // a save merged another copy's changes
+    const char* otherVersionKept; // %1 the copy
+    const char* thisVersionKept; // %1 the copy
+    const char* linkQuestion; // %1 the database's name, %2 the link's target
 };
 
 using Message = const char* MessageTexts::*;

@@ -10,9 +10,11 @@
 #include "platform/named_controls.h"
 #include "platform/window_look.h"
 #include "settings/tform5.h"
+#include "sorting/ordering.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -381,6 +383,24 @@ void TForm1::followSession()
         restoreSelection(selection, sameTree);
     });
     m_session.reloaded.connect([this] { setStatusText(0, text(&MessageTexts::fileReloaded)); });
+    // Said after the command whose save merged or kept a copy has said its own.
+    m_session.changesTakenIn.connect([this] {
+        QTimer::singleShot(0, this, [this] { setStatusText(0, text(&MessageTexts::changesTakenIn)); });
+    });
+    m_session.versionKept.connect([this](const std::string& copy, bool other) {
+        const QString shown = text(other ? &MessageTexts::otherVersionKept : &MessageTexts::thisVersionKept)
+                                  .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(copy))));
+        QTimer::singleShot(0, this, [this, shown] { setStatusText(0, shown); });
+    });
+    m_session.setMergeOrdering([this](InventoryDatabase& merged) {
+        const auto keyOf = [](const QComboBox* chooser) {
+            const int index = chooser->currentIndex();
+            return kAllAttributes[index >= 0 && index < 4 ? index : 0];
+        };
+        orderRooms(merged, keyOf(ComboBox1));
+        for (int k = 1; k <= merged.roomCount(); ++k)
+            orderItems(merged, k, keyOf(ComboBox2));
+    });
     m_session.historyChanged.connect([this] { updateUndoItems(); });
     m_session.itemsChangedElsewhere.connect([this](bool saved) {
         if (saved)

@@ -105,7 +105,7 @@ QMessageBox::Icon qtIcon(BoxIcon icon)
 }
 
 int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonDefinition>& definitions, BoxButtons buttons,
-           const QString& title, const QString& text, UiLanguage language)
+           const QString& title, const QString& text, UiLanguage language, int defaultButton)
 {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("MessageBox"));
@@ -124,7 +124,7 @@ int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonDefinition>& d
     for (const ButtonDefinition& definition : definitions) {
         QAbstractButton* button = box.button(definition.standard);
         button->setText(buttonText(definition, language));
-        if (definition.answer == defaultAnswer(buttons))
+        if (definition.answer == defaultButton)
             box.setDefaultButton(definition.standard);
         if (definition.answer == escapeAnswer(buttons))
             escape = button;
@@ -145,10 +145,16 @@ int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonDefinition>& d
 
 int MessageBox::show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QString& text, UiLanguage language)
 {
+    return show(parent, icon, buttons, text, language, defaultAnswer(buttons));
+}
+
+int MessageBox::show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QString& text, UiLanguage language,
+                     int defaultButton)
+{
     const std::vector<ButtonDefinition> definitions = buttonsOf(buttons);
     const QString title = QGuiApplication::applicationDisplayName();
 
-    DialogScript::ShownBox shown{icon, buttons, title, text, {}, ResultNone};
+    DialogScript::ShownBox shown{icon, buttons, title, text, {}, ResultNone, defaultButton};
     for (const ButtonDefinition& button : definitions)
         shown.buttonTexts.append(buttonText(button, language));
 
@@ -162,7 +168,7 @@ int MessageBox::show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QS
                 shown.answer = queued;
         }
     } else {
-        shown.answer = runBox(parent, icon, definitions, buttons, title, text, language);
+        shown.answer = runBox(parent, icon, definitions, buttons, title, text, language, defaultButton);
     }
 
     if (state.active)

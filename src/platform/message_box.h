@@ -32,6 +32,9 @@ class MessageBox
 {
 public:
     static int show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QString& text, UiLanguage language);
+    // The same box with `defaultAnswer` as its default button, for a question whose first answer is not the safe one.
+    static int show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QString& text, UiLanguage language,
+                    int defaultAnswer);
 
     static void warning(QWidget* parent, const QString& text, UiLanguage language)
     {
@@ -63,6 +66,7 @@ public:
         QString text;
         QStringList buttonTexts;
         int answer;
+        int defaultAnswer = ResultNone; // the button Enter presses
     };
     struct ShownFileDialog
     {

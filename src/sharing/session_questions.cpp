@@ -2,12 +2,16 @@
 
 #include "document/database_error.h"
 #include "language/texts.h"
+#include "merging/conflict_lines.h"
 #include "platform/clock.h"
 #include "platform/local_path.h"
 #include "user_files/backup_leftovers.h"
 #include "user_files/user_files.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -51,16 +55,53 @@ bool SessionQuestions::mayOpenDespiteLock(const std::string& path, const LockSta
     return m_lastAnswer == ResultYes;
 }
 
-SessionHost::Answer SessionQuestions::askAboutOtherVersion(const std::string& path)
+SessionHost::Answer SessionQuestions::askAboutOtherVersion(const std::string& path, const MergeOutcome* merge)
 {
-    const QString question
+    QString question
         = m_texts.text(&MessageTexts::otherVersionQuestion).arg(QDir::toNativeSeparators(fromLocal(path)));
+    if (merge && merge->conflictCount > 0) {
+        question += QStringLiteral("\n\n") + m_texts.text(&MessageTexts::otherVersionConflicts);
+        for (const std::string& line : conflictLines(*merge, m_texts.messages()))
+            question += QStringLiteral("\n") + QString::fromStdString(line);
+    }
     m_lastAnswer = 0;
-    m_lastAnswer
-        = MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::YesNoCancel, question, m_texts.language());
+    // Every answer but Cancel writes or replaces something: Enter and Escape write nothing.
+    m_lastAnswer = MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::YesNoCancel, question,
+                                    m_texts.language(), ResultCancel);
     if (m_lastAnswer == ResultYes)
         return Answer::Yes;
     return m_lastAnswer == ResultNo ? Answer::No : Answer::Cancel;
+}
+
+bool SessionQuestions::mayWriteThroughLink(const std::string& path, const std::string& target)
+{
+    const QString question = m_texts.text(&MessageTexts::linkQuestion)
+                                 .arg(QDir::toNativeSeparators(fromLocal(path)),
+                                      isolatedLockField(QDir::toNativeSeparators(fromLocal(target))));
+    m_lastAnswer = 0;
+    m_lastAnswer = MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::YesCancel, question,
+                                    m_texts.language(), ResultCancel);
+    return m_lastAnswer == ResultYes;
+}
+
+void SessionQuestions::tellVersionKept(const std::string& copy, bool otherVersion)
+{
+    const QString text = m_texts.text(otherVersion ? &MessageTexts::otherVersionKept : &MessageTexts::thisVersionKept)
+                             .arg(QDir::toNativeSeparators(fromLocal(copy)));
+    // The box follows the command whose save kept the copy, so that it is not shown in the middle of it.
+    const QPointer<QWidget> parent = m_parent();
+    const UiLanguage language = m_texts.language();
+    QObject* const context = parent ? static_cast<QObject*>(parent.data()) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [parent, text, language] {
+        MessageBox::show(parent.data(), BoxIcon::Information, BoxButtons::Ok, text, language);
+    });
+}
+
+void SessionQuestions::waitForOtherSave()
+{
+    // Painting and timers go on; clicks and keys wait, so that no second command starts inside this save.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    QThread::msleep(10);
 }
 
 std::string SessionQuestions::backupFolder()

@@ -20,7 +20,10 @@ public:
     SessionQuestions(const Texts& texts, std::function<QWidget*()> parent);
 
     bool mayOpenDespiteLock(const std::string& path, const LockState& lock) override;
-    Answer askAboutOtherVersion(const std::string& path) override;
+    Answer askAboutOtherVersion(const std::string& path, const MergeOutcome* merge) override;
+    bool mayWriteThroughLink(const std::string& path, const std::string& target) override;
+    void tellVersionKept(const std::string& copy, bool otherVersion) override;
+    void waitForOtherSave() override;
     std::string backupFolder() override;
     std::string backupTimestamp() override;
     bool busy() override;

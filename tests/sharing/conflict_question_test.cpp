@@ -15,7 +15,11 @@ namespace {
 
 const QString kLoaded = QStringLiteral("101,Class,big,Ivanov");
 const QString kOurs = QStringLiteral("101,Class,big,Ivanov|202,Hall,long,Petrov");
-const QString kTheirs = QStringLiteral("101,Class,big,Ivanov|303,Lab,new,Sidorov");
+// The other copy added a room of the same number as ours, with other values: a conflict.
+const QString kTheirs = QStringLiteral("101,Class,big,Ivanov|202,Gym,new,Sidorov");
+// The other copy added another room: nothing clashes.
+const QString kOtherRoom = QStringLiteral("101,Class,big,Ivanov|303,Lab,new,Sidorov");
+const QString kBackup = QStringLiteral("db 05-03-2011 09-07-02.xml");
 
 void replaceByRename(const QString& path, const QByteArray& contents)
 {
@@ -40,6 +44,9 @@ private slots:
     void answers_data();
     void answers();
     void automaticSaveAsksAndCancelEndsTheCommand();
+    void changesThatDoNotClashAreMerged();
+    void mergeWithinACommandIsAStepOfItsOwn();
+    void conflictCopiesOfOneSecondKeepEachOther();
     void savedAgainWithoutQuestion_data();
     void savedAgainWithoutQuestion();
 };
@@ -51,11 +58,12 @@ void ConflictQuestionTest::answers_data()
     QTest::addColumn<QString>("tree");
     QTest::addColumn<QString>("backup"); // empty: no backup copy
     QTest::addColumn<bool>("english");
-    QTest::newRow("Yes writes this version over the other") << int(ResultYes) << kOurs << kOurs << QString() << false;
-    QTest::newRow("No keeps this version as a backup and opens the other")
-        << int(ResultNo) << kTheirs << kTheirs << kOurs << false;
+    QTest::newRow("Yes keeps the other version and writes this one over it")
+        << int(ResultYes) << kOurs << kOurs << kTheirs << false;
+    QTest::newRow("No keeps this version and opens the other") << int(ResultNo) << kTheirs << kTheirs << kOurs << false;
     QTest::newRow("Cancel writes nothing") << int(ResultCancel) << kTheirs << kOurs << QString() << false;
     QTest::newRow("closing the box writes nothing") << int(ResultAll) << kTheirs << kOurs << QString() << false;
+    QTest::newRow("in English, Yes") << int(ResultYes) << kOurs << kOurs << kTheirs << true;
     QTest::newRow("in English, No") << int(ResultNo) << kTheirs << kTheirs << kOurs << true;
 }
 
@@ -81,31 +89,40 @@ void ConflictQuestionTest::answers()
     fixture.takeBoxTexts();
 
     DialogScript::queueAnswer(answer);
+    if (!backup.isEmpty())
+        DialogScript::queueAnswer(ResultOk);
     fixture.control<QAction>("N10")->trigger();
+    QCoreApplication::processEvents();
 
     const QStringList boxes = fixture.takeBoxTexts();
-    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.size(), backup.isEmpty() ? 1 : 2);
     QVERIFY2(boxes.first().contains(QDir::toNativeSeparators(path)), qPrintable(boxes.first()));
     QVERIFY(boxes.first().startsWith(english ? QStringLiteral("The file") : ru("Файл")));
-    QCOMPARE(DialogScript::shownBoxes().last().buttons, BoxButtons::YesNoCancel);
+    // The clash is named with both values.
+    QVERIFY2(boxes.first().contains(QStringLiteral("Hall")) && boxes.first().contains(QStringLiteral("Gym")),
+             qPrintable(boxes.first()));
+    const DialogScript::ShownBox& question = DialogScript::shownBoxes().at(DialogScript::shownBoxes().size() - boxes.size());
+    QCOMPARE(question.buttons, BoxButtons::YesNoCancel);
+    QCOMPARE(question.defaultAnswer, int(ResultCancel));
     QCOMPARE(databaseDescription(fixture.readFile(path)), onDisk);
     QCOMPARE(databaseDescription(fixture.database()), tree);
     QCOMPARE(fixture.roomLines(), defaultRoomLines(tree));
     if (backup.isEmpty()) {
         QCOMPARE(backupFiles(fixture), QStringList());
-    } else {
-        QCOMPARE(backupFiles(fixture), QStringList{QStringLiteral("05-03-2011 09-07-02.xml")});
-        QCOMPARE(databaseDescription(fixture.readFile(fixture.path(QStringLiteral("backup/05-03-2011 09-07-02.xml")))),
-                 backup);
-    }
-    if (answer == ResultYes)
-        QCOMPARE(fixture.panel(0), ru("База данных была успешно сохранена"));
-    else if (answer == ResultNo)
-        QCOMPARE(fixture.panel(0),
-                 english ? QStringLiteral("The file was changed by another program and has been reloaded")
-                         : ru("Файл изменён другой программой и загружен заново"));
-    else
         QCOMPARE(fixture.panel(0), panelBefore);
+    } else {
+        const QString copy = fixture.path(QStringLiteral("backup/") + kBackup);
+        QCOMPARE(backupFiles(fixture), QStringList{kBackup});
+        QCOMPARE(databaseDescription(fixture.readFile(copy)), backup);
+        // The box that follows and the status bar say where the copy went, and which version it holds.
+        const QString told = (answer == ResultYes ? (english ? QStringLiteral("The other version was kept as a copy: %1")
+                                                             : ru("Другая версия сохранена копией: %1"))
+                                                  : (english ? QStringLiteral("This version was kept as a copy: %1")
+                                                             : ru("Эта версия сохранена копией: %1")))
+                                  .arg(QDir::toNativeSeparators(copy));
+        QCOMPARE(boxes.last(), told);
+        QCOMPARE(fixture.panel(0), told);
+    }
 
     // Whatever the answer, the next save finds the file as this program last knew it or asks again; after Yes or
     // No it writes without a question.
@@ -115,6 +132,81 @@ void ConflictQuestionTest::answers()
         QCOMPARE(databaseDescription(fixture.readFile(path)), tree);
     }
     QCOMPARE(fixture.unexpectedDialogs(), 0);
+}
+
+void ConflictQuestionTest::changesThatDoNotClashAreMerged()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    fixture.control<QAction>("N9")->trigger(); // automatic saving off
+    fixture.typeRoomFields(
+        {QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"), QStringLiteral("Petrov")});
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
+    const std::size_t stepsBefore = fixture.session().undoCount();
+    replaceByRename(path, databaseText(kOtherRoom));
+    fixture.takeBoxTexts();
+
+    fixture.control<QAction>("N10")->trigger();
+    QCoreApplication::processEvents();
+
+    const QString merged = QStringLiteral("101,Class,big,Ivanov|202,Hall,long,Petrov|303,Lab,new,Sidorov");
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+    QCOMPARE(databaseDescription(fixture.readFile(path)), merged);
+    QCOMPARE(databaseDescription(fixture.database()), merged);
+    QCOMPARE(fixture.roomLines(), defaultRoomLines(merged));
+    QCOMPARE(fixture.panel(0), ru("Изменения другой копии программы объединены с этими и сохранены"));
+    QCOMPARE(backupFiles(fixture), QStringList());
+    // The merge is one step: taking it back leaves this copy's own change.
+    QCOMPARE(fixture.session().undoCount(), stepsBefore + 1);
+    QCOMPARE(int(fixture.session().undoLabel()->kind), int(StepLabel::Kind::Merge));
+    fixture.session().undo();
+    QCOMPARE(databaseDescription(fixture.database()), kOurs);
+    QCOMPARE(fixture.unexpectedDialogs(), 0);
+}
+
+void ConflictQuestionTest::mergeWithinACommandIsAStepOfItsOwn()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    // Changed before the window could notice it: the automatic save of the next command merges it.
+    replaceByRename(path, databaseText(kOtherRoom));
+    const std::size_t stepsBefore = fixture.session().undoCount();
+
+    fixture.typeRoomFields(
+        {QStringLiteral("202"), QStringLiteral("Hall"), QStringLiteral("long"), QStringLiteral("Petrov")});
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
+    QCoreApplication::processEvents();
+
+    const QString merged = QStringLiteral("101,Class,big,Ivanov|202,Hall,long,Petrov|303,Lab,new,Sidorov");
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+    QCOMPARE(databaseDescription(fixture.readFile(path)), merged);
+    QCOMPARE(fixture.roomLines(), defaultRoomLines(merged));
+    QCOMPARE(fixture.panel(0), ru("Изменения другой копии программы объединены с этими и сохранены"));
+    // The room added, then the merge: each is taken back on its own.
+    QCOMPARE(fixture.session().undoCount(), stepsBefore + 2);
+    QCOMPARE(int(fixture.session().undoLabel()->kind), int(StepLabel::Kind::Merge));
+    fixture.session().undo();
+    QCOMPARE(databaseDescription(fixture.database()), kOurs);
+    QCOMPARE(int(fixture.session().undoLabel()->kind), int(StepLabel::Kind::AddRoom));
+    fixture.session().undo();
+    QCOMPARE(databaseDescription(fixture.database()), kLoaded);
+    QCOMPARE(databaseDescription(fixture.readFile(path)), kLoaded);
+    QCOMPARE(fixture.unexpectedDialogs(), 0);
+}
+
+void ConflictQuestionTest::conflictCopiesOfOneSecondKeepEachOther()
+{
+    MainWindowFixture fixture;
+    Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
+    const QString path = fixture.writeFile(QStringLiteral("school.v2.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    const QString first = QDir(fixture.path(QStringLiteral("backup"))).filePath(QStringLiteral("school.v2 05-03-2011 09-07-02.xml"));
+    QCOMPARE(QString::fromStdString(fixture.session().conflictCopyPath()), first);
+    fixture.writeFile(QStringLiteral("backup/school.v2 05-03-2011 09-07-02.xml"), databaseText(kLoaded));
+    QCOMPARE(QString::fromStdString(fixture.session().conflictCopyPath()),
+             fixture.path(QStringLiteral("backup/school.v2 05-03-2011 09-07-02 (2).xml")));
 }
 
 void ConflictQuestionTest::automaticSaveAsksAndCancelEndsTheCommand()

@@ -1,5 +1,6 @@
 #include "support/main_window_fixture.h"
 
+#include "platform/clock.h"
 #include "platform/list_box.h"
 #include "search/tform4.h"
 #include "sharing/file_watch.h"
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTimer>
 #include <QtTest>
 
 using namespace vorsel;
@@ -60,6 +62,9 @@ private slots:
     void brokenFileIsReportedOnceAndNothingIsWritten();
     void removedFileIsWrittenAgain();
     void unsavedChangesAreNotReloadedOver();
+    void changeIsShownWhileTheFolderChurns();
+    void linkInPlaceOfTheFileAsksFirst_data();
+    void linkInPlaceOfTheFileAsksFirst();
 };
 
 void OutsideChangesTest::replacedFileIsReloadedKeepingTheSelection_data()
@@ -238,6 +243,83 @@ void OutsideChangesTest::unsavedChangesAreNotReloadedOver()
     QCOMPARE(fixture.roomLines(), ours);
     QCOMPARE(fixture.panel(0), panel);
     QCOMPARE(fixture.takeBoxTexts(), QStringList());
+}
+
+void OutsideChangesTest::changeIsShownWhileTheFolderChurns()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    // Another program keeps making and removing a file beside the database, every 100 ms, all through the test.
+    QTimer churn;
+    const QString neighbour = fixture.path(QStringLiteral("neighbour.tmp"));
+    QObject::connect(&churn, &QTimer::timeout, [&neighbour] {
+        if (QFile::exists(neighbour)) {
+            QFile::remove(neighbour);
+        } else {
+            QFile file(neighbour);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("x");
+        }
+    });
+    churn.start(100);
+    QTest::qWait(600);
+
+    replaceByRename(path, databaseText(kTheirs));
+    QTRY_COMPARE_WITH_TIMEOUT(databaseDescription(fixture.database()), kTheirs, 2000);
+    QVERIFY(churn.isActive());
+    QCOMPARE(fixture.panel(0), ru("Файл изменён другой программой и загружен заново"));
+}
+
+void OutsideChangesTest::linkInPlaceOfTheFileAsksFirst_data()
+{
+    QTest::addColumn<int>("linkAnswer");
+    QTest::addColumn<bool>("writtenThrough");
+    QTest::newRow("Cancel writes nothing") << int(ResultCancel) << false;
+    QTest::newRow("closing the box writes nothing") << int(ResultNo) << false;
+    QTest::newRow("Yes writes through, keeping what the target held") << int(ResultYes) << true;
+}
+
+void OutsideChangesTest::linkInPlaceOfTheFileAsksFirst()
+{
+    QFETCH(int, linkAnswer);
+    QFETCH(bool, writtenThrough);
+    MainWindowFixture fixture;
+    Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    const QString target = fixture.writeFile(QStringLiteral("profile"), "export PATH=/bin\n");
+    fixture.openDatabase(path);
+    fixture.takeBoxTexts();
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(target, path));
+
+    DialogScript::queueAnswer(linkAnswer);
+    // The link's target is another version, which cannot be merged: the question about it follows.
+    if (writtenThrough) {
+        DialogScript::queueAnswer(ResultYes);
+        DialogScript::queueAnswer(ResultOk); // the box that says where the other version went
+    }
+    fixture.typeRoomFields({QStringLiteral("303"), QStringLiteral("Lab")});
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
+    QCoreApplication::processEvents();
+
+    const QStringList boxes = fixture.takeBoxTexts();
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes.first(), ru("На месте файла базы данных «%1» теперь ссылка на «%2». Записать базу данных в файл, "
+                               "на который она указывает?")
+                                .arg(QDir::toNativeSeparators(path), QChar(0x2068) + target + QChar(0x2069)));
+    const DialogScript::ShownBox& question = DialogScript::shownBoxes().at(DialogScript::shownBoxes().size() - boxes.size());
+    QCOMPARE(question.defaultAnswer, int(ResultCancel));
+    QVERIFY(QFileInfo(path).isSymLink());
+    if (writtenThrough) {
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(databaseDescription(fixture.readFile(target)), databaseDescription(fixture.database()));
+        QCOMPARE(fixture.readFile(fixture.path(QStringLiteral("backup/db 05-03-2011 09-07-02.xml"))),
+                 QByteArray("export PATH=/bin\n"));
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(fixture.readFile(target), QByteArray("export PATH=/bin\n"));
+    }
 }
 
 QTEST_MAIN(OutsideChangesTest)

@@ -4,7 +4,9 @@
 #include "sharing/file_watch.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QProcess>
+#include <QThread>
 #include <QPushButton>
 #include <QtTest>
 
@@ -41,11 +43,14 @@ public:
 
     QString ask(const QString& command)
     {
-        m_process.write(command.toUtf8() + '\n');
+        send(command);
         return readLine();
     }
-
-private:
+    void send(const QString& command)
+    {
+        m_process.write(command.toUtf8() + '\n');
+        m_process.waitForBytesWritten(5000);
+    }
     QString readLine()
     {
         // The answer comes while the program runs its own event loop; a program that hangs fails the test in time.
@@ -55,6 +60,7 @@ private:
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
 
+private:
     QProcess m_process;
     bool m_ready = false;
 };
@@ -68,6 +74,7 @@ class TwoProgramsTest : public QObject
 private slots:
     void eachSeesTheOthersChange();
     void unsavedHereAsksAndCancelWritesNothing();
+    void savesAtOneMomentMergeWithoutAQuestion();
     void selectionStaysOnItsItemWhenTheOtherDeletesTheLineBefore();
 };
 
@@ -115,7 +122,8 @@ void TwoProgramsTest::unsavedHereAsksAndCancelWritesNothing()
     fixture.typeRoomFields({QStringLiteral("202"), QStringLiteral("Hall")});
     clickThroughWindow(fixture.control<QPushButton>("Button3"));
     const QStringList ours = fixture.roomLines();
-    QCOMPARE(peer.ask(QStringLiteral("add-room 303 Lab")), QStringLiteral("ok"));
+    // The same room number with other values: the changes clash.
+    QCOMPARE(peer.ask(QStringLiteral("add-room 202 Gym")), QStringLiteral("ok"));
     const QByteArray theirs = fixture.readFile(path);
     QCOMPARE(fixture.database().roomCount(), 2);
     QTest::qWait(kWithinASecond);
@@ -130,6 +138,38 @@ void TwoProgramsTest::unsavedHereAsksAndCancelWritesNothing()
     QCOMPARE(fixture.readFile(path), theirs);
     QCOMPARE(fixture.roomLines(), ours);
     QCOMPARE(peer.ask(QStringLiteral("rooms")).count(QLatin1Char('|')), 1);
+    QCOMPARE(peer.ask(QStringLiteral("quit")), QStringLiteral("ok"));
+}
+
+void TwoProgramsTest::savesAtOneMomentMergeWithoutAQuestion()
+{
+    MainWindowFixture fixture;
+    const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
+    fixture.openDatabase(path);
+    fixture.control<QAction>("N9")->trigger(); // automatic saving off here
+    QTemporaryDir peerFolder;
+    Peer peer(peerFolder.path());
+    QVERIFY(peer.ready());
+    QCOMPARE(peer.ask(QStringLiteral("open ") + path), QStringLiteral("ok"));
+    QCOMPARE(peer.ask(QStringLiteral("autosave off")), QStringLiteral("ok"));
+    peer.ask(QStringLiteral("boxes"));
+    fixture.takeBoxTexts();
+
+    fixture.typeRoomFields({QStringLiteral("202"), QStringLiteral("Hall")});
+    clickThroughWindow(fixture.control<QPushButton>("Button3"));
+    QCOMPARE(peer.ask(QStringLiteral("add-room 303 Lab")), QStringLiteral("ok"));
+    // Both save at one moment.
+    const qint64 moment = QDateTime::currentMSecsSinceEpoch() + 300;
+    peer.send(QStringLiteral("at %1 save").arg(moment));
+    while (QDateTime::currentMSecsSinceEpoch() < moment)
+        QThread::usleep(200);
+    fixture.control<QAction>("N10")->trigger();
+    QCOMPARE(peer.readLine(), QStringLiteral("ok"));
+
+    const QString merged = QStringLiteral("101,Class,big,Ivanov|202,Hall,,|303,Lab,,");
+    QCOMPARE(databaseDescription(fixture.readFile(path)), merged);
+    QCOMPARE(fixture.takeBoxTexts(), QStringList());
+    QCOMPARE(peer.ask(QStringLiteral("boxes")), QString());
     QCOMPARE(peer.ask(QStringLiteral("quit")), QStringLiteral("ok"));
 }
 

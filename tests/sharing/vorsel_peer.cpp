@@ -6,6 +6,11 @@
 //                                      ended
 //   vorsel_peer window APP_FOLDER      a main window driven by lines on standard input, one answer line each:
 //       open PATH                      opens PATH through the menu; a lock question is answered Yes
+//       at MS COMMAND...               waits until MS milliseconds since the epoch, then runs COMMAND: two copies
+//                                      given one moment act at once
+//       close                          closes the database through the menu
+//       save                           saves through the menu
+//       answer CODE                    queues CODE (a DialogResult) as the answer of the next message box
 //       autosave off                   turns automatic saving off
 //       add-room NUMBER NAME           adds a room through the room fields and the "Добавить" button
 //       delete-item ROOM ITEM          clicks the room line and the item line (rows from 0), deletes the item with
@@ -24,6 +29,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -77,6 +84,12 @@ QString answer(TForm1& form, const QString& line)
 {
     const QStringList words = line.split(QLatin1Char(' '));
     const QString command = words.value(0);
+    if (command == QLatin1String("at")) {
+        const qint64 moment = words.value(1).toLongLong();
+        while (QDateTime::currentMSecsSinceEpoch() < moment)
+            QThread::usleep(200);
+        return answer(form, line.section(QLatin1Char(' '), 2));
+    }
     if (command == QLatin1String("open")) {
         DialogScript::queueFileName(line.mid(5));
         DialogScript::queueAnswer(ResultYes);
@@ -86,6 +99,18 @@ QString answer(TForm1& form, const QString& line)
             DialogScript::reset();
             DialogScript::activate();
         }
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("save")) {
+        named<QAction>(&form, "N10")->trigger();
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("close")) {
+        named<QAction>(&form, "N17")->trigger();
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("answer")) {
+        DialogScript::queueAnswer(words.value(1).toInt());
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("autosave")) {
@@ -127,6 +152,7 @@ QString answer(TForm1& form, const QString& line)
         return texts.join(QLatin1Char('|'));
     }
     if (command == QLatin1String("quit")) {
+        form.close();
         QCoreApplication::quit();
         return QStringLiteral("ok");
     }
