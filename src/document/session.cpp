@@ -256,8 +256,9 @@ void Session::save(const std::function<void()>& alongside)
             throw CommandWithdrawn();
         serial = holdSaveLock();
         // A version saved while the question was open is not the one the answer was about: it is looked at anew.
-        if (checkOnDisk(check.current, m_path).state == DiskState::Changed) {
-            check = checkOnDisk(m_openFile, m_path);
+        const DiskCheck again = checkOnDisk(m_openFile, m_path);
+        if (again.state == DiskState::Changed && !sameStatus(again.current, check.current)) {
+            check = again;
             continue;
         }
         otherKept = keepOtherVersion();

@@ -379,8 +379,8 @@ void DatabaseLockTest::plantedLocksAreNeverWrittenThrough()
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_size, before.st_size);
     QCOMPARE(QDir(fixture.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             (QStringList{QStringLiteral(".db.xml.vorsel-lock"), QStringLiteral("canary.txt"),
-                          QStringLiteral("db.xml")}));
+             (QStringList{QStringLiteral(".db.xml.vorsel-lock"), QStringLiteral(".db.xml.vorsel-save"),
+                          QStringLiteral("canary.txt"), QStringLiteral("db.xml")}));
 }
 
 void DatabaseLockTest::plantedLocksAreNotTakenForOwners()

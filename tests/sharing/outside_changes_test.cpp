@@ -312,7 +312,7 @@ void OutsideChangesTest::linkInPlaceOfTheFileAsksFirst()
     QCOMPARE(question.defaultAnswer, int(ResultCancel));
     QVERIFY(QFileInfo(path).isSymLink());
     if (writtenThrough) {
-        QCOMPARE(boxes.size(), 3);
+        QVERIFY2(boxes.size() == 3, qPrintable(boxes.join(QLatin1Char('\n'))));
         QCOMPARE(databaseDescription(fixture.readFile(target)), databaseDescription(fixture.database()));
         QCOMPARE(fixture.readFile(fixture.path(QStringLiteral("backup/db 05-03-2011 09-07-02.xml"))),
                  QByteArray("export PATH=/bin\n"));

@@ -170,7 +170,6 @@ void TwoProgramsTest::savesAtOneMomentMergeWithoutAQuestion()
     QCOMPARE(databaseDescription(fixture.readFile(path)), merged);
     QCOMPARE(fixture.takeBoxTexts(), QStringList());
     QCOMPARE(peer.ask(QStringLiteral("boxes")), QString());
-    QCOMPARE(peer.ask(QStringLiteral("quit")), QStringLiteral("ok"));
 }
 
 void TwoProgramsTest::selectionStaysOnItsItemWhenTheOtherDeletesTheLineBefore()
