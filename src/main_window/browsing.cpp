@@ -1,6 +1,7 @@
 #include "main_window/tform1.h"
 
 #include "about/tform2.h"
+#include "help/help_window.h"
 #include "move/tform3.h"
 #include "search/tform4.h"
 #include "settings/tform5.h"
@@ -95,7 +96,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::N14Click()
 {
-    // There is no help to show.
+    m_windows.help->open(language());
 }
 
 void TForm1::N18Click()

@@ -28,12 +28,16 @@ class QTimer;
 namespace vorsel {
 
 class FileDialog;
+class HelpWindow;
 class ListBox;
 class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
+class TForm6;
 class Texts;
+struct NewItemValues;
+struct StocktakeActions;
 
 // The main window: the room list and fields on the left, the item list and fields on the right, the menu, the status
 // bar and its clock. It works on the session's open database and shows the options and the interface language; its
@@ -52,6 +56,8 @@ public:
         TForm3* move = nullptr;
         TForm4* search = nullptr;
         TForm5* welcome = nullptr;
+        HelpWindow* help = nullptr;
+        TForm6* stocktake = nullptr;
     };
     void setOtherWindows(const OtherWindows& windows);
 
@@ -134,6 +140,12 @@ public:
     void N34Click();
     void N35Click();
 
+    // ---- Stocktaking ----
+    void N44Click();
+    void N45Click();
+    // The stocktaking window's changes of the database, as ordinary undoable steps with the automatic save.
+    StocktakeActions stocktakeActions();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -198,6 +210,11 @@ private:
     void toggleOption(Options::Flag flag, Message turnedOff, Message turnedOn);
     void openSearchWindow(int searchMode);
     void updateUndoItems();
+    void stocktakeMoveItem(Element item, Element room);
+    void stocktakeAddItem(Element room, const NewItemValues& values);
+    // Keeps the stocktaking window in step with the open database: the list follows every change, and a stocktake
+    // ends with the database it belongs to.
+    void followSessionForStocktake();
 
     Session& m_session;
     Options& m_options;
@@ -252,6 +269,7 @@ private:
     QMenu* N13 = nullptr;
     QMenu* N22 = nullptr;
     QMenu* N23 = nullptr;
+    QMenu* N43 = nullptr;
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;
@@ -283,6 +301,8 @@ private:
     QAction* English1 = nullptr;
     QAction* N14 = nullptr;
     QAction* N18 = nullptr;
+    QAction* N44 = nullptr;
+    QAction* N45 = nullptr;
 
     std::unique_ptr<FileDialog> OpenDialog1;
     std::unique_ptr<FileDialog> SaveDialog1;
