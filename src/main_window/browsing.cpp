@@ -4,6 +4,7 @@
 #include "help/help_window.h"
 #include "move/tform3.h"
 #include "search/tform4.h"
+#include "stocktaking/tform6.h"
 #include "settings/tform5.h"
 #include "platform/clock.h"
 #include "platform/event_handlers.h"
@@ -138,7 +139,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     event->accept();
     for (QWidget* window : std::initializer_list<QWidget*>{m_windows.about, m_windows.move, m_windows.search,
-                                                           m_windows.welcome}) {
+                                                           m_windows.welcome, m_windows.help, m_windows.stocktake}) {
         if (window)
             window->hide();
     }

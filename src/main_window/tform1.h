@@ -49,7 +49,8 @@ public:
     TForm1(Session& session, Options& options, Texts& texts);
     ~TForm1() override;
 
-    // The windows this one opens: About, move, search, welcome. Set once, right after all windows are made.
+    // The windows this one opens: About, move, search, welcome, the guide and stocktaking. Set once, right after all
+    // windows are made.
     struct OtherWindows
     {
         TForm2* about = nullptr;

@@ -76,6 +76,7 @@ private slots:
     void theStocktakeEndsWithItsDatabase_data();
     void theStocktakeEndsWithItsDatabase();
     void menuAndWindowFollowTheLanguage();
+    void closingTheMainWindowClosesTheOthers();
 };
 
 void StocktakeCommandsTest::startChecksTheSelectedRoom()
@@ -221,6 +222,21 @@ void StocktakeCommandsTest::menuAndWindowFollowTheLanguage()
     QCOMPARE(captions(), QStringList({"Stocktaking", "Start…", "Resume…",
                                       stocktakeText(UiLanguage::English, &StocktakeTexts::windowTitle)}));
     QCOMPARE(stocktakeLines(f).first(), "1001:not scanned");
+}
+
+void StocktakeCommandsTest::closingTheMainWindowClosesTheOthers()
+{
+    MainWindowFixture f;
+    startFirstRoom(f);
+    f.trigger("N14");
+    QWidget* const others[] = {f.window("Form6"), f.window("HelpWindow")};
+    for (QWidget* window : others)
+        QVERIFY(window->isVisible());
+    // Left open, they would keep the program running with no main window.
+    QVERIFY(f->close());
+    for (QWidget* window : others)
+        QVERIFY(!window->isVisible());
+    QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
 QTEST_MAIN(StocktakeCommandsTest)
