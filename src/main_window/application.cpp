@@ -57,7 +57,8 @@ Program::Program()
     };
     commands.help = [this] { m_help->open(m_texts->language()); };
     m_welcome = std::make_unique<TForm5>(*m_options, *m_texts, *m_about, commands);
-    main->setOtherWindows({m_about.get(), m_move.get(), m_search.get(), m_welcome.get(), m_help.get(), m_stocktake.get()});
+    main->setOtherWindows(
+        {m_about.get(), m_move.get(), m_search.get(), m_welcome.get(), m_help.get(), m_stocktake.get()});
 }
 
 Program::~Program()
@@ -75,9 +76,9 @@ Program::~Program()
 
 QWidget* Program::window(const QString& name) const
 {
-    for (QWidget* window : std::initializer_list<QWidget*>{m_mainWindow.get(), m_about.get(), m_move.get(),
-                                                           m_search.get(), m_welcome.get(), m_help.get(),
-                                                           m_stocktake.get()}) {
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{m_mainWindow.get(), m_about.get(), m_move.get(), m_search.get(),
+                                         m_welcome.get(), m_help.get(), m_stocktake.get()}) {
         if (window && window->objectName() == name)
             return window;
     }

@@ -216,11 +216,13 @@ void StocktakeCommandsTest::menuAndWindowFollowTheLanguage()
         return QStringList{f.control<QMenu>("N43")->title(), f.control<QAction>("N44")->text(),
                            f.control<QAction>("N45")->text(), f.window("Form6")->windowTitle()};
     };
-    QCOMPARE(captions(), QStringList({ru("Инвентаризация"), ru("Начать…"), ru("Продолжить…"),
-                                      stocktakeText(UiLanguage::Russian, &StocktakeTexts::windowTitle)}));
+    QCOMPARE(captions(),
+             QStringList({ru("Инвентаризация"), ru("Начать…"), ru("Продолжить…"),
+                          stocktakeText(UiLanguage::Russian, &StocktakeTexts::windowTitle)}));
     f.switchToEnglish();
-    QCOMPARE(captions(), QStringList({"Stocktaking", "Start…", "Resume…",
-                                      stocktakeText(UiLanguage::English, &StocktakeTexts::windowTitle)}));
+    QCOMPARE(captions(),
+             QStringList({"Stocktaking", "Start…", "Resume…",
+                          stocktakeText(UiLanguage::English, &StocktakeTexts::windowTitle)}));
     QCOMPARE(stocktakeLines(f).first(), "1001:not scanned");
 }
 
