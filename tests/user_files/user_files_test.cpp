@@ -2,10 +2,10 @@
 #include "support/main_window_fixture.h"
 
 #include "document/database_error.h"
-#include "platform/app_folder.h"
-#include "platform/clock.h"
 #include "language/texts.h"
 #include "options/options.h"
+#include "platform/app_folder.h"
+#include "platform/clock.h"
 #include "settings/settings_file.h"
 #include "sharing/session_questions.h"
 #include "user_files/backup_leftovers.h"
