@@ -157,9 +157,11 @@ void StocktakeSheetsTest::englishSheets()
     Finished f;
     const QString list
         = pdfOf(f.report(UiLanguage::English), StocktakeSheet::InventoryList, UiLanguage::English).join(QString());
-    QVERIFY(inOrder(list,
+    // The PDF sets "fi" as one ligature glyph.
+    QVERIFY(inOrder(list.normalized(QString::NormalizationForm_KC),
                     {QStringLiteral("Inventory list"), QStringLiteral("found (by hand)"), QStringLiteral("missing"),
-                     QStringLiteral("Total: 5 (five) items"), QStringLiteral("Chair of the commission:"), QStringLiteral("Page 1 of 1")}));
+                     QStringLiteral("Total: 5 (five) items"), QStringLiteral("Chair of the commission:"),
+                     QStringLiteral("Page 1 of 1")}));
     const QString sheet
         = pdfOf(f.report(UiLanguage::English), StocktakeSheet::Discrepancies, UiLanguage::English).join(QString());
     QVERIFY(inOrder(sheet,
