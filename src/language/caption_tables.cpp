@@ -108,6 +108,11 @@ const CaptionRow kCaptionRows[] = {
     {"Form5", "Label3", "Узнайте больше:", "Learn more:"},
     {"Form5", "BitBtn3", "Справка", "Help"},
     {"Form5", "BitBtn4", "О программе", "About"},
+
+    // Stocktaking menu of the main window
+    {"Form1", "N43", "Инвентаризация", "Stocktaking"},
+    {"Form1", "N44", "Начать…", "Start…"},
+    {"Form1", "N45", "Продолжить…", "Resume…"},
 };
 
 } // namespace

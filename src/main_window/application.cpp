@@ -3,6 +3,7 @@
 #include "about/tform2.h"
 #include "command_line/application_identity.h"
 #include "document/session.h"
+#include "help/help_window.h"
 #include "language/texts.h"
 #include "main_window/tform1.h"
 #include "move/tform3.h"
@@ -17,6 +18,7 @@
 #include "sharing/file_watch.h"
 #include "sharing/session_questions.h"
 #include "user_files/recovery_copies.h"
+#include "stocktaking/tform6.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,6 +46,13 @@ Program::Program()
     TForm1* const main = m_mainWindow.get();
     m_move = std::make_unique<TForm3>(*m_session, *m_options, *m_texts);
     m_search = std::make_unique<TForm4>(*m_session, *m_options, *m_texts, *m_move);
+    m_help = std::make_unique<HelpWindow>(m_texts->language());
+    m_stocktake = std::make_unique<TForm6>(m_session->database(), m_texts->language(), main->stocktakeActions());
+    // Both follow the interface language; the guide may still be switched on its own while it is open.
+    QObject::connect(m_texts.get(), &Texts::languageChanged, m_help.get(), [this](UiLanguage language) {
+        m_help->setLanguage(language);
+        m_stocktake->setLanguage(language);
+    });
     m_about = std::make_unique<TForm2>(*m_texts, main, [this] { return m_search->isVisible() || m_move->isVisible(); });
     TForm5::StartCommands commands;
     commands.create = [this, main] {
@@ -54,8 +63,10 @@ Program::Program()
         main->N3Click();
         return m_session->isOpen();
     };
+    commands.help = [this] { m_help->open(m_texts->language()); };
     m_welcome = std::make_unique<TForm5>(*m_options, *m_texts, *m_about, commands);
-    main->setOtherWindows({m_about.get(), m_move.get(), m_search.get(), m_welcome.get()});
+    main->setOtherWindows(
+        {m_about.get(), m_move.get(), m_search.get(), m_welcome.get(), m_help.get(), m_stocktake.get()});
 }
 
 Program::~Program()
@@ -63,7 +74,9 @@ Program::~Program()
     m_quitSignals.reset();
     m_unanswered.reset();
     // The secondary windows go first, while the main window and the session they work with still stand.
+    m_stocktake.reset();
     m_welcome.reset();
+    m_help.reset();
     m_about.reset();
     m_search.reset();
     m_move.reset();
@@ -73,8 +86,9 @@ Program::~Program()
 
 QWidget* Program::window(const QString& name) const
 {
-    for (QWidget* window : std::initializer_list<QWidget*>{m_mainWindow.get(), m_about.get(), m_move.get(),
-                                                           m_search.get(), m_welcome.get()}) {
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{m_mainWindow.get(), m_about.get(), m_move.get(), m_search.get(),
+                                         m_welcome.get(), m_help.get(), m_stocktake.get()}) {
         if (window && window->objectName() == name)
             return window;
     }

@@ -10,6 +10,7 @@ class QWidget;
 
 namespace vorsel {
 
+class HelpWindow;
 class Options;
 class QuitSignals;
 class Session;
@@ -19,10 +20,11 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
+class TForm6;
 class Texts;
 
 // Everything the running program is made of: the interface language and texts, the options, the session with its
-// open database, and the five windows, made in this order (main window first) and gone in the reverse.
+// open database, and the windows, made in this order (main window first) and gone in the reverse.
 class Program
 {
 public:
@@ -35,7 +37,7 @@ public:
     Session& session() { return *m_session; }
     Options& options() { return *m_options; }
     Texts& texts() { return *m_texts; }
-    // The program's window with this object name ("Form1" ... "Form5"), or null.
+    // The program's window with this object name ("Form1" ... "Form6", "HelpWindow"), or null.
     QWidget* window(const QString& name) const;
 
     // Shows the main window at the centre of the screen and runs its start-up (FormShow): the saved settings are
@@ -73,6 +75,8 @@ private:
     std::unique_ptr<QTimer> m_unanswered;
     bool m_closingOnSignal = false;
     bool m_mainWindowClosed = false;
+    std::unique_ptr<HelpWindow> m_help;
+    std::unique_ptr<TForm6> m_stocktake;
 };
 
 // Sets the application's identity and makes the program's windows; nothing is shown yet.

@@ -1,8 +1,10 @@
 #include "main_window/tform1.h"
 
 #include "about/tform2.h"
+#include "help/help_window.h"
 #include "move/tform3.h"
 #include "search/tform4.h"
+#include "stocktaking/tform6.h"
 #include "settings/tform5.h"
 #include "platform/clock.h"
 #include "platform/event_handlers.h"
@@ -95,7 +97,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::N14Click()
 {
-    // There is no help to show.
+    m_windows.help->open(language());
 }
 
 void TForm1::N18Click()
@@ -142,7 +144,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     event->accept();
     for (QWidget* window : std::initializer_list<QWidget*>{m_windows.about, m_windows.move, m_windows.search,
-                                                           m_windows.welcome}) {
+                                                           m_windows.welcome, m_windows.help, m_windows.stocktake}) {
         if (window)
             window->hide();
     }

@@ -128,6 +128,7 @@ TForm1::~TForm1() = default;
 void TForm1::setOtherWindows(const OtherWindows& windows)
 {
     m_windows = windows;
+    followSessionForStocktake();
     // The options the welcome window applies report nothing: their states stand in panels 1 and 2.
     connect(m_windows.welcome, &TForm5::choicesApplied, this, [this] { setStatusText(0, QString()); });
 }
@@ -237,6 +238,11 @@ void TForm1::createMenu()
         entry->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
     bar->addMenu(N5);
 
+    N43 = makeMenu(bar, "N43", "Инвентаризация");
+    N44 = makeAction(N43, "N44", "Начать…");
+    N45 = makeAction(N43, "N45", "Продолжить…");
+    bar->addMenu(N43);
+
     N8 = makeMenu(bar, "N8", "Настройки");
     N21 = makeOption(N8, "N21", "Показывать стартовое окно", true);
     N9 = makeOption(N8, "N9", "Авто-сохранение", true);
@@ -265,6 +271,7 @@ void TForm1::createMenu()
     N18 = makeAction(N13, "N18", "О программе");
     N14->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
     N18->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation));
+    N14->setShortcut(QKeySequence(Qt::Key_F1));
     bar->addMenu(N13);
 }
 
@@ -331,6 +338,8 @@ void TForm1::connectEvents()
     connectHandler(N18, &QAction::triggered, this, [this] { N18Click(); });
     connectHandler(N37, &QAction::triggered, this, [this] { N37Click(); });
     connectHandler(N38, &QAction::triggered, this, [this] { N38Click(); });
+    connectHandler(N44, &QAction::triggered, this, [this] { N44Click(); });
+    connectHandler(N45, &QAction::triggered, this, [this] { N45Click(); });
     connectHandler(N6, &QAction::triggered, this, [this] { N6Click(); });
     connectHandler(N7, &QAction::triggered, this, [this] { N7Click(); });
     connectHandler(N15, &QAction::triggered, this, [this] { N15Click(); });

@@ -28,12 +28,16 @@ class QTimer;
 namespace vorsel {
 
 class FileDialog;
+class HelpWindow;
 class ListBox;
 class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
+class TForm6;
 class Texts;
+struct NewItemValues;
+struct StocktakeActions;
 
 // The main window: the room list and fields on the left, the item list and fields on the right, the menu, the status
 // bar and its clock. It works on the session's open database and shows the options and the interface language; its
@@ -45,13 +49,16 @@ public:
     TForm1(Session& session, Options& options, Texts& texts);
     ~TForm1() override;
 
-    // The windows this one opens: About, move, search, welcome. Set once, right after all windows are made.
+    // The windows this one opens: About, move, search, welcome, the guide and stocktaking. Set once, right after all
+    // windows are made.
     struct OtherWindows
     {
         TForm2* about = nullptr;
         TForm3* move = nullptr;
         TForm4* search = nullptr;
         TForm5* welcome = nullptr;
+        HelpWindow* help = nullptr;
+        TForm6* stocktake = nullptr;
     };
     void setOtherWindows(const OtherWindows& windows);
 
@@ -137,6 +144,12 @@ public:
     void N34Click();
     void N35Click();
 
+    // ---- Stocktaking ----
+    void N44Click();
+    void N45Click();
+    // The stocktaking window's changes of the database, as ordinary undoable steps with the automatic save.
+    StocktakeActions stocktakeActions();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -201,6 +214,11 @@ private:
     void toggleOption(Options::Flag flag, Message turnedOff, Message turnedOn);
     void openSearchWindow(int searchMode);
     void updateUndoItems();
+    void stocktakeMoveItem(Element item, Element room);
+    void stocktakeAddItem(Element room, const NewItemValues& values);
+    // Keeps the stocktaking window in step with the open database: the list follows every change, and a stocktake
+    // ends with the database it belongs to.
+    void followSessionForStocktake();
 
     Session& m_session;
     Options& m_options;
@@ -256,6 +274,7 @@ private:
     QMenu* N13 = nullptr;
     QMenu* N22 = nullptr;
     QMenu* N23 = nullptr;
+    QMenu* N43 = nullptr;
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;
@@ -287,6 +306,8 @@ private:
     QAction* English1 = nullptr;
     QAction* N14 = nullptr;
     QAction* N18 = nullptr;
+    QAction* N44 = nullptr;
+    QAction* N45 = nullptr;
 
     std::unique_ptr<FileDialog> OpenDialog1;
     std::unique_ptr<FileDialog> SaveDialog1;

@@ -1,10 +1,15 @@
 #include "settings/settings_file.h"
 
+#include "document/database_error.h"
+#include "files/atomic_write.h"
 #include "language/texts.h"
 #include "options/options.h"
 #include "platform/ini_file.h"
 #include "settings/tform5.h"
 #include "user_files/user_files.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace vorsel {
 
@@ -88,12 +93,21 @@ void writeSettingsFile(const Options& options, const Texts& texts, QWidget* pare
     ini.writeBool(kOther, QStringLiteral("Start"), options.value(Options::Flag::StartWindow));
     writeListFlags(options, ini, kRoomList, kRoomFlags);
     writeListFlags(options, ini, kItemList, kItemFlags);
+    const auto report = [&](const QString& reason) {
+        MessageBox::error(parentForErrors, texts.text(&MessageTexts::settingsNotWritten).arg(ini.path(), reason),
+                          texts.language());
+    };
     try {
-        UserFiles::makeParentFolders(ini.path());
+        UserFiles::makeFolders(QFileInfo(ini.path()).path());
         ini.updateFile();
     } catch (const IniFileError& error) {
-        MessageBox::error(parentForErrors, texts.text(&MessageTexts::settingsNotWritten).arg(error.path(), error.reason()),
-                          texts.language());
+        report(error.reason());
+    } catch (const DatabaseError& error) {
+        // The folder that could not be made is named: the reason is about it, not about the file.
+        report(QFile::decodeName(QByteArray::fromStdString(error.path())) + QStringLiteral(": ")
+               + QString::fromLocal8Bit(error.reason().c_str()));
+    } catch (const FileWriteError& error) {
+        report(QString::fromLocal8Bit(error.reason().c_str()));
     }
 }
 

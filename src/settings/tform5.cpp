@@ -90,6 +90,10 @@ TForm5::TForm5(Options& options, Texts& texts, TForm2& about, StartCommands comm
     connectHandler(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connectHandler(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connectHandler(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connectHandler(BitBtn3, &QPushButton::clicked, this, [this] {
+        if (m_commands.help)
+            m_commands.help();
+    });
     connectHandler(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(&m_texts, &Texts::languageChanged, this, [this](UiLanguage language) {
         applyCaptions(this, language);

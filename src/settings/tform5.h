@@ -28,6 +28,8 @@ public:
     {
         std::function<bool()> create;
         std::function<bool()> open;
+        // Shows the user guide, for BitBtn3.
+        std::function<void()> help;
     };
 
     TForm5(Options& options, Texts& texts, TForm2& about, StartCommands commands);

@@ -16,8 +16,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace vorsel {
 
@@ -107,16 +105,9 @@ void SessionQuestions::waitForOtherSave()
 std::string SessionQuestions::backupFolder()
 {
     const QString folder = UserFiles::backupFolder();
-    UserFiles::makeParentFolders(folder);
-    const std::string local = localPath(folder);
-    if (::mkdir(local.c_str(), 0777) != 0) {
-        const int error = errno;
-        struct stat status;
-        if (error != EEXIST || ::stat(local.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-            throw systemError(DatabaseError::Operation::CreateFolder, local, error);
-    }
+    UserFiles::makeFolders(folder);
     removeBackupLeftovers(folder);
-    return local;
+    return localPath(folder);
 }
 
 std::string SessionQuestions::backupTimestamp()

@@ -3,6 +3,7 @@
 #include "files/atomic_write.h"
 #include "platform/event_handlers.h"
 #include "platform/modal_dialog.h"
+#include "printing/count_in_words.h"
 #include "printing/progress_window.h"
 #include "stocktaking/stocktake_texts.h"
 
@@ -477,6 +478,10 @@ std::vector<Block> inventoryListBlocks(const StocktakeReport& report, UiLanguage
                             TextFace, 4);
     total.closing = true;
     blocks.push_back(std::move(total));
+    // The count written out too, as on the inventory sheets, so that nobody adds a line to a signed list.
+    Block inWords = paragraph(itemCountLine(report.expectedCount, language), TextFace, 2);
+    inWords.closing = true;
+    blocks.push_back(std::move(inWords));
     addSignatures(blocks, report, t);
     return blocks;
 }

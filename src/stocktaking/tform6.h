@@ -71,6 +71,8 @@ public:
     // Hides the window and lets go of the stocktake, as when its database is closed or another one opened.
     void closeStocktake();
     bool hasStocktake() const { return m_check != nullptr; }
+    // The database the stocktake belongs to, as it was given; empty without a stocktake.
+    const QString& databasePath() const { return m_databasePath; }
 
     // Rewrites every caption and text in the language.
     void setLanguage(UiLanguage language);

@@ -205,7 +205,7 @@ void FailedSavesTest::failedBackupLeavesTheDatabaseOpenUnordered()
     f.openDatabase(file);
     QCOMPARE(
         f.takeBoxTexts().last(),
-        ru("Не удалось создать папку «%1».\nПричина: %2").arg(blocker, QString::fromLocal8Bit(std::strerror(EEXIST))));
+        ru("Не удалось создать папку «%1».\nПричина: %2").arg(blocker, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     QCOMPARE(f->CurrentFileName(), file);
     QCOMPARE(f.roomLines(), QStringList({"3 Zeta ()", "1 Beta ()"}));
     QCOMPARE(f.panel(0), QString("before"));

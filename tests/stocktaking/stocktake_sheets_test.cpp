@@ -130,7 +130,7 @@ void StocktakeSheetsTest::inventoryList()
     QVERIFY(inOrder(text,
                     {ru("Всего по описи: 5; найдено: 2; в другом кабинете: 1; не обнаружено: 2; не "
                         "отсканировано: 0"),
-                     ru("Председатель комиссии:"), ru("Орлова О. О."), ru("Член комиссии:"), ru("Зайцев З. З."),
+                     ru("Всего: 5 (пять) предметов"), ru("Председатель комиссии:"), ru("Орлова О. О."), ru("Член комиссии:"), ru("Зайцев З. З."),
                      ru("Член комиссии:"), ru("Кузнецова К. К."), ru("Материально ответственное лицо:"), ru("Иванов"),
                      ru("Материально ответственное лицо:"), ru("Петров"), ru("«__»"), ru("Страница 1 из 1")}));
 }
@@ -157,9 +157,11 @@ void StocktakeSheetsTest::englishSheets()
     Finished f;
     const QString list
         = pdfOf(f.report(UiLanguage::English), StocktakeSheet::InventoryList, UiLanguage::English).join(QString());
-    QVERIFY(inOrder(list,
+    // The PDF sets "fi" as one ligature glyph.
+    QVERIFY(inOrder(list.normalized(QString::NormalizationForm_KC),
                     {QStringLiteral("Inventory list"), QStringLiteral("found (by hand)"), QStringLiteral("missing"),
-                     QStringLiteral("Chair of the commission:"), QStringLiteral("Page 1 of 1")}));
+                     QStringLiteral("Total: 5 (five) items"), QStringLiteral("Chair of the commission:"),
+                     QStringLiteral("Page 1 of 1")}));
     const QString sheet
         = pdfOf(f.report(UiLanguage::English), StocktakeSheet::Discrepancies, UiLanguage::English).join(QString());
     QVERIFY(inOrder(sheet,

@@ -2,9 +2,12 @@
 #include "support/main_window_fixture.h"
 
 #include "document/database_error.h"
+#include "language/texts.h"
+#include "options/options.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "settings/settings_file.h"
+#include "sharing/session_questions.h"
 #include "user_files/backup_leftovers.h"
 #include "user_files/user_files.h"
 
@@ -25,6 +28,7 @@
 
 using namespace vorsel;
 using vorsel::test::MainWindowFixture;
+using vorsel::test::ru;
 
 namespace {
 
@@ -144,6 +148,8 @@ private slots:
     void foldersThatCannotBeMadeAreNamedWithTheReason_data();
     void foldersThatCannotBeMadeAreNamedWithTheReason();
     void settingsAndBackupsOfAReadOnlyProgramFolder();
+    void unwritableUserFoldersAreReportedWithTheReason_data();
+    void unwritableUserFoldersAreReportedWithTheReason();
     void backupNames_data();
     void backupNames();
     void nextBackupRemovesLeftoversOfKilledCopies();
@@ -277,6 +283,55 @@ void UserFilesTest::settingsAndBackupsOfAReadOnlyProgramFolder()
     QVERIFY2(written.contains("Start=0\n; kept\n"), written.constData());
     QVERIFY2(written.contains("[List of classroom]\nNumber=0\n"), written.constData());
     QCOMPARE(QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void UserFilesTest::unwritableUserFoldersAreReportedWithTheReason_data()
+{
+    QTest::addColumn<bool>("settings"); // the settings written at exit; else the backup folder an open asks for
+    QTest::newRow("settings") << true;
+    QTest::newRow("backups") << false;
+}
+
+void UserFilesTest::unwritableUserFoldersAreReportedWithTheReason()
+{
+    QFETCH(bool, settings);
+    const UserFolders user;
+    const ProgramFolder program(kReadOnlyFolder);
+    QVERIFY(QFile::setPermissions(QFileInfo(user.data()).path(), kReadOnlyFolder | QFileDevice::WriteOwner));
+    // The user may not write in their own configuration and data folders; what lies below them is still missing.
+    for (const QString& folder : {user.config(), user.data()}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, kReadOnlyFolder));
+    }
+
+    const QString answer = asOrdinaryUser([settings] {
+        if (settings) {
+            const Options options;
+            const Texts texts;
+            DialogScript::activate();
+            DialogScript::queueAnswer(ResultOk);
+            writeSettingsFile(options, texts, nullptr);
+            const QList<DialogScript::ShownBox> boxes = DialogScript::shownBoxes();
+            return boxes.size() == 1 ? boxes.first().text : QStringLiteral("[%1 boxes]").arg(boxes.size());
+        }
+        const Texts texts;
+        SessionQuestions questions(texts, [] { return nullptr; });
+        try {
+            questions.backupFolder();
+            return QStringLiteral("made");
+        } catch (const DatabaseError& error) {
+            return QString::fromStdString(error.path() + " | " + error.reason());
+        }
+    });
+    for (const QString& folder : {user.config(), user.data()})
+        QFile::setPermissions(folder, kWritableFolder);
+
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    const QString expected = settings
+        ? ru("Не удалось сохранить настройки в файл %1:\n%2: %3")
+              .arg(user.config() + "/vorsel/settings.ini", user.config() + "/vorsel", denied)
+        : user.data() + "/vorsel | " + denied;
+    QCOMPARE(answer, expected);
 }
 
 void UserFilesTest::backupNames_data()
