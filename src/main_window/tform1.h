@@ -134,6 +134,12 @@ public:
     void N34Click();
     void N35Click();
 
+    // ---- Excel workbooks, and labels ----
+    void N39Click();
+    void N40Click();
+    void N41Click();
+    void N42Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -198,6 +204,8 @@ private:
     void toggleOption(Options::Flag flag, Message turnedOff, Message turnedOn);
     void openSearchWindow(int searchMode);
     void updateUndoItems();
+    // The import after its file dialog: reads the whole file, shows the preview, applies what is ticked as one step.
+    void importSpreadsheet(const QString& path, bool xlsx);
 
     Session& m_session;
     Options& m_options;
@@ -262,6 +270,10 @@ private:
     QAction* N33 = nullptr;
     QAction* N34 = nullptr;
     QAction* N35 = nullptr;
+    QAction* N39 = nullptr;
+    QAction* N40 = nullptr;
+    QAction* N41 = nullptr;
+    QAction* N42 = nullptr;
     QAction* N37 = nullptr;
     QAction* N38 = nullptr;
     QAction* N6 = nullptr;
@@ -290,6 +302,9 @@ private:
     std::unique_ptr<FileDialog> SaveDialog3; // PDF
     std::unique_ptr<FileDialog> SaveDialog4; // CSV export
     std::unique_ptr<FileDialog> OpenDialog2; // CSV import
+    std::unique_ptr<FileDialog> SaveDialog5; // XLSX export
+    std::unique_ptr<FileDialog> OpenDialog3; // XLSX import
+    std::unique_ptr<FileDialog> SaveDialog6; // labels as PDF
 };
 
 } // namespace vorsel

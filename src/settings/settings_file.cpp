@@ -1,10 +1,14 @@
 #include "settings/settings_file.h"
 
+#include "labels/label_settings.h"
 #include "language/texts.h"
 #include "options/options.h"
 #include "platform/ini_file.h"
+#include "printing/print_settings.h"
 #include "settings/tform5.h"
 #include "user_files/user_files.h"
+
+#include <functional>
 
 namespace vorsel {
 
@@ -42,6 +46,22 @@ void writeListFlags(const Options& options, IniFile& ini, const QString& section
 {
     for (const ListFlag& flag : flags)
         ini.writeBool(section, QString::fromLatin1(flag.key), options.value(flag.flag));
+}
+
+// Changes settings.ini through `change` and writes it at once; see savePrintChoices.
+void updateSettingsFile(const std::function<void(IniFile&)>& change, const Texts& texts, QWidget* parentForErrors)
+{
+    IniFile ini(UserFiles::settingsFile());
+    if (ini.tooLarge())
+        return;
+    change(ini);
+    try {
+        UserFiles::makeParentFolders(ini.path());
+        ini.updateFile();
+    } catch (const IniFileError& error) {
+        MessageBox::error(parentForErrors, texts.text(&MessageTexts::settingsNotWritten).arg(error.path(), error.reason()),
+                          texts.language());
+    }
 }
 
 } // namespace
@@ -95,6 +115,26 @@ void writeSettingsFile(const Options& options, const Texts& texts, QWidget* pare
         MessageBox::error(parentForErrors, texts.text(&MessageTexts::settingsNotWritten).arg(error.path(), error.reason()),
                           texts.language());
     }
+}
+
+SheetRequest readSavedPrintChoices()
+{
+    return readPrintChoices(IniFile(UserFiles::settingsFile()));
+}
+
+void savePrintChoices(const SheetRequest& choices, const Texts& texts, QWidget* parentForErrors)
+{
+    updateSettingsFile([&](IniFile& ini) { writePrintChoices(ini, choices); }, texts, parentForErrors);
+}
+
+LabelSettings readSavedLabelSettings()
+{
+    return readLabelSettings(IniFile(UserFiles::settingsFile()));
+}
+
+void saveLabelSettings(const LabelSettings& settings, const Texts& texts, QWidget* parentForErrors)
+{
+    updateSettingsFile([&](IniFile& ini) { writeLabelSettings(ini, settings); }, texts, parentForErrors);
 }
 
 } // namespace vorsel
