@@ -155,7 +155,11 @@ void PrintMenuTest::cancelledDialogsDoNothing()
     QCOMPARE(shown.title, title);
     QCOMPARE(shown.result, QString());
     QVERIFY(f.takeBoxTexts().isEmpty());
-    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), before);
+    // Print options once confirmed are remembered, whatever comes after; nothing else is written.
+    QStringList after = QDir(f.folder()).entryList(QDir::Files | QDir::Hidden);
+    if (item == QLatin1String("N33"))
+        QVERIFY(after.removeOne(QStringLiteral("settings.ini")));
+    QCOMPARE(after, before);
     QCOMPARE(f.readFile(path), file);
     QCOMPARE(databaseDescription(f.database()), tree);
     QCOMPARE(f.roomLines(), rooms);
