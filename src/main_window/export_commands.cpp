@@ -18,9 +18,9 @@
 #include "printing/pdf_output.h"
 #include "printing/print_options_dialog.h"
 #include "printing/progress_window.h"
+#include "settings/settings_file.h"
 #include "spreadsheet/import_plan.h"
 #include "spreadsheet/import_preview.h"
-#include "settings/settings_file.h"
 #include "xlsx/xlsx_export.h"
 #include "xlsx/xlsx_reader.h"
 
@@ -55,10 +55,10 @@ QString cancelText(UiLanguage language)
     return language == UiLanguage::English ? QStringLiteral("Cancel") : QString::fromUtf8("Отмена");
 }
 
-// Asks what to print and how, starting from the remembered choices and the room selected in the main window (-1 for
-// none); the choices are remembered as soon as they are confirmed.
+// Asks what to print and how, starting from the remembered choices, the room selected in the main window (-1 for
+// none) and the date last chosen, which it updates; the choices are remembered as soon as they are confirmed.
 std::optional<SheetRequest> askPrintOptions(QWidget* parent, const InventoryDatabase& database, int selectedRoom,
-                                            const Texts& texts)
+                                            QDate& date, const Texts& texts)
 {
     PrintOptionsInput input;
     input.language = texts.language();
@@ -67,10 +67,13 @@ std::optional<SheetRequest> askPrintOptions(QWidget* parent, const InventoryData
         input.selectedRooms.push_back(selectedRoom);
     input.persons = responsiblePersons(database);
     input.remembered = readSavedPrintChoices();
+    input.remembered.date = date;
     input.today = Clock::now().date();
     std::optional<SheetRequest> request = PrintOptionsDialog::ask(parent, input);
-    if (request)
+    if (request) {
+        date = request->date;
         savePrintChoices(*request, texts, parent);
+    }
     return request;
 }
 
@@ -100,7 +103,8 @@ void TForm1::N32Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    const std::optional<SheetRequest> request = askPrintOptions(this, database(), ListBox1->itemIndex(), m_texts);
+    const std::optional<SheetRequest> request
+        = askPrintOptions(this, database(), ListBox1->itemIndex(), m_printDate, m_texts);
     if (!request)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -112,15 +116,14 @@ void TForm1::N32Click()
     const UiLanguage lang = language();
     // The preview asks for the pages whenever its page setup changes, and again to print them. The handler wrapper
     // drops the signal's printer, so the connection runs the wrapped handler itself.
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [this, lang, fileName, request](QPrinter* device) {
-                         runHandler([&] {
-                             ProgressWindow window(this, text(&MessageTexts::printProgress), cancelText(lang));
-                             InventorySheets sheets(database(), SheetWords::from(m_texts.messages()), fileName,
-                                                    *request);
-                             sheets.print(device, window.progress());
-                         });
-                     });
+    QObject::connect(
+        &preview, &QPrintPreviewDialog::paintRequested, &preview, [this, lang, fileName, request](QPrinter* device) {
+            runHandler([&] {
+                ProgressWindow window(this, text(&MessageTexts::printProgress), cancelText(lang));
+                InventorySheets sheets(database(), SheetWords::from(m_texts.messages()), fileName, *request);
+                sheets.print(device, window.progress());
+            });
+        });
     preview.exec();
 }
 
@@ -130,7 +133,8 @@ void TForm1::N33Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    const std::optional<SheetRequest> request = askPrintOptions(this, database(), ListBox1->itemIndex(), m_texts);
+    const std::optional<SheetRequest> request
+        = askPrintOptions(this, database(), ListBox1->itemIndex(), m_printDate, m_texts);
     if (!request)
         return;
     offerNameOfDatabase(*SaveDialog3, CurrentFileName(), "pdf");

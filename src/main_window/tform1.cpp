@@ -451,9 +451,9 @@ void TForm1::applyLanguage()
     setStatusText(2, text(m_options.value(Options::Flag::BackupCopies) ? &MessageTexts::backupStateOn
                                                                        : &MessageTexts::backupStateOff));
     applyCaptions(this, language);
-    for (FileDialog* dialog : {OpenDialog1.get(), SaveDialog1.get(), SaveDialog2.get(), SaveDialog3.get(),
-                               SaveDialog4.get(), OpenDialog2.get(), SaveDialog5.get(), OpenDialog3.get(),
-                               SaveDialog6.get()})
+    for (FileDialog* dialog :
+         {OpenDialog1.get(), SaveDialog1.get(), SaveDialog2.get(), SaveDialog3.get(), SaveDialog4.get(),
+          OpenDialog2.get(), SaveDialog5.get(), OpenDialog3.get(), SaveDialog6.get()})
         dialog->setTitle(captionText("Form1", dialog->objectName().toLatin1().constData(), language));
     updateUndoItems();
     setStatusText(0, text(&MessageTexts::languageSwitched));

@@ -8,6 +8,7 @@
 #include "options/options.h"
 #include "platform/message_box.h"
 
+#include <QDate>
 #include <QMainWindow>
 
 #include <array>
@@ -212,6 +213,8 @@ private:
     Texts& m_texts;
     OtherWindows m_windows;
     std::optional<Selection> m_selectionBeforeChange;
+    // The date of the last printed document: offered again while the program runs, today's date at first.
+    QDate m_printDate;
 
     // ---- State shared by the handlers ----
     int RoomCount = 0;

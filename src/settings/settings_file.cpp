@@ -59,7 +59,8 @@ void updateSettingsFile(const std::function<void(IniFile&)>& change, const Texts
         UserFiles::makeParentFolders(ini.path());
         ini.updateFile();
     } catch (const IniFileError& error) {
-        MessageBox::error(parentForErrors, texts.text(&MessageTexts::settingsNotWritten).arg(error.path(), error.reason()),
+        MessageBox::error(parentForErrors,
+                          texts.text(&MessageTexts::settingsNotWritten).arg(error.path(), error.reason()),
                           texts.language());
     }
 }
@@ -112,7 +113,8 @@ void writeSettingsFile(const Options& options, const Texts& texts, QWidget* pare
         UserFiles::makeParentFolders(ini.path());
         ini.updateFile();
     } catch (const IniFileError& error) {
-        MessageBox::error(parentForErrors, texts.text(&MessageTexts::settingsNotWritten).arg(error.path(), error.reason()),
+        MessageBox::error(parentForErrors,
+                          texts.text(&MessageTexts::settingsNotWritten).arg(error.path(), error.reason()),
                           texts.language());
     }
 }

@@ -71,7 +71,8 @@ const QHash<QString, QString> kDialogCommands = {
 // The program's own dialog a command asks first, before its file dialog, and the buttons that get past it.
 const QHash<QString, QPair<QString, QStringList>> kDialogsFirst = {
     {QStringLiteral("N33"), {QStringLiteral("PrintOptions"), {QStringLiteral("ButtonOk")}}},
-    {QStringLiteral("N42"), {QStringLiteral("LabelOptions"), {QStringLiteral("DoorLabels"), QStringLiteral("OkButton")}}},
+    {QStringLiteral("N42"),
+     {QStringLiteral("LabelOptions"), {QStringLiteral("DoorLabels"), QStringLiteral("OkButton")}}},
 };
 
 // The caption a row names, as a person sees it: a file dialog's title as the dialog comes up (its command is run and

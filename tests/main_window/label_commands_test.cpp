@@ -17,7 +17,8 @@ using namespace vorsel::test;
 
 namespace {
 
-const char kRooms[] = "101,Кабинет химии,,Петров:0101360001,Стол,,;0101360002,Стул,,|102,Библиотека,,:0202000007,Шкаф,,";
+const char kRooms[]
+    = "101,Кабинет химии,,Петров:0101360001,Стол,,;0101360002,Стул,,|102,Библиотека,,:0202000007,Шкаф,,";
 
 QString pdfText(const QString& path)
 {
@@ -29,8 +30,7 @@ QString pdfText(const QString& path)
 
 void click(QDialog& dialog, const char* name)
 {
-    QTest::mouseClick(dialog.findChild<QAbstractButton*>(QString::fromLatin1(name)), Qt::LeftButton, {},
-                      QPoint(8, 8));
+    QTest::mouseClick(dialog.findChild<QAbstractButton*>(QString::fromLatin1(name)), Qt::LeftButton, {}, QPoint(8, 8));
 }
 
 // Watches for the print preview that a command shows modally, reads it from the event loop it runs, and closes it.

@@ -31,8 +31,8 @@ const char kCsvHeader[] = "Номер кабинета;Название каби
 QByteArray python(const char* script, const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)}
-                                                          + arguments);
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         qWarning("%s", process.readAllStandardError().constData());
     return process.readAllStandardOutput();
@@ -66,11 +66,12 @@ QString editedFile(MainWindowFixture& f, bool xlsx)
         python(kWriteEditedWorkbook, {path});
         return path;
     }
-    return f.writeFile(QStringLiteral("edited.csv"), QByteArray(kCsvHeader)
-                                                         + "101;Кабинет химии;;Петров;101360001;Стол;бук;Иванов\r\n"
-                                                           "101;Кабинет химии;;Петров;101360002;Стул;;\r\n"
-                                                           "101;Кабинет химии;;Петров;0101360099;Микроскоп;;\r\n"
-                                                           "102;Новый;;;555;Глобус;;\r\n");
+    return f.writeFile(QStringLiteral("edited.csv"),
+                       QByteArray(kCsvHeader)
+                           + "101;Кабинет химии;;Петров;101360001;Стол;бук;Иванов\r\n"
+                             "101;Кабинет химии;;Петров;101360002;Стул;;\r\n"
+                             "101;Кабинет химии;;Петров;0101360099;Микроскоп;;\r\n"
+                             "102;Новый;;;555;Глобус;;\r\n");
 }
 
 void queuePreviewButton(const char* button, QString* counts = nullptr)
@@ -124,8 +125,9 @@ void SpreadsheetCommandsTest::importIsOneUndoableStep()
     QCOMPARE(databaseDescription(f.database()), ru(kAfter));
     QCOMPARE(databaseDescription(f.readFile(database)), ru(kAfter));
     QCOMPARE(f.roomLines(), defaultRoomLines(ru(kAfter)));
-    QCOMPARE(f.takeBoxTexts(), QStringList(ru("Добавлено кабинетов: 1, элементов: 2. Изменено кабинетов: 0, "
-                                              "элементов: 1. Перемещено элементов: 0.")));
+    QCOMPARE(f.takeBoxTexts(),
+             QStringList(ru("Добавлено кабинетов: 1, элементов: 2. Изменено кабинетов: 0, "
+                            "элементов: 1. Перемещено элементов: 0.")));
     QCOMPARE(f.panel(0), xlsx ? ru("Импорт из Excel выполнен") : ru("Импорт из CSV выполнен"));
 
     // One Ctrl+Z takes the whole import back, down to the bytes of the file.

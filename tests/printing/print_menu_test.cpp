@@ -5,15 +5,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -69,16 +70,17 @@ void PrintMenuTest::itemsStandBetweenSaveAsAndClose()
     QStringList entries;
     for (QAction* action : f.control<QMenu>("N1")->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-    QCOMPARE(entries, QStringList({"N2", "N3", "N4", "N10", "N16", "-", "N32", "N33", "N41", "N42", "-", "N34", "N35",
-                                   "N39", "N40", "-", "N17"}));
+    QCOMPARE(entries,
+             QStringList({"N2", "N3", "N4", "N10", "N16", "-", "N32", "N33", "N41", "N42", "-", "N34", "N35", "N39",
+                          "N40", "-", "N17"}));
     QCOMPARE(f.control<QAction>("N32")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     const QStringList names = {"N32", "N33", "N41", "N42", "N34", "N35", "N39", "N40"};
-    const QStringList russian = {ru("Печать…"),        ru("Сохранить в PDF…"), ru("Печать этикеток…"),
-                                 ru("Этикетки в PDF…"), ru("Экспорт в CSV…"),   ru("Импорт из CSV…"),
-                                 ru("Экспорт в Excel (XLSX)…"), ru("Импорт из Excel (XLSX)…")};
-    const QStringList english = {ru("Print…"),         ru("Save as PDF…"),     ru("Print labels…"),
-                                 ru("Labels to PDF…"), ru("Export to CSV…"),   ru("Import from CSV…"),
-                                 ru("Export to Excel (XLSX)…"), ru("Import from Excel (XLSX)…")};
+    const QStringList russian
+        = {ru("Печать…"),        ru("Сохранить в PDF…"), ru("Печать этикеток…"),        ru("Этикетки в PDF…"),
+           ru("Экспорт в CSV…"), ru("Импорт из CSV…"),   ru("Экспорт в Excel (XLSX)…"), ru("Импорт из Excel (XLSX)…")};
+    const QStringList english = {
+        ru("Print…"),         ru("Save as PDF…"),     ru("Print labels…"),           ru("Labels to PDF…"),
+        ru("Export to CSV…"), ru("Import from CSV…"), ru("Export to Excel (XLSX)…"), ru("Import from Excel (XLSX)…")};
     const auto captions = [&] {
         QStringList shown;
         for (const QString& name : names)
@@ -284,6 +286,7 @@ void PrintMenuTest::chosenOptionsShapeTheSheetsAndAreRemembered()
         auto* institution = dialog.findChild<QLineEdit*>(QStringLiteral("EditInstitution"));
         institution->setFocus();
         QTest::keyClicks(institution, QStringLiteral("School 7"));
+        dialog.findChild<QDateEdit*>(QStringLiteral("DateDocument"))->setDate(QDate(2026, 1, 15));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOk")), Qt::LeftButton);
     });
     const QString pdf = f.path(QStringLiteral("list.pdf"));
@@ -291,24 +294,28 @@ void PrintMenuTest::chosenOptionsShapeTheSheetsAndAreRemembered()
     f.control<QAction>("N33")->trigger();
     QCOMPARE(chosenAtStart, QStringList(ru("20: Кабинет химии")));
     const QString text = pdfText(pdf);
-    QVERIFY2(text.contains(ru("Инвентаризационная опись")) && text.contains(QStringLiteral("School 7")),
+    QVERIFY2(text.contains(ru("Инвентаризационная опись")) && text.contains(QStringLiteral("School 7"))
+                 && text.contains(QStringLiteral("15.01.2026")),
              qPrintable(text));
     QVERIFY2(text.contains(ru("Колба")) && !text.contains(ru("Библиотека")), qPrintable(text));
     const QByteArray settings = f.readFile(f.path(QStringLiteral("settings.ini")));
     QVERIFY2(settings.contains("[Print]") && settings.contains("Stocktaking") && settings.contains("School 7"),
              settings.constData());
 
-    // The next time the dialog starts from these choices; cancelling it prints nothing.
+    // The next time the dialog starts from these choices, and the date chosen; cancelling it prints nothing.
     bool stocktaking = false;
     QString institution;
+    QDate date;
     DialogScript::queueDialogStep(QStringLiteral("PrintOptions"), [&](QDialog& dialog) {
         stocktaking = dialog.findChild<QRadioButton*>(QStringLiteral("RadioStocktaking"))->isChecked();
+        date = dialog.findChild<QDateEdit*>(QStringLiteral("DateDocument"))->date();
         institution = dialog.findChild<QLineEdit*>(QStringLiteral("EditInstitution"))->text();
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonCancel")), Qt::LeftButton);
     });
     f.control<QAction>("N32")->trigger();
     QVERIFY(stocktaking);
     QCOMPARE(institution, QStringLiteral("School 7"));
+    QCOMPARE(date, QDate(2026, 1, 15));
     QCOMPARE(DialogScript::pendingDialogSteps(), 0);
     QVERIFY(f.takeBoxTexts().isEmpty());
     QCOMPARE(f.unexpectedDialogs(), 0);
