@@ -95,6 +95,26 @@ std::optional<LabelRequest> askLabelOptions(QWidget* parent, const InventoryData
     return dialog.request();
 }
 
+// Notes whether the session replaced its tree while it lives.
+class TreeWatch
+{
+public:
+    explicit TreeWatch(Session& session)
+        : m_session(session)
+        , m_key(session.treeReplaced.connect([this](bool) { replaced = true; }))
+    {
+    }
+    ~TreeWatch() { m_session.treeReplaced.disconnect(m_key); }
+    TreeWatch(const TreeWatch&) = delete;
+    TreeWatch& operator=(const TreeWatch&) = delete;
+
+    bool replaced = false;
+
+private:
+    Session& m_session;
+    int m_key;
+};
+
 } // namespace
 
 void TForm1::N32Click()
@@ -222,22 +242,31 @@ void TForm1::importSpreadsheet(const QString& path, bool xlsx)
                             language());
         return;
     }
-    const ImportPlan plan = planImport(database(), table);
-    const std::optional<std::vector<bool>> selection = runImportPreview(this, database(), plan, language());
-    if (!selection)
-        return;
+    // The preview is modal, but the database may still change behind it: a file changed on the disk is reloaded while
+    // it is open. A plan made for the tree as it was would put its rows in the wrong places, so the file is then
+    // planned and shown again.
+    std::optional<ImportPlan> plan;
+    std::optional<std::vector<bool>> selection;
+    for (bool planned = false; !planned;) {
+        plan = planImport(database(), table);
+        const TreeWatch watch(m_session);
+        selection = runImportPreview(this, database(), *plan, language());
+        if (!selection)
+            return;
+        planned = !watch.replaced && plan->databaseChange() == database().changeCount();
+    }
     CsvImportReport report;
     {
         // One change: one undo step, one save, one rebuild of the lists.
         const Session::Step step(m_session, {StepLabel::Kind::Import, QFileInfo(path).fileName().toStdString()});
-        static_cast<ImportSummary&>(report) = applyImport(database(), plan, *selection);
+        static_cast<ImportSummary&>(report) = applyImport(database(), *plan, *selection);
         if (report.anything()) {
             autoSaveKeepingRoomsInStep();
             RefillRoomList();
             clearAllFields();
         }
     }
-    report.skipped = refusedRows(plan);
+    report.skipped = refusedRows(*plan);
     if (!report.anything())
         setStatusText(0, text(&MessageTexts::spreadsheetImportedNothing));
     else

@@ -91,6 +91,7 @@ class SpreadsheetCommandsTest : public QObject
 private slots:
     void importIsOneUndoableStep_data();
     void importIsOneUndoableStep();
+    void changeBehindThePreviewIsPlannedAgain();
     void cancelInThePreviewChangesNothing_data();
     void cancelInThePreviewChangesNothing();
     void xlsxExportReadsBackAsText_data();
@@ -137,6 +138,29 @@ void SpreadsheetCommandsTest::importIsOneUndoableStep()
     QCOMPARE(f.readFile(database), before);
     QCOMPARE(databaseDescription(f.database()), ru(kBefore));
     QVERIFY(!f.session().canUndo());
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void SpreadsheetCommandsTest::changeBehindThePreviewIsPlannedAgain()
+{
+    MainWindowFixture f;
+    const QString database = f.writeFile(QStringLiteral("school.xml"), databaseText(ru(kBefore)));
+    f.openDatabase(database);
+    f.typeRoomFields({QStringLiteral("103"), ru("Склад"), QString(), QString()});
+    QTest::mouseClick(f.control("Button3"), Qt::LeftButton);
+    DialogScript::queueFileName(editedFile(f, false));
+    // The tree changes while the first preview is open, as a reload of the file changes it.
+    DialogScript::queueDialogStep(QStringLiteral("ImportPreview"), [&](QDialog& preview) {
+        f.session().undo();
+        QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("ApplyButton")), Qt::LeftButton);
+    });
+    queuePreviewButton("ApplyButton");
+    DialogScript::queueAnswer(ResultOk);
+    f.trigger(QStringLiteral("N35"));
+    QCOMPARE(DialogScript::shownDialogs(), QStringList(2, QStringLiteral("ImportPreview")));
+    QCOMPARE(databaseDescription(f.database()), ru(kAfter));
+    QCOMPARE(databaseDescription(f.readFile(database)), ru(kAfter));
+    QCOMPARE(f.takeBoxTexts().size(), 1);
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
