@@ -37,6 +37,10 @@ const CaptionRow kCaptionRows[] = {
     {"Form1", "N33", "Сохранить в PDF…", "Save as PDF…"},
     {"Form1", "N34", "Экспорт в CSV…", "Export to CSV…"},
     {"Form1", "N35", "Импорт из CSV…", "Import from CSV…"},
+    {"Form1", "N39", "Экспорт в Excel (XLSX)…", "Export to Excel (XLSX)…"},
+    {"Form1", "N40", "Импорт из Excel (XLSX)…", "Import from Excel (XLSX)…"},
+    {"Form1", "N41", "Печать этикеток…", "Print labels…"},
+    {"Form1", "N42", "Этикетки в PDF…", "Labels to PDF…"},
     {"Form1", "N17", "Закрыть", "Close"},
     {"Form1", "N36", "Правка", "Edit"},
     {"Form1", "N37", "Отменить", "Undo"},
@@ -62,6 +66,9 @@ const CaptionRow kCaptionRows[] = {
     {"Form1", "SaveDialog3", "Сохранение в PDF", "Save as PDF"},
     {"Form1", "SaveDialog4", "Экспорт в CSV", "Export to CSV"},
     {"Form1", "OpenDialog2", "Импорт из CSV", "Import from CSV"},
+    {"Form1", "SaveDialog5", "Экспорт в Excel (XLSX)", "Export to Excel (XLSX)"},
+    {"Form1", "OpenDialog3", "Импорт из Excel (XLSX)", "Import from Excel (XLSX)"},
+    {"Form1", "SaveDialog6", "Этикетки в PDF", "Labels to PDF"},
 
     // About window
     {"Form2", "", "О программе", "About"},

@@ -88,10 +88,19 @@ TForm1::TForm1(Session& session, Options& options, Texts& texts)
                                                QString::fromUtf8("Экспорт в CSV")))
     , OpenDialog2(std::make_unique<FileDialog>(FileDialog::Kind::Open, QStringLiteral("OpenDialog2"),
                                                QString::fromUtf8("Импорт из CSV")))
+    , SaveDialog5(std::make_unique<FileDialog>(FileDialog::Kind::Save, QStringLiteral("SaveDialog5"),
+                                               QString::fromUtf8("Экспорт в Excel (XLSX)")))
+    , OpenDialog3(std::make_unique<FileDialog>(FileDialog::Kind::Open, QStringLiteral("OpenDialog3"),
+                                               QString::fromUtf8("Импорт из Excel (XLSX)")))
+    , SaveDialog6(std::make_unique<FileDialog>(FileDialog::Kind::Save, QStringLiteral("SaveDialog6"),
+                                               QString::fromUtf8("Этикетки в PDF")))
 {
     SaveDialog3->setFilter(QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"));
     SaveDialog4->setFilter(QStringLiteral("CSV|*.csv"), QStringLiteral("csv"));
     OpenDialog2->setFilter(QStringLiteral("CSV|*.csv"), QStringLiteral("csv"));
+    SaveDialog5->setFilter(QStringLiteral("Excel|*.xlsx"), QStringLiteral("xlsx"));
+    OpenDialog3->setFilter(QStringLiteral("Excel|*.xlsx"), QStringLiteral("xlsx"));
+    SaveDialog6->setFilter(QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8("Программа для работы с базой данных инвентаря by Torvin"));
     setWindowFlags(fixedWindowFlags());
@@ -197,8 +206,13 @@ void TForm1::createMenu()
     N1->addSeparator();
     N32 = makeAction(N1, "N32", "Печать…");
     N33 = makeAction(N1, "N33", "Сохранить в PDF…");
+    N41 = makeAction(N1, "N41", "Печать этикеток…");
+    N42 = makeAction(N1, "N42", "Этикетки в PDF…");
+    N1->addSeparator();
     N34 = makeAction(N1, "N34", "Экспорт в CSV…");
     N35 = makeAction(N1, "N35", "Импорт из CSV…");
+    N39 = makeAction(N1, "N39", "Экспорт в Excel (XLSX)…");
+    N40 = makeAction(N1, "N40", "Импорт из Excel (XLSX)…");
     N1->addSeparator();
     N17 = makeAction(N1, "N17", "Закрыть");
     N2->setIcon(style->standardIcon(QStyle::SP_FileIcon));
@@ -215,6 +229,8 @@ void TForm1::createMenu()
     N33->setIcon(style->standardIcon(QStyle::SP_FileDialogInfoView));
     N34->setIcon(style->standardIcon(QStyle::SP_ArrowRight));
     N35->setIcon(style->standardIcon(QStyle::SP_ArrowLeft));
+    N39->setIcon(style->standardIcon(QStyle::SP_ArrowRight));
+    N40->setIcon(style->standardIcon(QStyle::SP_ArrowLeft));
     N32->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     bar->addMenu(N1);
 
@@ -334,6 +350,10 @@ void TForm1::connectEvents()
     connectHandler(N33, &QAction::triggered, this, [this] { N33Click(); });
     connectHandler(N34, &QAction::triggered, this, [this] { N34Click(); });
     connectHandler(N35, &QAction::triggered, this, [this] { N35Click(); });
+    connectHandler(N39, &QAction::triggered, this, [this] { N39Click(); });
+    connectHandler(N40, &QAction::triggered, this, [this] { N40Click(); });
+    connectHandler(N41, &QAction::triggered, this, [this] { N41Click(); });
+    connectHandler(N42, &QAction::triggered, this, [this] { N42Click(); });
     connectHandler(N14, &QAction::triggered, this, [this] { N14Click(); });
     connectHandler(N18, &QAction::triggered, this, [this] { N18Click(); });
     connectHandler(N37, &QAction::triggered, this, [this] { N37Click(); });
@@ -460,8 +480,9 @@ void TForm1::applyLanguage()
     setStatusText(2, text(m_options.value(Options::Flag::BackupCopies) ? &MessageTexts::backupStateOn
                                                                        : &MessageTexts::backupStateOff));
     applyCaptions(this, language);
-    for (FileDialog* dialog : {OpenDialog1.get(), SaveDialog1.get(), SaveDialog2.get(), SaveDialog3.get(),
-                               SaveDialog4.get(), OpenDialog2.get()})
+    for (FileDialog* dialog :
+         {OpenDialog1.get(), SaveDialog1.get(), SaveDialog2.get(), SaveDialog3.get(), SaveDialog4.get(),
+          OpenDialog2.get(), SaveDialog5.get(), OpenDialog3.get(), SaveDialog6.get()})
         dialog->setTitle(captionText("Form1", dialog->objectName().toLatin1().constData(), language));
     updateUndoItems();
     setStatusText(0, text(&MessageTexts::languageSwitched));

@@ -8,6 +8,7 @@
 #include "options/options.h"
 #include "platform/message_box.h"
 
+#include <QDate>
 #include <QMainWindow>
 
 #include <array>
@@ -149,6 +150,11 @@ public:
     void N45Click();
     // The stocktaking window's changes of the database, as ordinary undoable steps with the automatic save.
     StocktakeActions stocktakeActions();
+    // ---- Excel workbooks, and labels ----
+    void N39Click();
+    void N40Click();
+    void N41Click();
+    void N42Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -219,6 +225,8 @@ private:
     // Keeps the stocktaking window in step with the open database: the list follows every change, and a stocktake
     // ends with the database it belongs to.
     void followSessionForStocktake();
+    // The import after its file dialog: reads the whole file, shows the preview, applies what is ticked as one step.
+    void importSpreadsheet(const QString& path, bool xlsx);
 
     Session& m_session;
     Options& m_options;
@@ -226,6 +234,8 @@ private:
     OtherWindows m_windows;
     std::optional<Selection> m_selectionBeforeChange;
     bool m_closingUnattended = false;
+    // The date of the last printed document: offered again while the program runs, today's date at first.
+    QDate m_printDate;
 
     // ---- State shared by the handlers ----
     int RoomCount = 0;
@@ -285,6 +295,10 @@ private:
     QAction* N33 = nullptr;
     QAction* N34 = nullptr;
     QAction* N35 = nullptr;
+    QAction* N39 = nullptr;
+    QAction* N40 = nullptr;
+    QAction* N41 = nullptr;
+    QAction* N42 = nullptr;
     QAction* N37 = nullptr;
     QAction* N38 = nullptr;
     QAction* N6 = nullptr;
@@ -315,6 +329,9 @@ private:
     std::unique_ptr<FileDialog> SaveDialog3; // PDF
     std::unique_ptr<FileDialog> SaveDialog4; // CSV export
     std::unique_ptr<FileDialog> OpenDialog2; // CSV import
+    std::unique_ptr<FileDialog> SaveDialog5; // XLSX export
+    std::unique_ptr<FileDialog> OpenDialog3; // XLSX import
+    std::unique_ptr<FileDialog> SaveDialog6; // labels as PDF
 };
 
 } // namespace vorsel

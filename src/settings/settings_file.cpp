@@ -2,14 +2,17 @@
 
 #include "document/database_error.h"
 #include "files/atomic_write.h"
+#include "labels/label_settings.h"
 #include "language/texts.h"
 #include "options/options.h"
 #include "platform/ini_file.h"
+#include "printing/print_settings.h"
 #include "settings/tform5.h"
 #include "user_files/user_files.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace vorsel {
 
@@ -47,6 +50,38 @@ void writeListFlags(const Options& options, IniFile& ini, const QString& section
 {
     for (const ListFlag& flag : flags)
         ini.writeBool(section, QString::fromLatin1(flag.key), options.value(flag.flag));
+}
+
+// Writes the file, making its folder first; a failure is reported, never thrown, since the settings are not worth
+// stopping the program for.
+void writeIniFile(IniFile& ini, const Texts& texts, QWidget* parentForErrors)
+{
+    const auto report = [&](const QString& reason) {
+        MessageBox::error(parentForErrors, texts.text(&MessageTexts::settingsNotWritten).arg(ini.path(), reason),
+                          texts.language());
+    };
+    try {
+        UserFiles::makeFolders(QFileInfo(ini.path()).path());
+        ini.updateFile();
+    } catch (const IniFileError& error) {
+        report(error.reason());
+    } catch (const DatabaseError& error) {
+        // The folder that could not be made is named: the reason is about it, not about the file.
+        report(QFile::decodeName(QByteArray::fromStdString(error.path())) + QStringLiteral(": ")
+               + QString::fromLocal8Bit(error.reason().c_str()));
+    } catch (const FileWriteError& error) {
+        report(QString::fromLocal8Bit(error.reason().c_str()));
+    }
+}
+
+// Changes settings.ini through `change` and writes it at once; see savePrintChoices.
+void updateSettingsFile(const std::function<void(IniFile&)>& change, const Texts& texts, QWidget* parentForErrors)
+{
+    IniFile ini(UserFiles::settingsFile());
+    if (ini.tooLarge())
+        return;
+    change(ini);
+    writeIniFile(ini, texts, parentForErrors);
 }
 
 } // namespace
@@ -93,22 +128,27 @@ void writeSettingsFile(const Options& options, const Texts& texts, QWidget* pare
     ini.writeBool(kOther, QStringLiteral("Start"), options.value(Options::Flag::StartWindow));
     writeListFlags(options, ini, kRoomList, kRoomFlags);
     writeListFlags(options, ini, kItemList, kItemFlags);
-    const auto report = [&](const QString& reason) {
-        MessageBox::error(parentForErrors, texts.text(&MessageTexts::settingsNotWritten).arg(ini.path(), reason),
-                          texts.language());
-    };
-    try {
-        UserFiles::makeFolders(QFileInfo(ini.path()).path());
-        ini.updateFile();
-    } catch (const IniFileError& error) {
-        report(error.reason());
-    } catch (const DatabaseError& error) {
-        // The folder that could not be made is named: the reason is about it, not about the file.
-        report(QFile::decodeName(QByteArray::fromStdString(error.path())) + QStringLiteral(": ")
-               + QString::fromLocal8Bit(error.reason().c_str()));
-    } catch (const FileWriteError& error) {
-        report(QString::fromLocal8Bit(error.reason().c_str()));
-    }
+    writeIniFile(ini, texts, parentForErrors);
+}
+
+SheetRequest readSavedPrintChoices()
+{
+    return readPrintChoices(IniFile(UserFiles::settingsFile()));
+}
+
+void savePrintChoices(const SheetRequest& choices, const Texts& texts, QWidget* parentForErrors)
+{
+    updateSettingsFile([&](IniFile& ini) { writePrintChoices(ini, choices); }, texts, parentForErrors);
+}
+
+LabelSettings readSavedLabelSettings()
+{
+    return readLabelSettings(IniFile(UserFiles::settingsFile()));
+}
+
+void saveLabelSettings(const LabelSettings& settings, const Texts& texts, QWidget* parentForErrors)
+{
+    updateSettingsFile([&](IniFile& ini) { writeLabelSettings(ini, settings); }, texts, parentForErrors);
 }
 
 } // namespace vorsel

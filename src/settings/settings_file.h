@@ -4,6 +4,8 @@ class QWidget;
 
 namespace vorsel {
 
+struct LabelSettings;
+struct SheetRequest;
 class Options;
 class TForm5;
 class Texts;
@@ -25,5 +27,14 @@ void applySavedSettings(Options& options, Texts& texts, TForm5& welcome, QWidget
 // reason, and the exit goes on: options that are not saved are better than a program that cannot be quit. A file
 // too large to have been read is left as it is.
 void writeSettingsFile(const Options& options, const Texts& texts, QWidget* parentForErrors);
+
+// The print options ([Print]) and the label options ([Labels]) of settings.ini. They are read when their dialog
+// opens and written as soon as the person confirms it, so that a program that does not exit normally keeps them too;
+// the file's other sections, keys and comments stay. A missing or unreadable file gives the dialogs' defaults; a file
+// too large to be read is left as it is; one that cannot be written is reported as at the exit.
+SheetRequest readSavedPrintChoices();
+void savePrintChoices(const SheetRequest& choices, const Texts& texts, QWidget* parentForErrors);
+LabelSettings readSavedLabelSettings();
+void saveLabelSettings(const LabelSettings& settings, const Texts& texts, QWidget* parentForErrors);
 
 } // namespace vorsel

@@ -3,6 +3,9 @@
 #include "support/main_window_fixture.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace vorsel;
@@ -85,8 +88,14 @@ void CsvMenuTest::importAddsSavesAndReports()
                                           "20;Кабинет химии;второй этаж;Петров;5;Ещё колба;стекло;Иванов\r\n"
                                           "20;;;;9;Пробирка;;\r\n");
     DialogScript::queueFileName(csv);
+    QString counts;
+    DialogScript::queueDialogStep(QStringLiteral("ImportPreview"), [&](QDialog& preview) {
+        counts = preview.findChild<QLabel*>(QStringLiteral("ImportCounts"))->text();
+        QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("ApplyButton")), Qt::LeftButton);
+    });
     DialogScript::queueAnswer(ResultOk);
     f.control<QAction>("N35")->trigger();
+    QCOMPARE(counts, ru("Новые: 2 · Изменённые: 1 · Без изменений: 0 · Тот же элемент?: 0 · Отклонённые: 1"));
     QCOMPARE(DialogScript::shownFileDialogs().last().objectName, QStringLiteral("OpenDialog2"));
     QCOMPARE(DialogScript::shownFileDialogs().last().filter, QStringLiteral("CSV|*.csv"));
     QCOMPARE(f.takeBoxTexts(),
@@ -143,6 +152,8 @@ void CsvMenuTest::unreadableFileLeavesTheDatabase()
     else
         QCOMPARE(boxes.at(0), box.arg(csv));
     QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Warning);
+    // Nothing is previewed of a file that cannot be read.
+    QVERIFY(DialogScript::shownDialogs().isEmpty());
     QCOMPARE(databaseDescription(f.database()), tree);
     QCOMPARE(f.readFile(database), file);
     QCOMPARE(f.roomLines(), rooms);

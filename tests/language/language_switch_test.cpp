@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -63,6 +64,15 @@ const QHash<QString, QString> kDialogCommands = {
     {QStringLiteral("OpenDialog1"), QStringLiteral("N3")},  {QStringLiteral("SaveDialog1"), QStringLiteral("N2")},
     {QStringLiteral("SaveDialog2"), QStringLiteral("N16")}, {QStringLiteral("SaveDialog3"), QStringLiteral("N33")},
     {QStringLiteral("SaveDialog4"), QStringLiteral("N34")}, {QStringLiteral("OpenDialog2"), QStringLiteral("N35")},
+    {QStringLiteral("SaveDialog5"), QStringLiteral("N39")}, {QStringLiteral("OpenDialog3"), QStringLiteral("N40")},
+    {QStringLiteral("SaveDialog6"), QStringLiteral("N42")},
+};
+
+// The program's own dialog a command asks first, before its file dialog, and the buttons that get past it.
+const QHash<QString, QPair<QString, QStringList>> kDialogsFirst = {
+    {QStringLiteral("N33"), {QStringLiteral("PrintOptions"), {QStringLiteral("ButtonOk")}}},
+    {QStringLiteral("N42"),
+     {QStringLiteral("LabelOptions"), {QStringLiteral("DoorLabels"), QStringLiteral("OkButton")}}},
 };
 
 // The caption a row names, as a person sees it: a file dialog's title as the dialog comes up (its command is run and
@@ -71,8 +81,16 @@ QString shownCaption(MainWindowFixture& f, const CaptionRow& row)
 {
     const QString control = QString::fromLatin1(row.control);
     if (kDialogCommands.contains(control)) {
+        const QString command = kDialogCommands.value(control);
+        if (kDialogsFirst.contains(command)) {
+            const QStringList buttons = kDialogsFirst.value(command).second;
+            DialogScript::queueDialogStep(kDialogsFirst.value(command).first, [buttons](QDialog& dialog) {
+                for (const QString& button : buttons)
+                    QTest::mouseClick(dialog.findChild<QAbstractButton*>(button), Qt::LeftButton, {}, QPoint(8, 8));
+            });
+        }
         DialogScript::queueFileCancel();
-        f.trigger(kDialogCommands.value(control));
+        f.trigger(command);
         const auto& shown = DialogScript::shownFileDialogs();
         return !shown.isEmpty() && shown.last().objectName == control ? shown.last().title : QString();
     }

@@ -5,13 +5,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace vorsel;
@@ -32,6 +37,14 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Confirms the print options dialog, as it starts, with its OK button.
+void queuePrintOptionsOk()
+{
+    DialogScript::queueDialogStep(QStringLiteral("PrintOptions"), [](QDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOk")), Qt::LeftButton);
+    });
+}
+
 } // namespace
 
 class PrintMenuTest : public QObject
@@ -48,6 +61,7 @@ private slots:
     void failedWritesNameTheirFile_data();
     void failedWritesNameTheirFile();
     void printShowsThePreview();
+    void chosenOptionsShapeTheSheetsAndAreRemembered();
 };
 
 void PrintMenuTest::itemsStandBetweenSaveAsAndClose()
@@ -56,19 +70,28 @@ void PrintMenuTest::itemsStandBetweenSaveAsAndClose()
     QStringList entries;
     for (QAction* action : f.control<QMenu>("N1")->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-    QCOMPARE(entries, QStringList({"N2", "N3", "N4", "N10", "N16", "-", "N32", "N33", "N34", "N35", "-", "N17"}));
+    QCOMPARE(entries,
+             QStringList({"N2", "N3", "N4", "N10", "N16", "-", "N32", "N33", "N41", "N42", "-", "N34", "N35", "N39",
+                          "N40", "-", "N17"}));
     QCOMPARE(f.control<QAction>("N32")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-    const QStringList russian = {ru("Печать…"), ru("Сохранить в PDF…"), ru("Экспорт в CSV…"), ru("Импорт из CSV…")};
-    const QStringList english = {ru("Print…"), ru("Save as PDF…"), ru("Export to CSV…"), ru("Import from CSV…")};
-    const QList<QAction*> items = {f.control<QAction>("N32"), f.control<QAction>("N33"), f.control<QAction>("N34"), f.control<QAction>("N35")};
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(items[i]->text(), russian[i]);
+    const QStringList names = {"N32", "N33", "N41", "N42", "N34", "N35", "N39", "N40"};
+    const QStringList russian
+        = {ru("Печать…"),        ru("Сохранить в PDF…"), ru("Печать этикеток…"),        ru("Этикетки в PDF…"),
+           ru("Экспорт в CSV…"), ru("Импорт из CSV…"),   ru("Экспорт в Excel (XLSX)…"), ru("Импорт из Excel (XLSX)…")};
+    const QStringList english = {
+        ru("Print…"),         ru("Save as PDF…"),     ru("Print labels…"),           ru("Labels to PDF…"),
+        ru("Export to CSV…"), ru("Import from CSV…"), ru("Export to Excel (XLSX)…"), ru("Import from Excel (XLSX)…")};
+    const auto captions = [&] {
+        QStringList shown;
+        for (const QString& name : names)
+            shown << f.control<QAction>(name)->text();
+        return shown;
+    };
+    QCOMPARE(captions(), russian);
     f.control<QAction>("English1")->trigger();
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(items[i]->text(), english[i]);
+    QCOMPARE(captions(), english);
     f.control<QAction>("N12")->trigger();
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(items[i]->text(), russian[i]);
+    QCOMPARE(captions(), russian);
 
     // Ctrl+P reaches the print command, which first wants a database.
     f->activateWindow();
@@ -82,7 +105,7 @@ void PrintMenuTest::itemsNeedAnOpenDatabase_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("english");
-    for (const char* item : {"N32", "N33", "N34", "N35"}) {
+    for (const char* item : {"N32", "N33", "N34", "N35", "N39", "N40", "N41", "N42"}) {
         QTest::newRow(item) << QString::fromLatin1(item) << false;
         QTest::newRow(qPrintable(QStringLiteral("%1 english").arg(QLatin1String(item))))
             << QString::fromLatin1(item) << true;
@@ -106,6 +129,10 @@ void PrintMenuTest::cancelledDialogsDoNothing_data()
     QTest::newRow("PDF") << QStringLiteral("N33") << QStringLiteral("SaveDialog3") << ru("Сохранение в PDF");
     QTest::newRow("CSV export") << QStringLiteral("N34") << QStringLiteral("SaveDialog4") << ru("Экспорт в CSV");
     QTest::newRow("CSV import") << QStringLiteral("N35") << QStringLiteral("OpenDialog2") << ru("Импорт из CSV");
+    QTest::newRow("XLSX export") << QStringLiteral("N39") << QStringLiteral("SaveDialog5")
+                                 << ru("Экспорт в Excel (XLSX)");
+    QTest::newRow("XLSX import") << QStringLiteral("N40") << QStringLiteral("OpenDialog3")
+                                 << ru("Импорт из Excel (XLSX)");
 }
 
 void PrintMenuTest::cancelledDialogsDoNothing()
@@ -121,6 +148,8 @@ void PrintMenuTest::cancelledDialogsDoNothing()
     const QStringList rooms = f.roomLines();
     const QString message = f.panel(0);
     const QStringList before = QDir(f.folder()).entryList(QDir::Files | QDir::Hidden);
+    if (item == QLatin1String("N33"))
+        queuePrintOptionsOk();
     DialogScript::queueFileCancel();
     f->findChild<QAction*>(item)->trigger();
     const DialogScript::ShownFileDialog shown = DialogScript::shownFileDialogs().last();
@@ -128,7 +157,11 @@ void PrintMenuTest::cancelledDialogsDoNothing()
     QCOMPARE(shown.title, title);
     QCOMPARE(shown.result, QString());
     QVERIFY(f.takeBoxTexts().isEmpty());
-    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), before);
+    // Print options once confirmed are remembered, whatever comes after; nothing else is written.
+    QStringList after = QDir(f.folder()).entryList(QDir::Files | QDir::Hidden);
+    if (item == QLatin1String("N33"))
+        QVERIFY(after.removeOne(QStringLiteral("settings.ini")));
+    QCOMPARE(after, before);
     QCOMPARE(f.readFile(path), file);
     QCOMPARE(databaseDescription(f.database()), tree);
     QCOMPARE(f.roomLines(), rooms);
@@ -153,6 +186,7 @@ void PrintMenuTest::pdfIsWrittenWhereTheUserChose()
     if (english)
         f.control<QAction>("English1")->trigger();
     const QString pdf = f.path(QStringLiteral("sheets"));
+    queuePrintOptionsOk();
     DialogScript::queueFileName(pdf);
     f.control<QAction>("N33")->trigger();
     Clock::setFixed(QDateTime());
@@ -183,6 +217,7 @@ void PrintMenuTest::failedWritesNameTheirFile_data()
     QTest::newRow("PDF, English") << QStringLiteral("N33") << QStringLiteral(".pdf") << true;
     QTest::newRow("CSV") << QStringLiteral("N34") << QStringLiteral(".csv") << false;
     QTest::newRow("CSV, English") << QStringLiteral("N34") << QStringLiteral(".csv") << true;
+    QTest::newRow("XLSX") << QStringLiteral("N39") << QStringLiteral(".xlsx") << false;
 }
 
 void PrintMenuTest::failedWritesNameTheirFile()
@@ -197,6 +232,8 @@ void PrintMenuTest::failedWritesNameTheirFile()
         f.control<QAction>("English1")->trigger();
     const QString target = f.path(QStringLiteral("out") + extension);
     QVERIFY(QDir().mkpath(target));
+    if (item == QLatin1String("N33"))
+        queuePrintOptionsOk();
     DialogScript::queueFileName(target);
     DialogScript::queueAnswer(ResultOk);
     f->findChild<QAction*>(item)->trigger();
@@ -224,9 +261,62 @@ void PrintMenuTest::printShowsThePreview()
             preview->reject();
         }
     });
+    queuePrintOptionsOk();
     f.control<QAction>("N32")->trigger();
     QVERIFY(seen);
     QCOMPARE(pages, 1);
+    QVERIFY(f.takeBoxTexts().isEmpty());
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void PrintMenuTest::chosenOptionsShapeTheSheetsAndAreRemembered()
+{
+    MainWindowFixture f;
+    const QString path = f.writeFile(QStringLiteral("db.xml"), twoRooms());
+    f.openDatabase(path);
+    // The room selected in the main window comes chosen.
+    f.clickRoom(1);
+    QStringList chosenAtStart;
+    DialogScript::queueDialogStep(QStringLiteral("PrintOptions"), [&](QDialog& dialog) {
+        for (QListWidgetItem* item : dialog.findChild<QListWidget*>(QStringLiteral("ListRooms"))->selectedItems())
+            chosenAtStart << item->text();
+        for (const char* choice : {"RadioChosenRooms", "RadioStocktaking"})
+            QTest::mouseClick(dialog.findChild<QRadioButton*>(QString::fromLatin1(choice)), Qt::LeftButton, {},
+                              QPoint(8, 8));
+        auto* institution = dialog.findChild<QLineEdit*>(QStringLiteral("EditInstitution"));
+        institution->setFocus();
+        QTest::keyClicks(institution, QStringLiteral("School 7"));
+        dialog.findChild<QDateEdit*>(QStringLiteral("DateDocument"))->setDate(QDate(2026, 1, 15));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOk")), Qt::LeftButton);
+    });
+    const QString pdf = f.path(QStringLiteral("list.pdf"));
+    DialogScript::queueFileName(pdf);
+    f.control<QAction>("N33")->trigger();
+    QCOMPARE(chosenAtStart, QStringList(ru("20: Кабинет химии")));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(ru("Инвентаризационная опись")) && text.contains(QStringLiteral("School 7"))
+                 && text.contains(QStringLiteral("15.01.2026")),
+             qPrintable(text));
+    QVERIFY2(text.contains(ru("Колба")) && !text.contains(ru("Библиотека")), qPrintable(text));
+    const QByteArray settings = f.readFile(f.path(QStringLiteral("settings.ini")));
+    QVERIFY2(settings.contains("[Print]") && settings.contains("Stocktaking") && settings.contains("School 7"),
+             settings.constData());
+
+    // The next time the dialog starts from these choices, and the date chosen; cancelling it prints nothing.
+    bool stocktaking = false;
+    QString institution;
+    QDate date;
+    DialogScript::queueDialogStep(QStringLiteral("PrintOptions"), [&](QDialog& dialog) {
+        stocktaking = dialog.findChild<QRadioButton*>(QStringLiteral("RadioStocktaking"))->isChecked();
+        date = dialog.findChild<QDateEdit*>(QStringLiteral("DateDocument"))->date();
+        institution = dialog.findChild<QLineEdit*>(QStringLiteral("EditInstitution"))->text();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonCancel")), Qt::LeftButton);
+    });
+    f.control<QAction>("N32")->trigger();
+    QVERIFY(stocktaking);
+    QCOMPARE(institution, QStringLiteral("School 7"));
+    QCOMPARE(date, QDate(2026, 1, 15));
+    QCOMPARE(DialogScript::pendingDialogSteps(), 0);
     QVERIFY(f.takeBoxTexts().isEmpty());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
