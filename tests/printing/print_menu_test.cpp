@@ -1,3 +1,4 @@
+#include "platform/accessibility.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
 #include "support/command_checks.h"
@@ -62,13 +63,13 @@ void PrintMenuTest::itemsStandBetweenSaveAsAndClose()
     const QStringList english = {ru("Print…"), ru("Save as PDF…"), ru("Export to CSV…"), ru("Import from CSV…")};
     const QList<QAction*> items = {f.control<QAction>("N32"), f.control<QAction>("N33"), f.control<QAction>("N34"), f.control<QAction>("N35")};
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(items[i]->text(), russian[i]);
+        QCOMPARE(withoutMnemonic(items[i]->text()), russian[i]);
     f.control<QAction>("English1")->trigger();
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(items[i]->text(), english[i]);
+        QCOMPARE(withoutMnemonic(items[i]->text()), english[i]);
     f.control<QAction>("N12")->trigger();
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(items[i]->text(), russian[i]);
+        QCOMPARE(withoutMnemonic(items[i]->text()), russian[i]);
 
     // Ctrl+P reaches the print command, which first wants a database.
     f->activateWindow();
