@@ -143,6 +143,11 @@ const CaptionRow kAccessibleNameRows[] = {
     // Search window: the query field has no label of its own
     {"Form4", "Edit1", "Что искать", "Search for"},
     {"Form4", "ListBox1", "Найденные элементы", "Found elements"},
+    // A chooser would otherwise read as its current entry.
+    {"Form4", "ComboBox1", "Выберете кабинет для поиска", "Choose cabinet for search"},
+
+    // Welcome window
+    {"Form5", "ComboBox1", "Выберете язык", "Choose the language"},
 };
 
 } // namespace

@@ -180,9 +180,10 @@ void TForm1::createControls()
     Button2 = makeButton(client, "Button2", "Примени&ть", QRect(479, 370, 100, 32));
     Button6 = makeButton(client, "Button6", "&Удалить", QRect(589, 370, 100, 32));
 
-    // A field is named by its label, and a label's mnemonic takes the keyboard to its field or list.
-    Label1->setBuddy(ListBox1);
-    Label7->setBuddy(ListBox2);
+    // A field is named by its label, and a label's mnemonic takes the keyboard to its field. A list's heading stands
+    // beside the list's order chooser, which a screen reader on Linux names only by the label it is labelled by.
+    Label1->setBuddy(ComboBox1);
+    Label7->setBuddy(ComboBox2);
     const std::pair<QLabel*, QLineEdit*> fields[] = {{Label3, Edit1}, {Label4, Edit2}, {Label5, Edit3}, {Label6, Edit4},
                                                      {Label2, Edit5}, {Label8, Edit6}, {Label9, Edit7}, {Label10, Edit8}};
     for (const auto& [label, edit] : fields)

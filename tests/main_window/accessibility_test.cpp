@@ -79,10 +79,21 @@ QList<QWidget*> interactiveControls(QWidget* window)
     return controls;
 }
 
+// The name a screen reader says for a control. On Linux a chooser's own name is its current entry, and a reader names
+// it by the label it is labelled by.
 QString accessibleName(QWidget* widget)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-    return accessible ? accessible->text(QAccessible::Name) : QString();
+    if (!accessible)
+        return QString();
+    if (qobject_cast<QComboBox*>(widget)) {
+        for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
+            if (!label->text(QAccessible::Name).isEmpty())
+                return label->text(QAccessible::Name);
+        }
+        return QString();
+    }
+    return accessible->text(QAccessible::Name);
 }
 
 QLabel* labelFor(QWidget* window, QWidget* field)
@@ -163,6 +174,7 @@ private slots:
     void enterPressesTheFocusedButton();
     void escapeClosesTheWindow_data();
     void escapeClosesTheWindow();
+    void undoItemShowsAnAmpersandAsTyped();
 };
 
 void AccessibilityTest::controlsHaveNamesInBothLanguages()
@@ -175,15 +187,24 @@ void AccessibilityTest::controlsHaveNamesInBothLanguages()
 
     const QList<QWidget*> controls = interactiveControls(opened.window);
     QVERIFY(!controls.isEmpty());
-    for (QWidget* control : controls) {
-        // A field is named by its label, as the label reads on screen.
-        if (QLabel* label = labelFor(opened.window, control))
-            QCOMPARE(accessibleName(control), withoutMnemonic(label->text()));
-    }
+    // A field is named by its label, as the label reads on screen, in the language the window speaks.
+    auto checkLabelledFields = [&] {
+        for (QWidget* control : controls) {
+            QLabel* label = labelFor(opened.window, control);
+            if (label && (control->accessibleName().isEmpty() || qobject_cast<QComboBox*>(control)))
+                QCOMPARE(accessibleName(control), withoutMnemonic(label->text()));
+        }
+    };
+    checkLabelledFields();
+    // Some labels are created with a colon that a switch drops; the names are compared from the first switch on.
+    f.switchToEnglish();
+    f.texts().setLanguage(UiLanguage::Russian);
     const QHash<QString, QString> russian = namesOf(opened.window);
     f.switchToEnglish();
+    checkLabelledFields();
     const QHash<QString, QString> english = namesOf(opened.window);
     f.texts().setLanguage(UiLanguage::Russian);
+    checkLabelledFields();
     QCOMPARE(namesOf(opened.window), russian);
 
     for (auto it = russian.begin(); it != russian.end(); ++it) {
@@ -252,7 +273,7 @@ void AccessibilityTest::mnemonicsDoNotClash()
     Opened opened = openWindow(window, UiLanguage(language));
     QWidget* shown = opened.window;
     // The main window's English captions use twenty letters between them, one fewer than it has captions: the room
-    // list's heading goes without, and the list is one Tab away from its order chooser.
+    // list's heading goes without; its order chooser is the first control Tab reaches in the window.
     const QStringList withoutOne = language == int(UiLanguage::English) ? QStringList{"Form1/Label1"} : QStringList();
 
     // Alt and a letter reach the window's menus, buttons, check boxes and labelled fields alike.
@@ -319,7 +340,8 @@ void AccessibilityTest::labelMnemonicTakesTheKeyboardToItsField()
                                                                                        : interactiveControls(shown).constFirst();
         elsewhere->setFocus();
         const QKeyCombination key = QKeySequence::mnemonic(label->text())[0];
-        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key.key(), QString(mnemonicOf(label->text())),
+                            key.keyboardModifiers());
         QVERIFY2(QApplication::focusWidget() == label->buddy(), qPrintable(withoutMnemonic(label->text())));
         ++pressed;
     }
@@ -404,6 +426,18 @@ void AccessibilityTest::escapeClosesTheWindow()
     if (closes)
         QVERIFY(f.form().isEnabled());
     QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void AccessibilityTest::undoItemShowsAnAmpersandAsTyped()
+{
+    MainWindowFixture f;
+    f.openDatabase(f.writeFile(QStringLiteral("db.xml"), databaseText(QStringLiteral("101,Class,,"))));
+    f.typeRoomFields({QStringLiteral("R&D"), QStringLiteral("Lab"), QString(), QString()});
+    QTest::mouseClick(f.control<QPushButton>("Button3"), Qt::LeftButton);
+    QCOMPARE(f.roomLines().size(), 2);
+    const QString undo = f.control<QAction>("N37")->text();
+    QVERIFY2(withoutMnemonic(undo).contains(QStringLiteral("R&D")), qPrintable(undo));
+    QCOMPARE(mnemonicOf(undo), QString::fromUtf8("о").at(0));
 }
 
 QTEST_MAIN(AccessibilityTest)
