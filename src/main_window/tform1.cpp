@@ -184,8 +184,9 @@ void TForm1::createControls()
     // beside the list's order chooser, which a screen reader on Linux names only by the label it is labelled by.
     Label1->setBuddy(ComboBox1);
     Label7->setBuddy(ComboBox2);
-    const std::pair<QLabel*, QLineEdit*> fields[] = {{Label3, Edit1}, {Label4, Edit2}, {Label5, Edit3}, {Label6, Edit4},
-                                                     {Label2, Edit5}, {Label8, Edit6}, {Label9, Edit7}, {Label10, Edit8}};
+    const std::pair<QLabel*, QLineEdit*> fields[] = {{Label3, Edit1}, {Label4, Edit2}, {Label5, Edit3},
+                                                     {Label6, Edit4}, {Label2, Edit5}, {Label8, Edit6},
+                                                     {Label9, Edit7}, {Label10, Edit8}};
     for (const auto& [label, edit] : fields)
         label->setBuddy(edit);
 }

@@ -75,8 +75,8 @@ TForm5::TForm5(Options& options, Texts& texts, TForm2& about, StartCommands comm
     Label2 = makeHeading(this, "Label2", "Начните работу с программой:", 172);
     BitBtn1 = makeButton(this, "BitBtn1", "Создать &новую базу данных", QRect(kMargin + 30, 204, kWidth - 60, 34),
                          QStyle::SP_FileIcon);
-    BitBtn2 = makeButton(this, "BitBtn2", "Открыть существующую &базу данных", QRect(kMargin + 30, 244, kWidth - 60, 34),
-                         QStyle::SP_DialogOpenButton);
+    BitBtn2 = makeButton(this, "BitBtn2", "Открыть существующую &базу данных",
+                         QRect(kMargin + 30, 244, kWidth - 60, 34), QStyle::SP_DialogOpenButton);
 
     Label3 = makeHeading(this, "Label3", "Узнайте больше:", 292);
     const int half = (kWidth - 60 - 10) / 2;

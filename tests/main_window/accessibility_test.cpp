@@ -51,7 +51,8 @@ Opened openWindow(const QString& name, UiLanguage language)
     if (language == UiLanguage::English)
         f.switchToEnglish();
     if (name == QLatin1String("Form3") || name == QLatin1String("Form4"))
-        f.openDatabase(f.writeFile(QStringLiteral("db.xml"), databaseText(QStringLiteral("101,Class,big,Ivanov:7,Desk,oak,Smith|102,Hall,,"))));
+        f.openDatabase(f.writeFile(QStringLiteral("db.xml"),
+                                   databaseText(QStringLiteral("101,Class,big,Ivanov:7,Desk,oak,Smith|102,Hall,,"))));
     if (name == QLatin1String("Form2"))
         f.trigger(QStringLiteral("N18"));
     else if (name == QLatin1String("Form3"))
@@ -336,8 +337,8 @@ void AccessibilityTest::labelMnemonicTakesTheKeyboardToItsField()
         if (!label->buddy() || !label->isVisibleTo(shown) || mnemonicOf(label->text()).isNull())
             continue;
         // Start from a control that is not the field, then press Alt and the underlined letter.
-        QWidget* elsewhere = interactiveControls(shown).constFirst() == label->buddy() ? interactiveControls(shown).constLast()
-                                                                                       : interactiveControls(shown).constFirst();
+        const QList<QWidget*> controls = interactiveControls(shown);
+        QWidget* elsewhere = controls.constFirst() == label->buddy() ? controls.constLast() : controls.constFirst();
         elsewhere->setFocus();
         const QKeyCombination key = QKeySequence::mnemonic(label->text())[0];
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key.key(), QString(mnemonicOf(label->text())),
