@@ -2,6 +2,7 @@
 
 #include "language/captions.h"
 #include "language/texts.h"
+#include "platform/accessibility.h"
 #include "platform/event_handlers.h"
 #include "platform/link_label.h"
 #include "platform/link_opener.h"
@@ -61,9 +62,10 @@ TForm2::TForm2(Texts& texts, QWidget* mainWindow, std::function<bool()> mainWind
     Label8 = makeLink(this, "Label8", kTranslationTeamPage, QRect(20, 280, 190, 22));
     Label9 = makeLink(this, "Label9", kCommunityPage, QRect(214, 280, 190, 22));
 
-    Button1 = placeControl(new QPushButton(QString::fromUtf8("Ок"), this), "Button1", QRect(162, 366, 100, 32));
+    Button1 = placeControl(new QPushButton(QString::fromUtf8("&Ок"), this), "Button1", QRect(162, 366, 100, 32));
 
     connectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    closeOnEscape(this, [this] { Button1Click(); });
     connectHandler(Label2, &LinkLabel::clicked, this, [this] { Label2Click(); });
     connectHandler(Label3, &LinkLabel::clicked, this, [this] { Label3Click(); });
     connectHandler(Label8, &LinkLabel::clicked, this, [this] { Label8Click(); });

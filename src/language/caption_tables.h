@@ -18,3 +18,11 @@ struct CaptionRow
 const std::vector<CaptionRow>& captionRows();
 
 } // namespace vorsel
+
+namespace vorsel {
+
+// Accessible names of the controls that no label names, or whose caption alone says too little to a screen reader
+// (two "Добавить" buttons, say), in the same form: the window's object name, the control's, and the two texts.
+const std::vector<CaptionRow>& accessibleNameRows();
+
+} // namespace vorsel

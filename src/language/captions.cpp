@@ -1,5 +1,7 @@
 #include "language/captions.h"
 
+#include "platform/accessibility.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
@@ -89,6 +91,7 @@ void applyCaptions(QWidget* window, UiLanguage language)
 {
     for (const CaptionRow& row : captionRows())
         setCaption(window, row, language);
+    applyAccessibleNames(window, language);
 }
 
 QString captionText(const char* window, const char* control, UiLanguage language)

@@ -17,8 +17,9 @@ QString currentCaption(QWidget* window, const CaptionRow& row);
 // Writes the row's text in `language` into its control of `window`; false when the window has no such control.
 bool setCaption(QWidget* window, const CaptionRow& row, UiLanguage language);
 
-// Writes every row of the window's caption table in `language`. Rows that name no control of the window (the main
-// window's file dialogs, say) are left to the window.
+// Writes every row of the window's caption table in `language`, and the window's accessible names (see
+// applyAccessibleNames). Rows that name no control of the window (the main window's file dialogs, say) are left to
+// the window.
 void applyCaptions(QWidget* window, UiLanguage language);
 
 // A row's text, found by window and control name; null when there is no such row.

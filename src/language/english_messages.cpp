@@ -124,10 +124,10 @@ MessageTexts makeEnglishMessages()
     m.csvNotWindows1251 = "the text is neither UTF-8 nor Windows-1251";
     m.csvUnknownHeader = "the header has no room number column";
 
-    m.undoCaption = "Undo";
-    m.redoCaption = "Redo";
-    m.undoStep = "Undo: %1";
-    m.redoStep = "Redo: %1";
+    m.undoCaption = "&Undo";
+    m.redoCaption = "&Redo";
+    m.undoStep = "&Undo: %1";
+    m.redoStep = "&Redo: %1";
     m.undone = "Undone: %1";
     m.redone = "Redone: %1";
     m.stepAddRoom = "add room %1";

@@ -124,10 +124,10 @@ MessageTexts makeRussianMessages()
     m.csvNotWindows1251 = "текст не в UTF-8 и не в Windows-1251";
     m.csvUnknownHeader = "в заголовке нет столбца номера кабинета";
 
-    m.undoCaption = "Отменить";
-    m.redoCaption = "Повторить";
-    m.undoStep = "Отменить: %1";
-    m.redoStep = "Повторить: %1";
+    m.undoCaption = "&Отменить";
+    m.redoCaption = "&Повторить";
+    m.undoStep = "&Отменить: %1";
+    m.redoStep = "&Повторить: %1";
     m.undone = "Отменено: %1";
     m.redone = "Повторено: %1";
     m.stepAddRoom = "добавление кабинета %1";

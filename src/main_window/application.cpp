@@ -8,6 +8,7 @@
 #include "main_window/tform1.h"
 #include "move/tform3.h"
 #include "options/options.h"
+#include "platform/accessibility.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
@@ -34,6 +35,7 @@ Program::Program()
     : m_texts(std::make_unique<Texts>())
     , m_options(std::make_unique<Options>())
 {
+    pressFocusedButtonsOnEnter(QCoreApplication::instance());
     // The session's questions belong to whichever window is in front when they come.
     m_questions = std::make_unique<SessionQuestions>(*m_texts, [this]() -> QWidget* {
         if (QWidget* active = QApplication::activeWindow())

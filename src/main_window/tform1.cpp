@@ -4,6 +4,7 @@
 #include "language/step_texts.h"
 #include "language/texts.h"
 #include "main_window/hatched_stripe.h"
+#include "platform/accessibility.h"
 #include "platform/event_handlers.h"
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
@@ -119,6 +120,7 @@ TForm1::TForm1(Session& session, Options& options, Texts& texts)
     connect(&m_texts, &Texts::languageChanged, this, [this] { applyLanguage(); });
     if (m_texts.language() != UiLanguage::Russian)
         applyLanguage();
+    applyAccessibleNames(this, m_texts.language());
 
     // The client area below the menu bar, status bar included, keeps its designed size.
     const int statusHeight = statusBar()->sizeHint().height();
@@ -153,42 +155,52 @@ void TForm1::createControls()
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.1);
 
     // Rooms on the left
-    Label1 = makeLabel(client, "Label1", "Список кабинетов:", QRect(16, 10, 170, 20));
+    Label1 = makeLabel(client, "Label1", "Список &кабинетов:", QRect(16, 10, 170, 20));
     Label1->setFont(headingFont);
     ComboBox1 = makeOrderChooser(client, "ComboBox1", QRect(186, 8, 150, 24));
     ListBox1 = makeListBox(client, "ListBox1", QRect(16, 38, 320, 200));
-    Label3 = makeLabel(client, "Label3", "Номер:", QRect(16, 250, 110, 22));
-    Label4 = makeLabel(client, "Label4", "Название:", QRect(16, 278, 110, 22));
-    Label5 = makeLabel(client, "Label5", "Описание:", QRect(16, 306, 110, 22));
-    Label6 = makeLabel(client, "Label6", "Ответственный:", QRect(16, 334, 110, 22));
+    Label3 = makeLabel(client, "Label3", "Но&мер:", QRect(16, 250, 110, 22));
+    Label4 = makeLabel(client, "Label4", "На&звание:", QRect(16, 278, 110, 22));
+    Label5 = makeLabel(client, "Label5", "Опис&ание:", QRect(16, 306, 110, 22));
+    Label6 = makeLabel(client, "Label6", "Ответственны&й:", QRect(16, 334, 110, 22));
     Edit1 = makeEdit(client, "Edit1", QRect(128, 250, 208, 22));
     Edit2 = makeEdit(client, "Edit2", QRect(128, 278, 208, 22));
     Edit3 = makeEdit(client, "Edit3", QRect(128, 306, 208, 22));
     Edit4 = makeEdit(client, "Edit4", QRect(128, 334, 208, 22));
-    Button3 = makeButton(client, "Button3", "Добавить", QRect(16, 370, 100, 32));
-    Button1 = makeButton(client, "Button1", "Применить", QRect(126, 370, 100, 32));
-    Button4 = makeButton(client, "Button4", "Удалить", QRect(236, 370, 100, 32));
+    Button3 = makeButton(client, "Button3", "&Добавить", QRect(16, 370, 100, 32));
+    Button1 = makeButton(client, "Button1", "П&рименить", QRect(126, 370, 100, 32));
+    Button4 = makeButton(client, "Button4", "Уда&лить", QRect(236, 370, 100, 32));
 
     Shape1 = new HatchedStripe(client);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(347, 0, 10, kClientHeight);
 
     // Items on the right
-    Label7 = makeLabel(client, "Label7", "Список инвентаря:", QRect(369, 10, 170, 20));
+    Label7 = makeLabel(client, "Label7", "Список инвентар&я:", QRect(369, 10, 170, 20));
     Label7->setFont(headingFont);
     ComboBox2 = makeOrderChooser(client, "ComboBox2", QRect(539, 8, 150, 24));
     ListBox2 = makeListBox(client, "ListBox2", QRect(369, 38, 320, 200));
-    Label2 = makeLabel(client, "Label2", "Номер:", QRect(369, 250, 110, 22));
-    Label8 = makeLabel(client, "Label8", "Название:", QRect(369, 278, 110, 22));
-    Label9 = makeLabel(client, "Label9", "Описание:", QRect(369, 306, 110, 22));
-    Label10 = makeLabel(client, "Label10", "Ответственный:", QRect(369, 334, 110, 22));
+    Label2 = makeLabel(client, "Label2", "Ном&ер:", QRect(369, 250, 110, 22));
+    Label8 = makeLabel(client, "Label8", "Наз&вание:", QRect(369, 278, 110, 22));
+    Label9 = makeLabel(client, "Label9", "&Описание:", QRect(369, 306, 110, 22));
+    Label10 = makeLabel(client, "Label10", "Ответственн&ый:", QRect(369, 334, 110, 22));
     Edit5 = makeEdit(client, "Edit5", QRect(481, 250, 208, 22));
     Edit6 = makeEdit(client, "Edit6", QRect(481, 278, 208, 22));
     Edit7 = makeEdit(client, "Edit7", QRect(481, 306, 208, 22));
     Edit8 = makeEdit(client, "Edit8", QRect(481, 334, 208, 22));
-    Button5 = makeButton(client, "Button5", "Добавить", QRect(369, 370, 100, 32));
-    Button2 = makeButton(client, "Button2", "Применить", QRect(479, 370, 100, 32));
-    Button6 = makeButton(client, "Button6", "Удалить", QRect(589, 370, 100, 32));
+    Button5 = makeButton(client, "Button5", "Добавит&ь", QRect(369, 370, 100, 32));
+    Button2 = makeButton(client, "Button2", "Примени&ть", QRect(479, 370, 100, 32));
+    Button6 = makeButton(client, "Button6", "&Удалить", QRect(589, 370, 100, 32));
+
+    // A field is named by its label, and a label's mnemonic takes the keyboard to its field. A list's heading stands
+    // beside the list's order chooser, which a screen reader on Linux names only by the label it is labelled by.
+    Label1->setBuddy(ComboBox1);
+    Label7->setBuddy(ComboBox2);
+    const std::pair<QLabel*, QLineEdit*> fields[] = {{Label3, Edit1}, {Label4, Edit2}, {Label5, Edit3},
+                                                     {Label6, Edit4}, {Label2, Edit5}, {Label8, Edit6},
+                                                     {Label9, Edit7}, {Label10, Edit8}};
+    for (const auto& [label, edit] : fields)
+        label->setBuddy(edit);
 }
 
 void TForm1::createMenu()
@@ -197,24 +209,24 @@ void TForm1::createMenu()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QStyle* style = this->style();
 
-    N1 = makeMenu(bar, "N1", "Базы данных");
-    N2 = makeAction(N1, "N2", "Создать");
-    N3 = makeAction(N1, "N3", "Открыть");
-    N4 = makeAction(N1, "N4", "Переоткрыть");
-    N10 = makeAction(N1, "N10", "Сохранить");
-    N16 = makeAction(N1, "N16", "Сохранить как");
+    N1 = makeMenu(bar, "N1", "&Базы данных");
+    N2 = makeAction(N1, "N2", "&Создать");
+    N3 = makeAction(N1, "N3", "&Открыть");
+    N4 = makeAction(N1, "N4", "&Переоткрыть");
+    N10 = makeAction(N1, "N10", "Со&хранить");
+    N16 = makeAction(N1, "N16", "Сохранить &как");
     N1->addSeparator();
-    N32 = makeAction(N1, "N32", "Печать…");
-    N33 = makeAction(N1, "N33", "Сохранить в PDF…");
-    N41 = makeAction(N1, "N41", "Печать этикеток…");
-    N42 = makeAction(N1, "N42", "Этикетки в PDF…");
+    N32 = makeAction(N1, "N32", "Печ&ать…");
+    N33 = makeAction(N1, "N33", "Сохранить &в PDF…");
+    N41 = makeAction(N1, "N41", "Пе&чать этикеток…");
+    N42 = makeAction(N1, "N42", "Этик&етки в PDF…");
     N1->addSeparator();
-    N34 = makeAction(N1, "N34", "Экспорт в CSV…");
-    N35 = makeAction(N1, "N35", "Импорт из CSV…");
-    N39 = makeAction(N1, "N39", "Экспорт в Excel (XLSX)…");
-    N40 = makeAction(N1, "N40", "Импорт из Excel (XLSX)…");
+    N34 = makeAction(N1, "N34", "&Экспорт в CSV…");
+    N35 = makeAction(N1, "N35", "&Импорт из CSV…");
+    N39 = makeAction(N1, "N39", "Экспо&рт в Excel (XLSX)…");
+    N40 = makeAction(N1, "N40", "И&мпорт из Excel (XLSX)…");
     N1->addSeparator();
-    N17 = makeAction(N1, "N17", "Закрыть");
+    N17 = makeAction(N1, "N17", "&Закрыть");
     N2->setIcon(style->standardIcon(QStyle::SP_FileIcon));
     N3->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     N4->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
@@ -234,9 +246,9 @@ void TForm1::createMenu()
     N32->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     bar->addMenu(N1);
 
-    N36 = makeMenu(bar, "N36", "Правка");
-    N37 = makeAction(N36, "N37", "Отменить");
-    N38 = makeAction(N36, "N38", "Повторить");
+    N36 = makeMenu(bar, "N36", "&Правка");
+    N37 = makeAction(N36, "N37", "&Отменить");
+    N38 = makeAction(N36, "N38", "&Повторить");
     N37->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
     N38->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
     N37->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -245,46 +257,46 @@ void TForm1::createMenu()
     N38->setEnabled(false);
     bar->addMenu(N36);
 
-    N5 = makeMenu(bar, "N5", "Поиск инвентаря");
-    N6 = makeAction(N5, "N6", "По номеру");
-    N7 = makeAction(N5, "N7", "По названию");
-    N15 = makeAction(N5, "N15", "По описанию");
-    N19 = makeAction(N5, "N19", "По ответственному");
+    N5 = makeMenu(bar, "N5", "Поиск &инвентаря");
+    N6 = makeAction(N5, "N6", "По &номеру");
+    N7 = makeAction(N5, "N7", "По н&азванию");
+    N15 = makeAction(N5, "N15", "По &описанию");
+    N19 = makeAction(N5, "N19", "По о&тветственному");
     for (QAction* entry : {N6, N7, N15, N19})
         entry->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
     bar->addMenu(N5);
 
-    N43 = makeMenu(bar, "N43", "Инвентаризация");
-    N44 = makeAction(N43, "N44", "Начать…");
-    N45 = makeAction(N43, "N45", "Продолжить…");
+    N43 = makeMenu(bar, "N43", "Инвентариза&ция");
+    N44 = makeAction(N43, "N44", "&Начать…");
+    N45 = makeAction(N43, "N45", "&Продолжить…");
     bar->addMenu(N43);
 
-    N8 = makeMenu(bar, "N8", "Настройки");
-    N21 = makeOption(N8, "N21", "Показывать стартовое окно", true);
-    N9 = makeOption(N8, "N9", "Авто-сохранение", true);
-    N20 = makeOption(N8, "N20", "Резервное копирование", false);
-    N22 = makeMenu(N8, "N22", "Список кабинетов");
-    N24 = makeOption(N22, "N24", "Показывать номер", true);
-    N25 = makeOption(N22, "N25", "Показывать название", true);
-    N26 = makeOption(N22, "N26", "Показывать описание", true);
-    N27 = makeOption(N22, "N27", "Показывать ответственного", false);
+    N8 = makeMenu(bar, "N8", "&Настройки");
+    N21 = makeOption(N8, "N21", "&Показывать стартовое окно", true);
+    N9 = makeOption(N8, "N9", "&Авто-сохранение", true);
+    N20 = makeOption(N8, "N20", "&Резервное копирование", false);
+    N22 = makeMenu(N8, "N22", "Список &кабинетов");
+    N24 = makeOption(N22, "N24", "Показывать &номер", true);
+    N25 = makeOption(N22, "N25", "Показывать н&азвание", true);
+    N26 = makeOption(N22, "N26", "Показывать &описание", true);
+    N27 = makeOption(N22, "N27", "Показывать о&тветственного", false);
     N8->addMenu(N22);
-    N23 = makeMenu(N8, "N23", "Список инвентаря");
-    N28 = makeOption(N23, "N28", "Показывать номер", true);
-    N29 = makeOption(N23, "N29", "Показывать название", true);
-    N30 = makeOption(N23, "N30", "Показывать описание", true);
-    N31 = makeOption(N23, "N31", "Показывать ответственного", false);
+    N23 = makeMenu(N8, "N23", "Список &инвентаря");
+    N28 = makeOption(N23, "N28", "Показывать &номер", true);
+    N29 = makeOption(N23, "N29", "Показывать н&азвание", true);
+    N30 = makeOption(N23, "N30", "Показывать &описание", true);
+    N31 = makeOption(N23, "N31", "Показывать о&тветственного", false);
     N8->addMenu(N23);
-    N11 = makeMenu(N8, "N11", "Язык");
+    N11 = makeMenu(N8, "N11", "&Язык");
     N11->menuAction()->setIcon(style->standardIcon(QStyle::SP_ComputerIcon));
-    N12 = makeOption(N11, "N12", "Русский", true);
-    English1 = makeOption(N11, "English1", "English", false);
+    N12 = makeOption(N11, "N12", "&Русский", true);
+    English1 = makeOption(N11, "English1", "&English", false);
     N8->addMenu(N11);
     bar->addMenu(N8);
 
-    N13 = makeMenu(bar, "N13", "Справка");
-    N14 = makeAction(N13, "N14", "Вызов справки");
-    N18 = makeAction(N13, "N18", "О программе");
+    N13 = makeMenu(bar, "N13", "&Справка");
+    N14 = makeAction(N13, "N14", "&Вызов справки");
+    N18 = makeAction(N13, "N18", "&О программе");
     N14->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
     N18->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation));
     N14->setShortcut(QKeySequence(Qt::Key_F1));
@@ -535,7 +547,8 @@ void TForm1::setStatusText(int panel, const QString& text)
 void TForm1::updateUndoItems()
 {
     const auto caption = [this](Message plain, Message named, const std::optional<StepLabel>& label) {
-        return label ? text(named).arg(stepDescription(*label, m_texts)) : text(plain);
+        // A room or an item number may hold an ampersand, which is to show as typed.
+        return label ? text(named).arg(escapeMnemonics(stepDescription(*label, m_texts))) : text(plain);
     };
     N37->setText(caption(&MessageTexts::undoCaption, &MessageTexts::undoStep, m_session.undoLabel()));
     N38->setText(caption(&MessageTexts::redoCaption, &MessageTexts::redoStep, m_session.redoLabel()));

@@ -6,6 +6,7 @@
 #include "language/texts.h"
 #include "move/item_moves.h"
 #include "options/options.h"
+#include "platform/accessibility.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
 #include "platform/named_controls.h"
@@ -43,10 +44,10 @@ TForm3::TForm3(Session& session, Options& options, Texts& texts)
     setUpWindow(this, "Form3", "Перемещение элементов", QSize(320, 373));
 
     ListBox1 = makeListBox(this, "ListBox1", QRect(14, 16, 289, 300));
-    Button1 = makeButton(this, "Button1", "Ок", QRect(30, 328, 97, 33));
-    Button3 = makeButton(this, "Button3", "Ок", QRect(30, 328, 97, 33));
-    Button4 = makeButton(this, "Button4", "Ок", QRect(30, 328, 97, 33));
-    Button2 = makeButton(this, "Button2", "Отмена", QRect(189, 328, 97, 33));
+    Button1 = makeButton(this, "Button1", "&Ок", QRect(30, 328, 97, 33));
+    Button3 = makeButton(this, "Button3", "&Ок", QRect(30, 328, 97, 33));
+    Button4 = makeButton(this, "Button4", "&Ок", QRect(30, 328, 97, 33));
+    Button2 = makeButton(this, "Button2", "О&тмена", QRect(189, 328, 97, 33));
     for (QPushButton* ok : {Button1, Button3, Button4})
         ok->hide();
 
@@ -54,6 +55,8 @@ TForm3::TForm3(Session& session, Options& options, Texts& texts)
     connectHandler(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connectHandler(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     connectHandler(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    closeOnEscape(this, [this] { Button2Click(); });
+    applyAccessibleNames(this, m_texts.language());
 
     connect(&m_texts, &Texts::languageChanged, this, [this](UiLanguage language) { applyCaptions(this, language); });
     // A tree that changes behind the window (another program's version loaded) may no longer hold what the window

@@ -4,6 +4,7 @@
 #include "language/captions.h"
 #include "language/texts.h"
 #include "options/options.h"
+#include "platform/accessibility.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
 #include "platform/message_box.h"
@@ -89,6 +90,8 @@ TForm4::TForm4(Session& session, Options& options, Texts& texts, TForm3& moveWin
     connectHandler(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connectHandler(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     Edit2->installEventFilter(this);
+    closeOnEscape(this, [this] { close(); });
+    applyAccessibleNames(this, m_texts.language());
 
     connect(&m_texts, &Texts::languageChanged, this, [this](UiLanguage language) { applyCaptions(this, language); });
     // A tree that changes behind the window (another version loaded, an undo) gives new rooms and hits.
@@ -109,12 +112,12 @@ void TForm4::createControls()
 {
     Edit1 = makeEdit(this, "Edit1", QRect(33, 8, 250, 21));
 
-    CheckBox1 = new QCheckBox(QString::fromUtf8("Искать во всех кабинетах"), this);
+    CheckBox1 = new QCheckBox(QString::fromUtf8("&Искать во всех кабинетах"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(72, 40, std::max(169, CheckBox1->sizeHint().width()), 17);
     CheckBox1->setChecked(true);
 
-    Label1 = makeFieldLabel(this, "Label1", "Выберете кабинет для поиска:", 72, 64, kClientWidth - 72);
+    Label1 = makeFieldLabel(this, "Label1", "&Выберете кабинет для поиска:", 72, 64, kClientWidth - 72);
     Label1->hide();
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -122,31 +125,37 @@ void TForm4::createControls()
     ComboBox1->setGeometry(24, 80, 273, 21);
     ComboBox1->hide();
 
-    Button1 = makeButton(this, "Button1", "Поиск", QRect(33, 64, 250, 25));
+    Button1 = makeButton(this, "Button1", "&Поиск", QRect(33, 64, 250, 25));
     setFontFamily(Button1, "Verdana");
     ListBox1 = makeListBox(this, "ListBox1", QRect(14, 96, 289, 185));
 
     const int labelWidth = 130 - 16 - 2;
-    Label3 = makeFieldLabel(this, "Label3", "Кабинет:", 16, 296, labelWidth);
+    Label3 = makeFieldLabel(this, "Label3", "&Кабинет:", 16, 296, labelWidth);
     Edit2 = makeEdit(this, "Edit2", QRect(130, 288, 169, 21));
     Edit2->setReadOnly(true);
     QPalette palette = Edit2->palette();
     palette.setColor(QPalette::Base, kScrollBarColour);
     Edit2->setPalette(palette);
 
-    Label2 = makeFieldLabel(this, "Label2", "Номер:", 16, 328, labelWidth);
+    Label2 = makeFieldLabel(this, "Label2", "&Номер:", 16, 328, labelWidth);
     Edit5 = makeEdit(this, "Edit5", QRect(130, 320, 167, 21));
-    Label8 = makeFieldLabel(this, "Label8", "Название:", 16, 360, labelWidth);
+    Label8 = makeFieldLabel(this, "Label8", "Н&азвание:", 16, 360, labelWidth);
     Edit6 = makeEdit(this, "Edit6", QRect(130, 352, 167, 21));
-    Label9 = makeFieldLabel(this, "Label9", "Описание:", 16, 392, labelWidth);
+    Label9 = makeFieldLabel(this, "Label9", "&Описание:", 16, 392, labelWidth);
     Edit7 = makeEdit(this, "Edit7", QRect(130, 384, 167, 21));
-    Label10 = makeFieldLabel(this, "Label10", "Ответственный:", 16, 424, labelWidth);
+    Label10 = makeFieldLabel(this, "Label10", "О&тветственный:", 16, 424, labelWidth);
     Edit8 = makeEdit(this, "Edit8", QRect(130, 416, 167, 21));
 
-    Button2 = makeButton(this, "Button2", "Применить", QRect(32, 456, 97, 33));
-    Button4 = makeButton(this, "Button4", "Удалить", QRect(184, 456, 97, 33));
+    Button2 = makeButton(this, "Button2", "П&рименить", QRect(32, 456, 97, 33));
+    Button4 = makeButton(this, "Button4", "&Удалить", QRect(184, 456, 97, 33));
     setFontFamily(Button2, "Trebuchet MS");
     setFontFamily(Button4, "Trebuchet MS");
+
+    // A field is named by its label, and a label's mnemonic takes the keyboard to its field.
+    const std::pair<QLabel*, QWidget*> fields[]
+        = {{Label1, ComboBox1}, {Label3, Edit2}, {Label2, Edit5}, {Label8, Edit6}, {Label9, Edit7}, {Label10, Edit8}};
+    for (const auto& [label, field] : fields)
+        label->setBuddy(field);
 }
 
 void TForm4::open(int searchMode, QWidget* opener)

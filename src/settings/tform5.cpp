@@ -4,6 +4,7 @@
 #include "language/captions.h"
 #include "language/texts.h"
 #include "options/options.h"
+#include "platform/accessibility.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
 #include "platform/named_controls.h"
@@ -61,28 +62,29 @@ TForm5::TForm5(Options& options, Texts& texts, TForm2& about, StartCommands comm
     setWindowModality(Qt::WindowModal);
 
     Label1 = makeHeading(this, "Label1", "Выберете параметры по вашему вкусу:", 14);
-    Label4 = placeControl(new QLabel(QString::fromUtf8("Выберете язык:"), this), "Label4",
+    Label4 = placeControl(new QLabel(QString::fromUtf8("&Выберете язык:"), this), "Label4",
                           QRect(kMargin + 8, 48, 190, 24));
     ComboBox1 = placeControl(new QComboBox(this), "ComboBox1", QRect(kMargin + 200, 48, 150, 24));
     ComboBox1->addItems({QString::fromUtf8("Русский"), QStringLiteral("English")});
     ComboBox1->setCurrentIndex(0);
-    CheckBox2 = makeCheckBox(this, "CheckBox2", "Автоматически сохраненять измененя в базе данных", 82, false);
-    CheckBox3 = makeCheckBox(this, "CheckBox3", "Автоматически создавать резервные копии базы данных", 108, false);
-    CheckBox1 = makeCheckBox(this, "CheckBox1", "Показывать стартовое окно", 134, true);
+    Label4->setBuddy(ComboBox1);
+    CheckBox2 = makeCheckBox(this, "CheckBox2", "Автоматически сохраненять &измененя в базе данных", 82, false);
+    CheckBox3 = makeCheckBox(this, "CheckBox3", "&Автоматически создавать резервные копии базы данных", 108, false);
+    CheckBox1 = makeCheckBox(this, "CheckBox1", "&Показывать стартовое окно", 134, true);
 
     Label2 = makeHeading(this, "Label2", "Начните работу с программой:", 172);
-    BitBtn1 = makeButton(this, "BitBtn1", "Создать новую базу данных", QRect(kMargin + 30, 204, kWidth - 60, 34),
+    BitBtn1 = makeButton(this, "BitBtn1", "Создать &новую базу данных", QRect(kMargin + 30, 204, kWidth - 60, 34),
                          QStyle::SP_FileIcon);
-    BitBtn2 = makeButton(this, "BitBtn2", "Открыть существующую базу данных", QRect(kMargin + 30, 244, kWidth - 60, 34),
-                         QStyle::SP_DialogOpenButton);
+    BitBtn2 = makeButton(this, "BitBtn2", "Открыть существующую &базу данных",
+                         QRect(kMargin + 30, 244, kWidth - 60, 34), QStyle::SP_DialogOpenButton);
 
     Label3 = makeHeading(this, "Label3", "Узнайте больше:", 292);
     const int half = (kWidth - 60 - 10) / 2;
-    BitBtn3 = makeButton(this, "BitBtn3", "Справка", QRect(kMargin + 30, 324, half, 34), QStyle::SP_DialogHelpButton);
-    BitBtn4 = makeButton(this, "BitBtn4", "О программе", QRect(kMargin + 30 + half + 10, 324, half, 34),
+    BitBtn3 = makeButton(this, "BitBtn3", "&Справка", QRect(kMargin + 30, 324, half, 34), QStyle::SP_DialogHelpButton);
+    BitBtn4 = makeButton(this, "BitBtn4", "&О программе", QRect(kMargin + 30 + half + 10, 324, half, 34),
                          QStyle::SP_MessageBoxInformation);
 
-    Button1 = placeControl(new QPushButton(QString::fromUtf8("Применить"), this), "Button1",
+    Button1 = placeControl(new QPushButton(QString::fromUtf8("П&рименить"), this), "Button1",
                            QRect((442 - 140) / 2, 374, 140, 34));
     makeBold(Button1, 1.1);
 
@@ -95,6 +97,8 @@ TForm5::TForm5(Options& options, Texts& texts, TForm2& about, StartCommands comm
             m_commands.help();
     });
     connectHandler(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    // The window has no close button of its own: Escape asks, as "Применить" does, before the choices apply.
+    closeOnEscape(this, [this] { Button1Click(); });
     connect(&m_texts, &Texts::languageChanged, this, [this](UiLanguage language) {
         applyCaptions(this, language);
         ComboBox1->setCurrentIndex(language == UiLanguage::English ? 1 : 0);

@@ -5,6 +5,7 @@
 
 #include "about/tform2.h"
 #include "move/tform3.h"
+#include "platform/accessibility.h"
 #include "platform/link_label.h"
 #include "platform/list_box.h"
 #include "search/tform4.h"
@@ -54,7 +55,7 @@ void AboutWindowTest::showsTheCredits()
     QCOMPARE(vorsel::test::named<QLabel>(about, "Label1")->text(), ru("Торвин"));
     QVERIFY(vorsel::test::named<QLabel>(about, "Label1")->font().bold());
     QCOMPARE(vorsel::test::named<QLabel>(about, "Label5")->text(), ru("Английский язык:"));
-    QCOMPARE(vorsel::test::named<QPushButton>(about, "Button1")->text(), ru("Ок"));
+    QCOMPARE(withoutMnemonic(vorsel::test::named<QPushButton>(about, "Button1")->text()), ru("Ок"));
 
     const QPixmap picture = vorsel::test::named<QLabel>(about, "Image1")->pixmap();
     QVERIFY(!picture.isNull());
@@ -215,7 +216,7 @@ void AboutWindowTest::englishCaptionsLeaveTheLinks()
     const QStringList links{vorsel::test::named<LinkLabel>(about, "Label2")->text(), vorsel::test::named<LinkLabel>(about, "Label3")->text(), vorsel::test::named<LinkLabel>(about, "Label8")->text(), vorsel::test::named<LinkLabel>(about, "Label9")->text()};
     f.control<QAction>("English1")->trigger();
     QCOMPARE(about->windowTitle(), QStringLiteral("About"));
-    QCOMPARE(vorsel::test::named<QPushButton>(about, "Button1")->text(), QStringLiteral("Ok"));
+    QCOMPARE(withoutMnemonic(vorsel::test::named<QPushButton>(about, "Button1")->text()), QStringLiteral("Ok"));
     QCOMPARE(vorsel::test::named<QLabel>(about, "Label1")->text(), QStringLiteral("Torvin"));
     QCOMPARE(vorsel::test::named<QLabel>(about, "Label6")->text(), QStringLiteral("Translation team"));
     QCOMPARE((QStringList{vorsel::test::named<LinkLabel>(about, "Label2")->text(), vorsel::test::named<LinkLabel>(about, "Label3")->text(), vorsel::test::named<LinkLabel>(about, "Label8")->text(), vorsel::test::named<LinkLabel>(about, "Label9")->text()}),

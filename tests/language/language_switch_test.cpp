@@ -38,9 +38,9 @@ QString rowName(const CaptionRow& row)
 
 // Where the text a window is created with differs from what a switch to Russian writes.
 const QHash<QString, QString> kFormTexts = {
-    {QStringLiteral("Form1/N9"), ru("Авто-сохранение")},
-    {QStringLiteral("Form4/Label1"), ru("Выберете кабинет для поиска:")},
-    {QStringLiteral("Form4/Label3"), ru("Кабинет:")},
+    {QStringLiteral("Form1/N9"), ru("&Авто-сохранение")},
+    {QStringLiteral("Form4/Label1"), ru("&Выберете кабинет для поиска:")},
+    {QStringLiteral("Form4/Label3"), ru("&Кабинет:")},
 };
 
 // Captions that keep their text in both languages; every other caption of the five windows has a row.
@@ -181,7 +181,7 @@ void LanguageSwitchTest::everyRowCaptionsItsControlBothWays()
     f.control<QAction>("N12")->trigger();
     for (const CaptionRow& row : rows)
         QCOMPARE(shownCaption(f, row), QString::fromUtf8(row.russian));
-    QCOMPARE(f.control<QAction>("N9")->text(), ru("Автосохранение"));
+    QCOMPARE(f.control<QAction>("N9")->text(), ru("&Автосохранение"));
 }
 
 void LanguageSwitchTest::everyCaptionHasARowOrKeepsItsText()

@@ -1,5 +1,7 @@
 #include "support/main_window_fixture.h"
 
+#include "platform/accessibility.h"
+
 #include "about/tform2.h"
 #include "move/tform3.h"
 #include "platform/clock.h"
@@ -83,7 +85,7 @@ void StartupTest::controlsCarryTheirNamesAndCaptions()
     for (const auto& label : labels) {
         auto* widget = f->findChild<QLabel*>(QString::fromLatin1(label.name));
         QVERIFY2(widget, label.name);
-        QCOMPARE(widget->text(), QString::fromUtf8(label.caption));
+        QCOMPARE(withoutMnemonic(widget->text()), QString::fromUtf8(label.caption));
     }
     const struct
     {
@@ -94,7 +96,7 @@ void StartupTest::controlsCarryTheirNamesAndCaptions()
     for (const auto& button : buttons) {
         auto* widget = f->findChild<QPushButton*>(QString::fromLatin1(button.name));
         QVERIFY2(widget, button.name);
-        QCOMPARE(widget->text(), QString::fromUtf8(button.caption));
+        QCOMPARE(withoutMnemonic(widget->text()), QString::fromUtf8(button.caption));
     }
     for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8"})
         QVERIFY2(f->findChild<QLineEdit*>(QString::fromLatin1(name)), name);
@@ -133,12 +135,12 @@ void StartupTest::controlsCarryTheirNamesAndCaptions()
     for (const auto& item : items) {
         auto* action = f->findChild<QAction*>(QString::fromLatin1(item.name));
         QVERIFY2(action, item.name);
-        QCOMPARE(action->text(), QString::fromUtf8(item.caption));
+        QCOMPARE(withoutMnemonic(action->text()), QString::fromUtf8(item.caption));
     }
     for (const char* name : {"N1", "N5", "N8", "N11", "N13", "N22", "N23"})
         QVERIFY2(f->findChild<QMenu*>(QString::fromLatin1(name)), name);
-    QCOMPARE(f.control<QMenu>("N1")->title(), QString::fromUtf8("Базы данных"));
-    QCOMPARE(f.control<QMenu>("N22")->title(), QString::fromUtf8("Список кабинетов"));
+    QCOMPARE(withoutMnemonic(f.control<QMenu>("N1")->title()), QString::fromUtf8("Базы данных"));
+    QCOMPARE(withoutMnemonic(f.control<QMenu>("N22")->title()), QString::fromUtf8("Список кабинетов"));
     QCOMPARE(f->centralWidget()->width(), 705);
 }
 

@@ -1,6 +1,8 @@
 #include "stocktaking/tform6.h"
 #include "support/main_window_fixture.h"
 
+#include "platform/accessibility.h"
+
 #include "platform/list_box.h"
 #include "stocktaking/stocktake_texts.h"
 
@@ -213,8 +215,9 @@ void StocktakeCommandsTest::menuAndWindowFollowTheLanguage()
     MainWindowFixture f;
     startFirstRoom(f);
     const auto captions = [&f] {
-        return QStringList{f.control<QMenu>("N43")->title(), f.control<QAction>("N44")->text(),
-                           f.control<QAction>("N45")->text(), f.window("Form6")->windowTitle()};
+        return QStringList{withoutMnemonic(f.control<QMenu>("N43")->title()),
+                           withoutMnemonic(f.control<QAction>("N44")->text()),
+                           withoutMnemonic(f.control<QAction>("N45")->text()), f.window("Form6")->windowTitle()};
     };
     QCOMPARE(captions(),
              QStringList({ru("Инвентаризация"), ru("Начать…"), ru("Продолжить…"),

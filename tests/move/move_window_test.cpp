@@ -7,6 +7,7 @@
 #include "support/secondary_windows.h"
 
 #include "move/tform3.h"
+#include "platform/accessibility.h"
 #include "platform/list_box.h"
 #include "search/tform4.h"
 
@@ -148,9 +149,9 @@ void MoveWindowTest::opensWithTheModesButtonAndTheRooms()
     QCOMPARE(move.size(), QSize(320, 373));
     QCOMPARE(vorsel::test::named<ListBox>(&move, "ListBox1")->geometry(), QRect(14, 16, 289, 300));
     QCOMPARE(okOf(move, opening.mode)->geometry(), QRect(30, 328, 97, 33));
-    QCOMPARE(okOf(move, opening.mode)->text(), ru("Ок"));
+    QCOMPARE(withoutMnemonic(okOf(move, opening.mode)->text()), ru("Ок"));
     QCOMPARE(vorsel::test::named<QPushButton>(&move, "Button2")->geometry(), QRect(189, 328, 97, 33));
-    QCOMPARE(vorsel::test::named<QPushButton>(&move, "Button2")->text(), ru("Отмена"));
+    QCOMPARE(withoutMnemonic(vorsel::test::named<QPushButton>(&move, "Button2")->text()), ru("Отмена"));
     QVERIFY(vorsel::test::named<QPushButton>(&move, "Button2")->font().bold());
     QCOMPARE(visibleOkButtons(move), button);
     QCOMPARE(moveLines(move), defaultRoomLines(kThreeRooms));

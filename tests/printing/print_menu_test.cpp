@@ -1,3 +1,4 @@
+#include "platform/accessibility.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
 #include "support/command_checks.h"
@@ -84,7 +85,7 @@ void PrintMenuTest::itemsStandBetweenSaveAsAndClose()
     const auto captions = [&] {
         QStringList shown;
         for (const QString& name : names)
-            shown << f.control<QAction>(name)->text();
+            shown << withoutMnemonic(f.control<QAction>(name)->text());
         return shown;
     };
     QCOMPARE(captions(), russian);

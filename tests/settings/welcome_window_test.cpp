@@ -1,5 +1,7 @@
 #include "support/main_window_fixture.h"
 
+#include "platform/accessibility.h"
+
 #include "about/tform2.h"
 #include "settings/tform5.h"
 
@@ -193,7 +195,7 @@ void WelcomeWindowTest::languageChooserSwitchesAtOnce()
     QCOMPARE(chooser->currentIndex(), 1);
     QVERIFY(f.control<QAction>("English1")->isChecked());
     QCOMPARE(f.window<TForm5>("Form5")->windowTitle(), QStringLiteral("Start window"));
-    QCOMPARE(f.control<QPushButton>("Form5", "Button1")->text(), QStringLiteral("Apply"));
+    QCOMPARE(withoutMnemonic(f.control<QPushButton>("Form5", "Button1")->text()), QStringLiteral("Apply"));
     QCOMPARE(f.panel(0), QStringLiteral("The program has been switched on enlish language"));
     // The question now comes in English.
     DialogScript::queueAnswer(ResultNo);
@@ -213,11 +215,11 @@ void WelcomeWindowTest::checkBox1SaysWhatTickingMeans()
     // Ticked keeps the window for the next start; its caption says so in both languages and after every switch.
     MainWindowFixture f{RealStartUp{}};
     QCheckBox* box = f.control<QCheckBox>("Form5", "CheckBox1");
-    QCOMPARE(box->text(), ru("Показывать стартовое окно"));
+    QCOMPARE(withoutMnemonic(box->text()), ru("Показывать стартовое окно"));
     f->English1Click();
-    QCOMPARE(box->text(), QStringLiteral("Show this window at startup"));
+    QCOMPARE(withoutMnemonic(box->text()), QStringLiteral("Show this window at startup"));
     f->N12Click();
-    QCOMPARE(box->text(), ru("Показывать стартовое окно"));
+    QCOMPARE(withoutMnemonic(box->text()), ru("Показывать стартовое окно"));
 }
 
 void WelcomeWindowTest::helpDoesNothing()

@@ -1,0 +1,106 @@
+#include "platform/accessibility.h"
+
+#include "language/caption_tables.h"
+#include "platform/event_handlers.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QWidget>
+
+namespace vorsel {
+
+QString withoutMnemonic(const QString& caption)
+{
+    QString shown;
+    shown.reserve(caption.size());
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            ++i;
+            if (i == caption.size())
+                break;
+        }
+        shown.append(caption.at(i));
+    }
+    return shown;
+}
+
+QChar mnemonicOf(const QString& caption)
+{
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toLower();
+        ++i;
+    }
+    return QChar();
+}
+
+QString escapeMnemonics(const QString& text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+void applyAccessibleNames(QWidget* window, UiLanguage language)
+{
+    if (!window)
+        return;
+    for (const CaptionRow& row : accessibleNameRows()) {
+        if (window->objectName() != QLatin1String(row.window))
+            continue;
+        // A window's controls may share a name with the window's menu actions; the widget is the one a reader meets.
+        for (QWidget* control : window->findChildren<QWidget*>(QString::fromLatin1(row.control)))
+            control->setAccessibleName(QString::fromUtf8(language == UiLanguage::Russian ? row.russian : row.english));
+    }
+}
+
+void closeOnEscape(QWidget* window, std::function<void()> close)
+{
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    shortcut->setObjectName(QStringLiteral("EscapeShortcut"));
+    shortcut->setContext(Qt::WindowShortcut);
+    connectHandler(shortcut, &QShortcut::activated, window, std::move(close));
+}
+
+namespace {
+
+class EnterPressesButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
+            return false;
+        // A dialog would otherwise press its default button, whichever button has the focus. A held key presses once.
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void pressFocusedButtonsOnEnter(QCoreApplication* application)
+{
+    if (!application
+        || application->findChild<QObject*>(QStringLiteral("EnterPressesButton"), Qt::FindDirectChildrenOnly))
+        return;
+    auto* filter = new EnterPressesButton(application);
+    filter->setObjectName(QStringLiteral("EnterPressesButton"));
+    application->installEventFilter(filter);
+}
+
+} // namespace vorsel

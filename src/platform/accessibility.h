@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/message_box.h"
+
+#include <QChar>
+#include <QString>
+
+#include <functional>
+
+class QCoreApplication;
+class QWidget;
+
+namespace vorsel {
+
+// A caption as it shows: the mnemonic marks taken out ("&&" stands for one ampersand).
+QString withoutMnemonic(const QString& caption);
+
+// The letter a caption's mnemonic mark underlines, in lower case; a null QChar when it has none.
+QChar mnemonicOf(const QString& caption);
+
+// A caption with every ampersand doubled, so that text from the database shows as typed and underlines nothing.
+QString escapeMnemonics(const QString& text);
+
+// Gives the controls of `window` that no label names (lists, choosers, buttons whose caption alone says too little)
+// their accessible names from the window's rows of accessibleNameRows(), in `language`. applyCaptions runs it, so the
+// names follow every language switch.
+void applyAccessibleNames(QWidget* window, UiLanguage language);
+
+// Escape in `window` runs `close`, the steps of the window's own close button.
+void closeOnEscape(QWidget* window, std::function<void()> close);
+
+// Enter and Return press the push button that has the keyboard focus, in every window of the application, as Space
+// does. Installed once; later calls do nothing.
+void pressFocusedButtonsOnEnter(QCoreApplication* application);
+
+} // namespace vorsel
