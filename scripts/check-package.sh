@@ -55,9 +55,12 @@ for file in inventory declared foreign foreign-declared foreign-inside; do
     esac
     [ "$type" = "$expected" ] || fail "$file.xml is $type, expected $expected"
 done
-as_desktop gio mime application/x-vorsel-inventory+xml | grep -q 'org.example.Vorsel.desktop' \
-    || fail "the desktop entry is not registered for its file type"
-if as_desktop gio mime application/xml | grep -q 'org.example.Vorsel.desktop'; then
+# Read whole before matching: grep -q ends at the first match, and gio dying of the broken pipe would fail the
+# pipeline under pipefail.
+registered="$(as_desktop gio mime application/x-vorsel-inventory+xml)"
+grep -q 'org.example.Vorsel.desktop' <<<"$registered" || fail "the desktop entry is not registered for its file type"
+claimed="$(as_desktop gio mime application/xml)"
+if grep -q 'org.example.Vorsel.desktop' <<<"$claimed"; then
     fail "the desktop entry claims every XML file"
 fi
 
@@ -66,7 +69,8 @@ shown="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tmp/install/bin/
 if [ "${shown##* }" != "$version" ]; then
     fail "--version printed '$shown', CMakeLists.txt says $version"
 fi
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tmp/install/bin/vorsel" --help | grep -q '\[FILE\]'
+usage="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tmp/install/bin/vorsel" --help)"
+grep -q '\[FILE\]' <<<"$usage" || fail "--help does not show the command line"
 
 # Rooms out of order: the open's ordering lists 10 before 20.
 printf '%s\n' '<baza><room1 number="20" name="Lab" description="" person=""/><room2 number="10" name="Hall" description="" person=""/></baza>' \

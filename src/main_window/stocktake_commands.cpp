@@ -1,5 +1,7 @@
 #include "main_window/tform1.h"
 
+#include "document/element_position.h"
+
 #include "editing/inventory_numbers.h"
 #include "move/item_moves.h"
 #include "platform/ini_file.h"
@@ -11,19 +13,6 @@
 namespace vorsel {
 
 namespace {
-
-// The position, counted from 1, of the element among its parent's element children; 0 for none.
-int positionOf(Element element)
-{
-    if (!element || !element.parent())
-        return 0;
-    int position = 0;
-    for (Element node = element; node; node = node.previous_sibling()) {
-        if (node.type() == pugi::node_element)
-            ++position;
-    }
-    return position;
-}
 
 // The commission the sheets dialog remembers: the same people sign the sheets and the stocktake.
 Commission rememberedCommission()

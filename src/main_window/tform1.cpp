@@ -1,5 +1,7 @@
 #include "main_window/tform1.h"
 
+#include "document/element_position.h"
+
 #include "language/captions.h"
 #include "language/step_texts.h"
 #include "language/texts.h"
@@ -585,21 +587,6 @@ TForm1::Selection TForm1::takeSelection()
     selection.itemValues = valuesOf(item);
     return selection;
 }
-
-namespace {
-
-// The position, counted from 1, of the element among its parent's element children; 0 for none.
-int positionOf(Element element)
-{
-    int position = 0;
-    for (Element node = element; node; node = node.previous_sibling()) {
-        if (node.type() == pugi::node_element)
-            ++position;
-    }
-    return position;
-}
-
-} // namespace
 
 void TForm1::restoreSelection(const Selection& selection, bool sameTree)
 {

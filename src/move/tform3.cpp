@@ -1,5 +1,7 @@
 #include "move/tform3.h"
 
+#include "document/element_position.h"
+
 #include "document/session.h"
 #include "editing/field_values.h"
 #include "language/captions.h"
@@ -17,23 +19,6 @@
 #include <QPushButton>
 
 namespace vorsel {
-
-namespace {
-
-// The position, counted from 1, of the element among its parent's element children; 0 for none.
-int positionOf(Element element)
-{
-    if (!element || !element.parent())
-        return 0;
-    int position = 0;
-    for (Element node = element; node; node = node.previous_sibling()) {
-        if (node.type() == pugi::node_element)
-            ++position;
-    }
-    return position;
-}
-
-} // namespace
 
 TForm3::TForm3(Session& session, Options& options, Texts& texts)
     : QWidget(nullptr, fixedWindowFlags())

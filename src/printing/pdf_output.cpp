@@ -1,5 +1,7 @@
 #include "printing/pdf_output.h"
 
+#include "platform/forwarding_device.h"
+
 #include "files/atomic_write.h"
 
 #include <QIODevice>
@@ -10,27 +12,6 @@
 namespace vorsel {
 
 namespace {
-
-// Hands what the PDF writer produces on to the temporary file of an atomic replacement.
-class ForwardingDevice : public QIODevice
-{
-public:
-    explicit ForwardingDevice(ByteSink& writer)
-        : m_writer(writer)
-    {
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        m_writer.write(data, static_cast<std::size_t>(size));
-        return size;
-    }
-
-private:
-    ByteSink& m_writer;
-};
 
 struct Cancelled
 {

@@ -1,5 +1,7 @@
 #include "stocktaking/stocktake_sheets.h"
 
+#include "platform/forwarding_device.h"
+
 #include "files/atomic_write.h"
 #include "platform/event_handlers.h"
 #include "platform/modal_dialog.h"
@@ -560,27 +562,6 @@ QString sheetTitle(StocktakeSheet sheet, UiLanguage language)
                          sheet == StocktakeSheet::InventoryList ? &StocktakeTexts::listTitle
                                                                 : &StocktakeTexts::discrepancyTitle);
 }
-
-// Hands what the PDF writer produces on to the temporary file of an atomic replacement.
-class ForwardingDevice : public QIODevice
-{
-public:
-    explicit ForwardingDevice(ByteSink& sink)
-        : m_sink(sink)
-    {
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        m_sink.write(data, static_cast<std::size_t>(size));
-        return size;
-    }
-
-private:
-    ByteSink& m_sink;
-};
 
 struct Cancelled
 {
