@@ -18,19 +18,19 @@ namespace {
 
 enum class Column { Position, Number, Name, Description, Person, Room, Present };
 
-struct ColumnSpec
+struct ColumnShare
 {
     Column column;
     qreal share; // of the table's width
 };
 
-const ColumnSpec kStatementColumns[] = {{Column::Position, 0.07},
+const ColumnShare kStatementColumns[] = {{Column::Position, 0.07},
                                         {Column::Number, 0.17},
                                         {Column::Name, 0.26},
                                         {Column::Description, 0.30},
                                         {Column::Person, 0.20}};
 // The heads of the last column and of the inventory number need the width of their longest word.
-const ColumnSpec kStocktakingColumns[] = {{Column::Position, 0.05},    {Column::Number, 0.17}, {Column::Name, 0.20},
+const ColumnShare kStocktakingColumns[] = {{Column::Position, 0.05},    {Column::Number, 0.17}, {Column::Name, 0.20},
                                           {Column::Description, 0.24}, {Column::Person, 0.17}, {Column::Present, 0.17}};
 
 const QString kFontFamily = QStringLiteral("DejaVu Sans");
@@ -303,12 +303,12 @@ void InventorySheets::Impl::setUp(QPagedPaintDevice* paged)
     columns.clear();
     columnX.clear();
     qreal x = 0;
-    for (const ColumnSpec& spec : stocktaking
-             ? std::vector<ColumnSpec>(std::begin(kStocktakingColumns), std::end(kStocktakingColumns))
-             : std::vector<ColumnSpec>(std::begin(kStatementColumns), std::end(kStatementColumns))) {
-        columns.push_back(spec.column == Column::Person && byPerson ? Column::Room : spec.column);
+    for (const ColumnShare& entry : stocktaking
+             ? std::vector<ColumnShare>(std::begin(kStocktakingColumns), std::end(kStocktakingColumns))
+             : std::vector<ColumnShare>(std::begin(kStatementColumns), std::end(kStatementColumns))) {
+        columns.push_back(entry.column == Column::Person && byPerson ? Column::Room : entry.column);
         columnX.push_back(x);
-        x += spec.share * width;
+        x += entry.share * width;
     }
     columnX.push_back(width);
     int head = 1;

@@ -178,12 +178,12 @@ void PdfOutputTest::emptyDatabaseGivesOnePage()
 void PdfOutputTest::emptyRoomsAreShortBlocks()
 {
     // Thirty rooms, two thirds of them empty, as a school's database is while it is being filled.
-    QList<RoomSpec> rooms;
+    QList<RoomRow> rooms;
     for (int r = 1; r <= 30; ++r) {
-        RoomSpec room{QString::number(100 + r), ru("Кабинет номер %1").arg(r), QString(), ru("Учитель %1").arg(r), {}};
+        RoomRow room{QString::number(100 + r), ru("Кабинет номер %1").arg(r), QString(), ru("Учитель %1").arg(r), {}};
         if (r % 3 == 0) {
             for (int i = 1; i <= 5; ++i)
-                room.items << ItemSpec{QStringLiteral("%1-%2").arg(r).arg(i), ru("Стул"), QString(), QString()};
+                room.items << ItemRow{QStringLiteral("%1-%2").arg(r).arg(i), ru("Стул"), QString(), QString()};
         }
         rooms << room;
     }
@@ -244,11 +244,11 @@ void PdfOutputTest::longValuesArePrintedWholeAcrossPages()
     QFETCH(QString, where);
     QFETCH(int, form);
     const QString value = longGreekValue(8206);
-    RoomSpec before{QStringLiteral("1"), ru("Класс"), QString(), ru("Петров"), {}};
+    RoomRow before{QStringLiteral("1"), ru("Класс"), QString(), ru("Петров"), {}};
     for (int i = 1; i <= 12; ++i)
-        before.items << ItemSpec{QStringLiteral("A-%1").arg(i), ru("Парта"), ru("двухместная"), ru("Петров")};
-    RoomSpec room{QStringLiteral("2"), ru("Зал"), ru("актовый"), ru("Иванов"), {}};
-    ItemSpec item{QStringLiteral("B-1"), ru("Рояль"), ru("чёрный"), ru("Иванов")};
+        before.items << ItemRow{QStringLiteral("A-%1").arg(i), ru("Парта"), ru("двухместная"), ru("Петров")};
+    RoomRow room{QStringLiteral("2"), ru("Зал"), ru("актовый"), ru("Иванов"), {}};
+    ItemRow item{QStringLiteral("B-1"), ru("Рояль"), ru("чёрный"), ru("Иванов")};
     if (where == QLatin1String("item description"))
         item.description = value;
     else if (where == QLatin1String("item name"))
@@ -257,7 +257,7 @@ void PdfOutputTest::longValuesArePrintedWholeAcrossPages()
         room.description = value;
     else
         room.name = value;
-    room.items << item << ItemSpec{QStringLiteral("B-2"), ru("Пюпитр"), QString(), ru("Иванов")};
+    room.items << item << ItemRow{QStringLiteral("B-2"), ru("Пюпитр"), QString(), ru("Иванов")};
 
     InventoryDatabase database;
     SheetRequest request;

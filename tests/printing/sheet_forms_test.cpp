@@ -20,7 +20,7 @@ QString ru(const char* text)
 
 // Four rooms whose items are numbered "Q<room>-<item>"; persons are set so that a room's person answers for its
 // items that name none, and some items name another person than their room's.
-QList<RoomSpec> fourRooms()
+QList<RoomRow> fourRooms()
 {
     return {
         {QStringLiteral("101"),
@@ -45,7 +45,7 @@ QList<RoomSpec> fourRooms()
     };
 }
 
-QString writePdf(const QTemporaryDir& dir, const QList<RoomSpec>& rooms, const SheetRequest& request,
+QString writePdf(const QTemporaryDir& dir, const QList<RoomRow>& rooms, const SheetRequest& request,
                  UiLanguage language = UiLanguage::Russian)
 {
     InventoryDatabase database;
@@ -267,17 +267,17 @@ void SheetFormsTest::noClosingOrHeadingStandsAlone()
     QFETCH(int, form);
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
-    QList<RoomSpec> rooms;
+    QList<RoomRow> rooms;
     const int roomCount = form == int(SheetForm::Statement) ? 40 : 12;
     for (int r = 1; r <= roomCount; ++r) {
-        RoomSpec room{QStringLiteral("R%1").arg(r), ru("Класс"), QString(), ru("Учитель"), {}};
+        RoomRow room{QStringLiteral("R%1").arg(r), ru("Класс"), QString(), ru("Учитель"), {}};
         const int items = int(random.bounded(form == int(SheetForm::Statement) ? 26 : 60));
         for (int i = 1; i <= items; ++i) {
             QStringList words;
             const int count = int(random.bounded(30));
             for (int w = 0; w < count; ++w)
                 words << ru("описание");
-            room.items << ItemSpec{QStringLiteral("N%1x%2").arg(r).arg(i), ru("Предмет"), words.join(' '), QString()};
+            room.items << ItemRow{QStringLiteral("N%1x%2").arg(r).arg(i), ru("Предмет"), words.join(' '), QString()};
         }
         rooms << room;
     }
@@ -287,7 +287,7 @@ void SheetFormsTest::noClosingOrHeadingStandsAlone()
     const QStringList pages = pdfPageTexts(pdf);
     QVERIFY(pages.size() > 3);
     for (int r = 1; r <= roomCount; ++r) {
-        const RoomSpec& room = rooms.at(r - 1);
+        const RoomRow& room = rooms.at(r - 1);
         const QRegularExpression heading(ru("Кабинет R%1: Класс(?! \\(продолжение\\))").arg(r));
         const QList<int> headingPages = pagesWith(pages, heading);
         QCOMPARE(headingPages.size(), 1);
@@ -334,7 +334,7 @@ void SheetFormsTest::charactersNoFontHasPrintAsReplacementMark()
                  .isEmpty())
             QSKIP("an installed font has the emoji");
     }
-    const QList<RoomSpec> rooms = {
+    const QList<RoomRow> rooms = {
         {QStringLiteral("7"),
          ru("Класс 🌍"),
          ru("שלום"),

@@ -61,15 +61,15 @@ inline QList<int> pagesWith(const QStringList& pages, const QString& text)
     return pagesWith(pages, QRegularExpression(QRegularExpression::escape(text)));
 }
 
-struct ItemSpec
+struct ItemRow
 {
     QString number, name, description, person;
 };
 
-struct RoomSpec
+struct RoomRow
 {
     QString number, name, description, person;
-    QList<ItemSpec> items;
+    QList<ItemRow> items;
 };
 
 inline QString xmlEscaped(QString text)
@@ -81,7 +81,7 @@ inline QString xmlEscaped(QString text)
     return text;
 }
 
-inline QByteArray sheetDatabase(const QList<RoomSpec>& rooms)
+inline QByteArray sheetDatabase(const QList<RoomRow>& rooms)
 {
     const auto attributes
         = [](const QString& number, const QString& name, const QString& description, const QString& person) {
@@ -90,12 +90,12 @@ inline QByteArray sheetDatabase(const QList<RoomSpec>& rooms)
           };
     QString xml = QStringLiteral("<baza>");
     for (int r = 0; r < rooms.size(); ++r) {
-        const RoomSpec& room = rooms.at(r);
+        const RoomRow& room = rooms.at(r);
         xml += QStringLiteral("<room%1%2>")
                    .arg(r + 1)
                    .arg(attributes(room.number, room.name, room.description, room.person));
         for (int i = 0; i < room.items.size(); ++i) {
-            const ItemSpec& item = room.items.at(i);
+            const ItemRow& item = room.items.at(i);
             xml += QStringLiteral("<object%1%2/>")
                        .arg(i + 1)
                        .arg(attributes(item.number, item.name, item.description, item.person));
