@@ -26,6 +26,7 @@
 #include "document/session.h"
 #include "move/tform3.h"
 #include "platform/app_folder.h"
+#include "platform/background_work.h"
 #include "platform/list_box.h"
 #include "platform/message_box.h"
 #include "search/tform4.h"
@@ -105,6 +106,16 @@ struct Samples
 {
     std::vector<double> ms;
     std::vector<double> cpuMs;
+    // The longest time the window's thread went without running its event loop, per repetition; whether a progress
+    // window showed.
+    std::vector<double> stallMs;
+    std::vector<bool> progressShown;
+
+    double worstStall() const { return stallMs.empty() ? 0 : *std::max_element(stallMs.begin(), stallMs.end()); }
+    bool progressAlwaysShown() const
+    {
+        return !progressShown.empty() && std::all_of(progressShown.begin(), progressShown.end(), [](bool b) { return b; });
+    }
 
     double median() const { return medianOf(ms); }
     double cpuMedian() const { return medianOf(cpuMs); }
@@ -114,6 +125,8 @@ struct Samples
     {
         ms.insert(ms.end(), other.ms.begin(), other.ms.end());
         cpuMs.insert(cpuMs.end(), other.cpuMs.begin(), other.cpuMs.end());
+        stallMs.insert(stallMs.end(), other.stallMs.begin(), other.stallMs.end());
+        progressShown.insert(progressShown.end(), other.progressShown.begin(), other.progressShown.end());
     }
 };
 
@@ -280,6 +293,57 @@ private:
     int m_expectedBoxes = 0;
 };
 
+// A 2 ms timer on the window's thread: the longest gap between its ticks while a command runs is how long the window
+// could neither paint nor take input. The command is called straight from here, so the window's event loop runs only
+// where the command itself lets it (while its long work runs aside): the gaps before the first tick and after the last
+// count too. It also notes whether a progress window showed.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start()
+    {
+        m_longest = 0;
+        m_progress = false;
+        m_last = std::chrono::steady_clock::now();
+        m_timer.start();
+    }
+
+    void stop()
+    {
+        tick();
+        m_timer.stop();
+    }
+
+    double longestMs() const { return m_longest; }
+    bool progressShown() const { return m_progress; }
+
+private:
+    void tick()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+        if (!m_progress) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && window->objectName() == QLatin1String(vorsel::kProgressWindowName))
+                    m_progress = true;
+            }
+        }
+    }
+
+    QTimer m_timer;
+    std::chrono::steady_clock::time_point m_last;
+    double m_longest = 0;
+    bool m_progress = false;
+};
+
 // Runs `act` `repetitions` times and times it alone: `prepare` and `verify` run outside the clock.
 Samples measure(int repetitions, const std::function<void(int)>& prepare, const std::function<void(int)>& act,
                 const std::function<void(int)>& verify)
@@ -287,11 +351,16 @@ Samples measure(int repetitions, const std::function<void(int)>& prepare, const 
     Samples samples;
     for (int i = 0; i < repetitions; ++i) {
         prepare(i);
+        static StallProbe probe;
         const double cpuStart = processCpuMs();
         const auto start = std::chrono::steady_clock::now();
+        probe.start();
         act(i);
+        probe.stop();
         samples.ms.push_back(elapsedMs(start));
         samples.cpuMs.push_back(processCpuMs() - cpuStart);
+        samples.stallMs.push_back(probe.longestMs());
+        samples.progressShown.push_back(probe.progressShown());
         verify(i);
     }
     return samples;
@@ -1003,6 +1072,60 @@ bool printTargets(const std::vector<Target>& targets)
 
 bool reportLarge(const Figures& a, const LargeFigures& l);
 
+// The window's commands, by what the stall probe saw of them.
+std::vector<std::pair<std::string, const Samples*>> windowCommands(const Figures& f)
+{
+    std::vector<std::pair<std::string, const Samples*>> commands = {
+        {"open", &f.open},
+        {"room click", &f.roomClick},
+        {"save", &f.save},
+        {"automatic save", &f.autoSave},
+        {"item add", &f.itemAdd},
+        {"item apply", &f.itemApply},
+        {"item delete", &f.itemDelete},
+        {"room delete", &f.roomDelete},
+        {"undo of a room delete", &f.roomDeleteUndo},
+        {"search, few hits", &f.searchFew},
+        {"search, every item", &f.searchEvery},
+        {"apply from the search results", &f.searchApply},
+        {"move all items of a room", &f.moveRoom},
+        {"move one item", &f.moveItem},
+        {"open, already in order", &f.openOrdered},
+        {"reopen", &f.reopen},
+    };
+    for (int key = 0; key < 4; ++key) {
+        if (!f.roomOrder[key].ms.empty())
+            commands.emplace_back("room order by key " + std::to_string(key + 1), &f.roomOrder[key]);
+    }
+    return commands;
+}
+
+// The longest stall of each command against `limitMs`; with `progressAfterMs`, a command that lasts longer must
+// have shown its progress window every time.
+bool reportStalls(const char* database, const std::vector<std::pair<std::string, const Samples*>>& commands,
+                  double limitMs, double progressAfterMs)
+{
+    bool all = true;
+    std::printf("\nLongest stall of the window (gap between ticks of a 2 ms timer), database %s; limit %.0f ms:\n",
+                database, limitMs);
+    for (const auto& [label, samples] : commands) {
+        if (samples->ms.empty())
+            continue;
+        const double stall = samples->worstStall();
+        bool met = stall <= limitMs;
+        std::string progress;
+        if (progressAfterMs > 0 && samples->median() > progressAfterMs) {
+            const bool shown = samples->progressAlwaysShown();
+            met = met && shown;
+            progress = shown ? ", progress shown" : ", NO PROGRESS SHOWN";
+        }
+        all = all && met;
+        std::printf("  %-40s stall %7.1f ms  (command %8.1f ms%s)  %s\n", label.c_str(), stall, samples->median(),
+                    progress.c_str(), met ? "ok" : "MISSED");
+    }
+    return all;
+}
+
 bool report(const Options& options, const Figures& f, const LargeFigures* large)
 {
     const double mb = 1024.0 * 1024.0;
@@ -1111,7 +1234,8 @@ bool report(const Options& options, const Figures& f, const LargeFigures* large)
          0.02, "ms"},
         {"app peak <= 0.6 x xmllint --output peak (A)", mib(f.appPeakKiB), mib(f.xmllintOutputPeakKiB), 0.6, "MiB"},
     };
-    const bool met = printTargets(targets);
+    const bool timesMet = printTargets(targets);
+    const bool met = reportStalls("A", windowCommands(f), 50, 0) && timesMet;
     return large ? reportLarge(f, *large) && met : met;
 }
 
@@ -1165,7 +1289,11 @@ bool reportLarge(const Figures& a, const LargeFigures& l)
         scaled("L: item delete <= 1.5 x A's, size-scaled", f.itemDelete, a.itemDelete, sizeRatio),
         scaled("L: room delete <= 1.5 x A's, size-scaled", f.roomDelete, a.roomDelete, sizeRatio),
     };
-    return printTargets(targets);
+    const bool met = printTargets(targets);
+    auto commands = windowCommands(f);
+    commands.emplace_back("open, already in order", &l.openOrdered);
+    commands.emplace_back("reopen", &l.reopen);
+    return reportStalls("L", commands, 100, vorsel::kProgressDelayMs) && met;
 }
 
 // ---- Driver ----

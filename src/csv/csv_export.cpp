@@ -106,9 +106,12 @@ std::string csvText(const InventoryDatabase& database, CsvLanguage language)
     return out;
 }
 
-void exportCsv(const InventoryDatabase& database, const std::string& path, CsvLanguage language)
+void exportCsv(const InventoryDatabase& database, const std::string& path, CsvLanguage language,
+               const WorkProgress* progress)
 {
     const std::string text = csvText(database, language);
+    if (progress)
+        progress->throwIfCancelled();
     writeFileAtomically(path, LinkHandling::WriteThrough, text);
 }
 

@@ -2,6 +2,7 @@
 
 #include "csv/csv_columns.h"
 #include "document/inventory_database.h"
+#include "document/work_progress.h"
 
 #include <string>
 
@@ -18,7 +19,9 @@ void appendCsvField(std::string& out, const std::string& value);
 // whose item fields are empty. UTF-8, fields separated by `;`, every row ending in CR LF. Only reads the tree.
 std::string csvText(const InventoryDatabase& database, CsvLanguage language);
 
-// Writes csvText() to `path`, replacing the file atomically as a database save does. Throws DatabaseError.
-void exportCsv(const InventoryDatabase& database, const std::string& path, CsvLanguage language);
+// Writes csvText() to `path`, replacing the file atomically as a database save does. Throws DatabaseError;
+// WorkCancelled, before the file is touched, once `progress` (when given) is cancelled.
+void exportCsv(const InventoryDatabase& database, const std::string& path, CsvLanguage language,
+               const WorkProgress* progress = nullptr);
 
 } // namespace vorsel

@@ -469,6 +469,23 @@ std::string InventoryDatabase::serialize() const
     return text;
 }
 
+void InventoryDatabase::serialize(ByteSink& sink) const
+{
+    struct SinkWriter : pugi::xml_writer
+    {
+        explicit SinkWriter(ByteSink& to)
+            : sink(to)
+        {
+        }
+        void write(const void* data, size_t size) override { sink.write(data, size); }
+        ByteSink& sink;
+    };
+    if (m_document) {
+        SinkWriter writer(sink);
+        writeTree(*m_document, m_graveyard, writer);
+    }
+}
+
 std::uint64_t InventoryDatabase::changeCount() const
 {
     return m_changeCount;

@@ -113,6 +113,8 @@ public:
     FileVersion saveCopy(const std::string& path, LinkHandling links = LinkHandling::WriteThrough) const;
     // The exact text save() writes.
     std::string serialize() const;
+    // The same text, handed to `sink` piece by piece as it is made.
+    void serialize(ByteSink& sink) const;
 
     // Grows by at least one with every change to the tree, and with every load and unload; a call that leaves the
     // tree as it was (a value set to what it already is, an ordering that moves nothing) leaves it alone.

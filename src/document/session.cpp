@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <utility>
 
@@ -52,6 +53,25 @@ private:
 
 } // namespace
 
+void SessionHost::runAside(Work kind, const std::function<void(WorkProgress&)>& work,
+                           const std::function<void()>& alongside)
+{
+    static_cast<void>(kind);
+    WorkProgress progress;
+    std::future<void> running = std::async(std::launch::async, [&] { work(progress); });
+    std::exception_ptr failure;
+    if (alongside) {
+        try {
+            alongside();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    running.get();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 Session::Session(SessionHost& host, std::unique_ptr<FileWatcher> watch)
     : m_host(host)
     , m_watch(std::move(watch))
@@ -84,25 +104,50 @@ void Session::create(const std::string& path)
 
 void Session::open(const std::string& path)
 {
-    m_database.unload();
-    ++m_treeGeneration;
-    clearHistory();
-    m_path = path;
+    InventoryDatabase fresh;
+    FileVersion identity;
+    std::string target;
     try {
-        const std::string target = linkTargetOf(path);
-        keepOpenFile(m_database.load(path));
-        m_linkTarget = target;
-        m_base = m_database.serialize();
+        loadAside(path, fresh, identity, target);
+    } catch (const WorkCancelled&) {
+        throw;
     } catch (...) {
         // A file name without a tree would leave every later command failing; start over from no database.
         m_database.unload();
+        ++m_treeGeneration;
+        clearHistory();
         forgetOpenFile();
         m_path.clear();
         closed.send();
         throw;
     }
+    m_database.swap(fresh);
+    ++m_treeGeneration;
+    clearHistory();
+    m_path = path;
+    keepOpenFile(identity);
+    m_linkTarget = std::move(target);
+    m_base.swap(m_nextBase);
+    m_nextBase.clear();
     resumeLooseRecording();
     opened.send();
+}
+
+void Session::loadAside(const std::string& path, InventoryDatabase& fresh, FileVersion& identity, std::string& target,
+                        const std::function<void()>& before)
+{
+    m_host.runAside(
+        SessionHost::Work::Load,
+        [&](WorkProgress& progress) {
+            if (before)
+                before();
+            // What the name links to counts as read only once the file behind it has been read.
+            target = linkTargetOf(path);
+            identity = fresh.load(path);
+            progress.throwIfCancelled();
+            m_nextBase.keep(fresh);
+        },
+        {});
 }
 
 void Session::reopen()
@@ -114,7 +159,7 @@ void Session::saveAs(const std::string& path)
 {
     // The tree goes straight to the chosen file, replacing it atomically: an empty database written there first
     // would destroy the file (possibly the open one) before its replacement is safely on disk.
-    m_database.save(path);
+    m_host.runAside(SessionHost::Work::Save, [this, &path](WorkProgress&) { m_database.save(path); }, {});
     open(path);
 }
 
@@ -220,7 +265,6 @@ void Session::forgetOpenFile()
     m_openFile = FileVersion();
     m_reportedBrokenFile = FileVersion();
     m_base.clear();
-    m_base.shrink_to_fit();
     m_linkTarget.clear();
     m_lock.release();
     if (m_watch)
@@ -264,20 +308,26 @@ void Session::save(const std::function<void()>& alongside)
         otherKept = keepOtherVersion();
         break;
     }
-    std::string base;
+    FileVersion written;
     std::exception_ptr failure;
-    // The text written becomes the base of the next merge; it is made while the file is written.
-    keepOpenFile(m_database.save(m_path, [this, &alongside, &failure, &base] {
-        base = m_database.serialize();
-        if (!alongside)
-            return;
-        try {
-            alongside();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    m_base = std::move(base);
+    m_host.runAside(
+        SessionHost::Work::Save,
+        [this, &written](WorkProgress&) {
+            // The text written becomes the base of the next merge; it is made while the file is written.
+            written = m_database.save(m_path, [this] { m_nextBase.keep(m_database); });
+        },
+        [&alongside, &failure] {
+            if (!alongside)
+                return;
+            try {
+                alongside();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    keepOpenFile(written);
+    m_base.swap(m_nextBase);
+    m_nextBase.clear();
     rememberName();
     if (mergedIn)
         changesTakenIn.send();
@@ -326,8 +376,16 @@ bool Session::mergeOtherVersion(MergeOutcome& outcome)
     InventoryDatabase base;
     FileVersion theirsIdentity;
     try {
-        theirsIdentity = theirs.load(m_path);
-        base.loadFromBuffer(m_base, m_path);
+        m_host.runAside(
+            SessionHost::Work::Save,
+            [&](WorkProgress&) {
+                theirsIdentity = theirs.load(m_path);
+                const std::string kept = m_base.read();
+                if (kept.empty())
+                    throw DatabaseError(DatabaseError::Operation::Load, m_path, "the text last written is lost");
+                base.loadFromBuffer(kept, m_path);
+            },
+            {});
     } catch (const std::exception&) {
         // Another version that cannot be read is one to ask about, not one to merge.
         return false;
@@ -420,10 +478,10 @@ void Session::loadOtherVersion()
 {
     // This version goes to the backup folder first, so that it is kept whatever the other one turns out to be.
     const std::string copy = conflictCopyPath();
-    m_database.saveCopy(copy, LinkHandling::ReplaceLink);
     InventoryDatabase fresh;
-    const std::string target = linkTargetOf(m_path);
-    const FileVersion identity = fresh.load(m_path);
+    FileVersion identity;
+    std::string target;
+    loadAside(m_path, fresh, identity, target, [this, &copy] { m_database.saveCopy(copy, LinkHandling::ReplaceLink); });
     m_linkTarget = target;
     replaceTree(fresh, identity);
     reloaded.send();
@@ -458,10 +516,12 @@ void Session::fileChangedOnDisk()
 
     InventoryDatabase fresh;
     FileVersion identity;
-    // What the name links to counts as read only once the file behind it has been read.
-    const std::string target = linkTargetOf(m_path);
+    std::string target;
     try {
-        identity = fresh.load(m_path);
+        loadAside(m_path, fresh, identity, target);
+    } catch (const WorkCancelled&) {
+        // Looked at again with the next change, or merged by the next save.
+        return;
     } catch (...) {
         // The tree stays, and the reason is told once for this version of the file.
         m_reportedBrokenFile = check.current;
@@ -480,7 +540,8 @@ void Session::replaceTree(InventoryDatabase& fresh, const FileVersion& identity)
     ++m_treeGeneration;
     clearHistory();
     keepOpenFile(identity);
-    m_base = m_database.serialize();
+    m_base.swap(m_nextBase);
+    m_nextBase.clear();
     resumeLooseRecording();
     treeReplaced.send(false);
 }

@@ -3,7 +3,9 @@
 #include "document/database_lock.h"
 #include "document/file_version.h"
 #include "document/inventory_database.h"
+#include "document/kept_text.h"
 #include "document/signal.h"
+#include "document/work_progress.h"
 #include "files/side_files.h"
 #include "merging/version_merge.h"
 
@@ -69,6 +71,15 @@ public:
     // Whether a question or a dialog is on screen: a command that works on the tree as it stands is then running,
     // and a reload has to wait.
     virtual bool busy() = 0;
+
+    // The long part of a load or a save: reading and parsing a file, writing the tree.
+    enum class Work { Load, Save };
+    // Runs `work` where the windows stay alive meanwhile, and `alongside` on this thread at the same time; returns
+    // when both have ended, rethrowing what `work` threw, else what `alongside` threw. `work` and `alongside` only
+    // read the tree. A load may be stopped half way (it throws WorkCancelled); a save may not. By default `work`
+    // runs on a thread of its own while `alongside` runs here.
+    virtual void runAside(Work kind, const std::function<void(WorkProgress&)>& work,
+                          const std::function<void()>& alongside);
 };
 
 // Watches the open file, and its folder, for changes made by others. The session owns it.
@@ -112,8 +123,8 @@ public:
     bool mayOpen(const std::string& path);
     // Writes the empty database to `path` and opens it.
     void create(const std::string& path);
-    // Discards the tree and loads `path`, which becomes the open file. When that fails, no database is open before
-    // the error goes on.
+    // Loads `path`, which becomes the open file, in place of the tree. When that fails, no database is open before
+    // the error goes on; when the person stops it (WorkCancelled), everything stays as it was.
     void open(const std::string& path);
     void reopen();
     // Writes the tree to `path` (atomically; the open file may be the target) and opens that file instead.
@@ -223,6 +234,10 @@ private:
     void forgetOpenFile();
     void loadOtherVersion();
     void replaceTree(InventoryDatabase& fresh, const FileVersion& identity);
+    // Loads `path` into `fresh` where the windows stay alive, with the text a merge starts from (into m_nextBase)
+    // and what the name links to; `before` runs first, on the same thread.
+    void loadAside(const std::string& path, InventoryDatabase& fresh, FileVersion& identity, std::string& target,
+                   const std::function<void()>& before = {});
     void clearHistory();
     void resumeLooseRecording();
     void settleLooseChanges();
@@ -245,7 +260,8 @@ private:
     FileVersion m_openFile; // the open file as last loaded or saved
     FileVersion m_reportedBrokenFile; // a changed file whose reload failed and has been reported
     DatabaseLock m_lock;
-    std::string m_base; // the text this program last read from or wrote to the open file, for merges
+    KeptText m_base; // the text this program last read from or wrote to the open file, for merges
+    KeptText m_nextBase; // the next one, made while a file is read or written
     std::string m_linkTarget; // what the open file's name linked to when it was read; empty: no link
     std::function<void(InventoryDatabase&)> m_mergeOrdering;
     bool m_saving = false;

@@ -104,6 +104,11 @@ MessageTexts makeEnglishMessages()
     m.sheetPage = "Page %1 of %2";
     m.sheetNoRooms = "The database holds no rooms";
     m.printProgress = "Preparing the document…";
+    m.loadProgress = "Reading the database…";
+    m.saveProgress = "Saving the database…";
+    m.searchProgress = "Searching…";
+    m.exportProgress = "Exporting…";
+    m.importProgress = "Reading the file…";
     m.pdfSaved = "PDF document is saved";
     m.csvExported = "Export to CSV is executed";
     m.csvImported = "Import from CSV is executed";

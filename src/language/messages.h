@@ -111,6 +111,13 @@ struct MessageTexts
     const char* sheetPage; // %1 of %2
     const char* sheetNoRooms;
     const char* printProgress;
+    // The progress window of long work: reading or writing the database, searching, exporting, reading a file to
+    // import.
+    const char* loadProgress;
+    const char* saveProgress;
+    const char* searchProgress;
+    const char* exportProgress;
+    const char* importProgress;
     const char* pdfSaved;
     const char* csvExported;
     const char* csvImported;

@@ -104,6 +104,11 @@ MessageTexts makeRussianMessages()
     m.sheetPage = "Страница %1 из %2";
     m.sheetNoRooms = "В базе данных нет кабинетов";
     m.printProgress = "Подготовка документа…";
+    m.loadProgress = "Чтение базы данных…";
+    m.saveProgress = "Сохранение базы данных…";
+    m.searchProgress = "Поиск…";
+    m.exportProgress = "Экспорт…";
+    m.importProgress = "Чтение файла…";
     m.pdfSaved = "Документ PDF сохранён";
     m.csvExported = "Экспорт в CSV выполнен";
     m.csvImported = "Импорт из CSV выполнен";

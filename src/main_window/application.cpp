@@ -9,6 +9,7 @@
 #include "move/tform3.h"
 #include "options/options.h"
 #include "platform/accessibility.h"
+#include "platform/background_work.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
@@ -147,6 +148,12 @@ void Program::closeOnSignal()
 
 void Program::closeUnansweredStep()
 {
+    // Long work on the tree is stopped where that is safe and waited for otherwise: the tree is the work's until
+    // it ends.
+    if (workRunningAside()) {
+        cancelWorkAside();
+        return;
+    }
     // A question on screen belongs to a command that waits for its answer: closed as a person closes it, it gives
     // its escape answer, the command unwinds, and the next step finds the next box or none.
     if (QWidget* modal = QApplication::activeModalWidget()) {

@@ -9,6 +9,7 @@
 #include "labels/label_settings.h"
 #include "labels/label_texts.h"
 #include "language/texts.h"
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/event_handlers.h"
 #include "platform/file_dialog.h"
@@ -29,6 +30,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <optional>
 
 namespace vorsel {
@@ -93,6 +95,16 @@ std::optional<LabelRequest> askLabelOptions(QWidget* parent, const InventoryData
         return std::nullopt;
     saveLabelSettings(dialog.settings(), texts, parent);
     return dialog.request();
+}
+
+// Reading and planning a spreadsheet report to the progress window, and stop when it is cancelled.
+SpreadsheetProgress reportingTo(WorkProgress& progress)
+{
+    return [&progress](qint64 done, qint64 total) {
+        progress.setTotal(std::uint64_t(std::max<qint64>(total, 0)));
+        progress.setDone(std::uint64_t(std::max<qint64>(done, 0)));
+        return !progress.cancelled();
+    };
 }
 
 // Notes whether the session replaced its tree while it lives.
@@ -176,7 +188,10 @@ void TForm1::N34Click()
     offerNameOfDatabase(*SaveDialog4, CurrentFileName(), "csv");
     if (!SaveDialog4->execute(this))
         return;
-    exportCsv(database(), localPath(SaveDialog4->fileName()), csvLanguage(language()));
+    const std::string path = localPath(SaveDialog4->fileName());
+    const CsvLanguage columns = csvLanguage(language());
+    runAside(text(&MessageTexts::exportProgress), Stopping::Safe,
+             [&](WorkProgress& progress) { exportCsv(database(), path, columns, &progress); });
     setStatusText(0, text(&MessageTexts::csvExported));
 }
 
@@ -201,8 +216,10 @@ void TForm1::N39Click()
     if (!SaveDialog5->execute(this))
         return;
     const QString path = SaveDialog5->fileName();
+    const CsvLanguage columns = csvLanguage(language());
     try {
-        exportXlsx(database(), localPath(path), csvLanguage(language()));
+        runAside(text(&MessageTexts::exportProgress), Stopping::Safe,
+                 [&](WorkProgress& progress) { exportXlsx(database(), localPath(path), columns, &progress); });
     } catch (const XlsxExportError& error) {
         MessageBox::warning(this, xlsxExportErrorText(error, path, m_texts.messages()), language());
         return;
@@ -226,8 +243,16 @@ void TForm1::importSpreadsheet(const QString& path, bool xlsx)
     const MessageTexts& texts = m_texts.messages();
     // The whole file is read and planned before anything is shown or changed.
     std::shared_ptr<const SheetTable> table;
+    const std::string file = localPath(path);
     try {
-        table = xlsx ? readXlsxFile(localPath(path)) : readCsvFile(localPath(path));
+        runAside(text(&MessageTexts::importProgress), Stopping::Safe, [&](WorkProgress& progress) {
+            try {
+                table = xlsx ? readXlsxFile(file, reportingTo(progress)) : readCsvFile(file, reportingTo(progress));
+                progress.throwIfCancelled();
+            } catch (const SpreadsheetCancelled&) {
+                throw WorkCancelled();
+            }
+        });
     } catch (const SpreadsheetError& error) {
         MessageBox::warning(this, xlsx ? unreadableXlsxText(error, path, texts) : unreadableCsvText(error, path, texts),
                             language());
@@ -248,7 +273,14 @@ void TForm1::importSpreadsheet(const QString& path, bool xlsx)
     std::optional<ImportPlan> plan;
     std::optional<std::vector<bool>> selection;
     for (bool planned = false; !planned;) {
-        plan = planImport(database(), table);
+        runAside(text(&MessageTexts::importProgress), Stopping::Safe, [&](WorkProgress& progress) {
+            try {
+                plan = planImport(database(), table, reportingTo(progress));
+                progress.throwIfCancelled();
+            } catch (const SpreadsheetCancelled&) {
+                throw WorkCancelled();
+            }
+        });
         const TreeWatch watch(m_session);
         selection = runImportPreview(this, database(), *plan, language());
         if (!selection)

@@ -2,6 +2,7 @@
 
 #include "editing/inventory_numbers.h"
 #include "editing/item_removal.h"
+#include "platform/background_work.h"
 #include "platform/list_box.h"
 
 #include <QLineEdit>
@@ -35,7 +36,12 @@ void TForm1::Button5Click()
         return;
     }
     FieldValues values = itemFields();
-    const bool duplicate = inventoryNumberInUse(database(), values[0]);
+    bool duplicate = false;
+    runAside(text(&MessageTexts::searchProgress), Stopping::Safe,
+             [&](WorkProgress& progress) {
+                 duplicate = inventoryNumberInUse(database(), values[0]);
+                 progress.throwIfCancelled();
+             });
     RoomCount = database().roomCount();
     const int k = ListBox1->itemIndex() + 1;
     const int count = database().itemCount(k);
@@ -72,7 +78,12 @@ void TForm1::Button2Click()
     }
     const FieldValues values = itemFields();
     const Element item = database().item(ListBox1->itemIndex() + 1, ListBox2->itemIndex() + 1);
-    const bool duplicate = numberTakenByAnother(database(), item, values[0]);
+    bool duplicate = false;
+    runAside(text(&MessageTexts::searchProgress), Stopping::Safe,
+             [&](WorkProgress& progress) {
+                 duplicate = numberTakenByAnother(database(), item, values[0]);
+                 progress.throwIfCancelled();
+             });
     RoomCount = database().roomCount();
     if (duplicate) {
         showWarning(&MessageTexts::duplicateInventoryNumber);

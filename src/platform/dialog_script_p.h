@@ -14,5 +14,7 @@ void recordFileDialog(const DialogScript::ShownFileDialog& shown);
 
 // Records a program-made dialog and takes the step queued for it, if the next one is for this name.
 bool takeDialogStep(const QString& objectName, std::function<void(QDialog&)>* step);
+// Whether the next queued step is for a dialog of this name.
+bool dialogStepQueuedFor(const QString& objectName);
 
 } // namespace vorsel::detail

@@ -277,6 +277,12 @@ bool takeDialogStep(const QString& objectName, std::function<void(QDialog&)>* st
     return true;
 }
 
+bool dialogStepQueuedFor(const QString& objectName)
+{
+    const ScriptState& state = script();
+    return !state.dialogSteps.isEmpty() && state.dialogSteps.first().first == objectName;
+}
+
 void recordFileDialog(const DialogScript::ShownFileDialog& shown)
 {
     if (script().active)

@@ -1,5 +1,7 @@
 #include "printing/progress_window.h"
 
+#include "platform/background_work.h"
+
 #include <QProgressDialog>
 
 namespace vorsel {
@@ -9,7 +11,7 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& label, const QStr
 {
     m_dialog->setObjectName(QStringLiteral("ProgressDialog"));
     m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setMinimumDuration(500);
+    m_dialog->setMinimumDuration(kProgressDelayMs);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);

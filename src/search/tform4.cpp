@@ -5,6 +5,7 @@
 #include "language/texts.h"
 #include "options/options.h"
 #include "platform/accessibility.h"
+#include "platform/background_work.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
 #include "platform/message_box.h"
@@ -241,19 +242,33 @@ void TForm4::clearHits()
 
 void TForm4::listHits(const QString& query, int roomIndex)
 {
-    const std::vector<SearchHit> hits
-        = findItems(m_session.database(), query.toStdString(), searchedField(SearchMode), roomIndex + 1);
     const ListLineOptions options = m_options.itemLineOptions();
-    ResultRooms.reserve(hits.size());
-    ResultItems.reserve(hits.size());
+    const Attribute field = searchedField(SearchMode);
+    const std::string searched = query.toStdString();
+    std::vector<int> rooms;
+    std::vector<int> items;
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(hits.size()));
-    for (const SearchHit& hit : hits) {
-        ++LastResultIndex;
-        ResultRooms.push_back(hit.room);
-        ResultItems.push_back(hit.item);
-        lines.append(qt(buildListLine(options, hit.element, LineText)));
-    }
+    // The tree is only read, so the search may stop half way; the list then stays empty, as before a search.
+    runAside(m_texts.text(&MessageTexts::searchProgress), Stopping::Safe, [&](WorkProgress& progress) {
+        const std::vector<SearchHit> hits = findItems(m_session.database(), searched, field, roomIndex + 1);
+        progress.setTotal(hits.size());
+        rooms.reserve(hits.size());
+        items.reserve(hits.size());
+        lines.reserve(static_cast<qsizetype>(hits.size()));
+        for (const SearchHit& hit : hits) {
+            if (lines.size() % 4096 == 0) {
+                progress.throwIfCancelled();
+                progress.setDone(std::uint64_t(lines.size()));
+            }
+            rooms.push_back(hit.room);
+            items.push_back(hit.item);
+            lines.append(qt(buildListLine(options, hit.element, LineText)));
+        }
+        progress.throwIfCancelled();
+    });
+    LastResultIndex = int(lines.size()) - 1;
+    ResultRooms = std::move(rooms);
+    ResultItems = std::move(items);
     ListBox1->addItems(lines);
 }
 

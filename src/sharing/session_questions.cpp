@@ -3,6 +3,7 @@
 #include "document/database_error.h"
 #include "language/texts.h"
 #include "merging/conflict_lines.h"
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/local_path.h"
 #include "user_files/backup_leftovers.h"
@@ -117,7 +118,17 @@ std::string SessionQuestions::backupTimestamp()
 
 bool SessionQuestions::busy()
 {
-    return QApplication::activeModalWidget() != nullptr;
+    return QApplication::activeModalWidget() != nullptr || workRunningAside();
+}
+
+void SessionQuestions::runAside(Work kind, const std::function<void(WorkProgress&)>& work,
+                                const std::function<void()>& alongside)
+{
+    // Half a save is no state to stop in; a load stopped leaves the tree it would have replaced.
+    if (kind == Work::Load)
+        vorsel::runAside(m_texts.text(&MessageTexts::loadProgress), Stopping::Safe, work, alongside);
+    else
+        vorsel::runAside(m_texts.text(&MessageTexts::saveProgress), Stopping::NotSafe, work, alongside);
 }
 
 QString isolatedLockField(const QString& field)

@@ -27,6 +27,8 @@ public:
     std::string backupFolder() override;
     std::string backupTimestamp() override;
     bool busy() override;
+    void runAside(Work kind, const std::function<void(WorkProgress&)>& work,
+                  const std::function<void()>& alongside) override;
 
     // The answer of the last question asked, as a DialogResult.
     int lastAnswer() const { return m_lastAnswer; }

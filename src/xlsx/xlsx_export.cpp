@@ -96,8 +96,13 @@ XlsxExportError::XlsxExportError(Reason reason, long row, std::string detail)
 {
 }
 
-void exportXlsx(const InventoryDatabase& database, const std::string& path, CsvLanguage language)
+void exportXlsx(const InventoryDatabase& database, const std::string& path, CsvLanguage language,
+                WorkProgress* progress)
 {
+    const auto stopHere = [progress] {
+        if (progress)
+            progress->throwIfCancelled();
+    };
     // One pass to learn the rows and the widths before anything is written.
     struct RoomRows
     {
@@ -127,6 +132,9 @@ void exportXlsx(const InventoryDatabase& database, const std::string& path, CsvL
         rows += std::max<long>(1, static_cast<long>(entry.items.size()));
         rooms.push_back(std::move(entry));
     }
+    stopHere();
+    if (progress)
+        progress->setTotal(static_cast<std::uint64_t>(rows));
     if (rows > kXlsxRows)
         throw XlsxExportError(XlsxExportError::Reason::TooManyRows, kXlsxRows);
 
@@ -172,6 +180,9 @@ void exportXlsx(const InventoryDatabase& database, const std::string& path, CsvL
             }
         };
         for (const RoomRows& room : rooms) {
+            stopHere();
+            if (progress)
+                progress->setDone(row);
             if (room.items.empty()) {
                 write(0, room.room);
                 ++row;
@@ -186,6 +197,7 @@ void exportXlsx(const InventoryDatabase& database, const std::string& path, CsvL
         lxw_workbook* done = workbook.release();
         check(workbook_close(done), 0);
     }
+    stopHere();
 
     writeFileAtomically(path, LinkHandling::WriteThrough, [&](ByteSink& sink) {
         std::FILE* in = std::fopen(file.c_str(), "rb");

@@ -2,6 +2,7 @@
 
 #include "csv/csv_columns.h"
 #include "document/inventory_database.h"
+#include "document/work_progress.h"
 #include "language/messages.h"
 
 #include <QString>
@@ -41,8 +42,10 @@ constexpr long kXlsxRows = 1048576;
 // spreadsheet takes a number with leading zeros for a number and drops them, nor a value for a formula. The header
 // row is bold and frozen, and each column is as wide as its longest value (up to a limit). The workbook is made in a
 // private temporary folder and copied to `path` through writeFileAtomically (WriteThrough), so a failure leaves the
-// old file whole. Throws XlsxExportError, FileWriteError.
-void exportXlsx(const InventoryDatabase& database, const std::string& path, CsvLanguage language);
+// old file whole. Throws XlsxExportError, FileWriteError; WorkCancelled, before the file is touched, once `progress`
+// (when given) is cancelled.
+void exportXlsx(const InventoryDatabase& database, const std::string& path, CsvLanguage language,
+                WorkProgress* progress = nullptr);
 
 // Why a workbook could not be written, naming the file.
 QString xlsxExportErrorText(const XlsxExportError& error, const QString& path, const MessageTexts& texts);
