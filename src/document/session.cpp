@@ -131,6 +131,7 @@ void Session::open(const std::string& path)
     m_nextBase.clear();
     resumeLooseRecording();
     opened.send();
+    discardAside(fresh);
 }
 
 void Session::loadAside(const std::string& path, InventoryDatabase& fresh, FileVersion& identity, std::string& target,
@@ -536,7 +537,6 @@ void Session::replaceTree(InventoryDatabase& fresh, const FileVersion& identity)
 {
     aboutToReplaceTree.send();
     m_database.swap(fresh);
-    fresh.unload();
     ++m_treeGeneration;
     clearHistory();
     keepOpenFile(identity);
@@ -544,6 +544,13 @@ void Session::replaceTree(InventoryDatabase& fresh, const FileVersion& identity)
     m_nextBase.clear();
     resumeLooseRecording();
     treeReplaced.send(false);
+    discardAside(fresh);
+}
+
+void Session::discardAside(InventoryDatabase& old)
+{
+    // A large tree takes a while to free; the windows have let go of it by now.
+    m_host.runAside(SessionHost::Work::Load, [&old](WorkProgress&) { old.unload(); }, {});
 }
 
 // ---- Steps a person can take back ----

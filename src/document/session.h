@@ -234,6 +234,7 @@ private:
     void forgetOpenFile();
     void loadOtherVersion();
     void replaceTree(InventoryDatabase& fresh, const FileVersion& identity);
+    void discardAside(InventoryDatabase& old);
     // Loads `path` into `fresh` where the windows stay alive, with the text a merge starts from (into m_nextBase)
     // and what the name links to; `before` runs first, on the same thread.
     void loadAside(const std::string& path, InventoryDatabase& fresh, FileVersion& identity, std::string& target,

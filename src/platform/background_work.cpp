@@ -1,6 +1,7 @@
 #include "platform/background_work.h"
 
 #include "platform/dialog_script_p.h"
+#include "platform/event_handlers.h"
 #include "platform/message_box.h"
 
 #include <QApplication>
@@ -281,7 +282,7 @@ void runAside(const QString& label, Stopping stopping, const std::function<void(
     QTimer delay;
     delay.setSingleShot(true);
     QObject::connect(&delay, &QTimer::timeout, &loop, showProgress);
-    delay.start(kProgressDelayMs);
+    delay.start(int(std::max<qint64>(0, kProgressDelayMs - CommandTime::elapsedMs())));
     QTimer bar;
     QObject::connect(&bar, &QTimer::timeout, &loop, [&] {
         if (dialog)

@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 namespace vorsel {
 
@@ -26,8 +27,32 @@ void setErrorDescriber(ErrorDescriber describer)
     vorsel::describer() = std::move(describer);
 }
 
+namespace {
+
+int g_commandDepth = 0;
+QElapsedTimer g_commandClock;
+
+} // namespace
+
+CommandTime::CommandTime()
+{
+    if (g_commandDepth++ == 0)
+        g_commandClock.start();
+}
+
+CommandTime::~CommandTime()
+{
+    --g_commandDepth;
+}
+
+qint64 CommandTime::elapsedMs()
+{
+    return g_commandDepth > 0 ? g_commandClock.elapsed() : 0;
+}
+
 void runHandler(const std::function<void()>& handler)
 {
+    const CommandTime command;
     try {
         handler();
     } catch (const CommandWithdrawn&) {

@@ -16,12 +16,15 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
+#include <mutex>
 
 namespace vorsel {
 
@@ -234,10 +237,10 @@ void TForm4::RerunSearch()
 
 void TForm4::clearHits()
 {
+    // The lines themselves go in listHits, a part at a time: a list of a million lines takes a while to empty.
     LastResultIndex = -1;
     ResultRooms.clear();
     ResultItems.clear();
-    ListBox1->clearLines();
 }
 
 void TForm4::listHits(const QString& query, int roomIndex)
@@ -247,29 +250,77 @@ void TForm4::listHits(const QString& query, int roomIndex)
     const std::string searched = query.toStdString();
     std::vector<int> rooms;
     std::vector<int> items;
-    QStringList lines;
-    // The tree is only read, so the search may stop half way; the list then stays empty, as before a search.
-    runAside(m_texts.text(&MessageTexts::searchProgress), Stopping::Safe, [&](WorkProgress& progress) {
-        const std::vector<SearchHit> hits = findItems(m_session.database(), searched, field, roomIndex + 1);
-        progress.setTotal(hits.size());
-        rooms.reserve(hits.size());
-        items.reserve(hits.size());
-        lines.reserve(static_cast<qsizetype>(hits.size()));
-        for (const SearchHit& hit : hits) {
-            if (lines.size() % 4096 == 0) {
-                progress.throwIfCancelled();
-                progress.setDone(std::uint64_t(lines.size()));
-            }
-            rooms.push_back(hit.room);
-            items.push_back(hit.item);
-            lines.append(qt(buildListLine(options, hit.element, LineText)));
+    // The lines are made aside and handed over in parts, which the list takes in while the window stays alive.
+    constexpr qsizetype kPart = 20000;
+    std::mutex handing;
+    std::vector<QStringList> parts;
+    bool made = false;
+    const auto hand = [&](QStringList& part, bool last) {
+        const std::lock_guard<std::mutex> lock(handing);
+        if (!part.isEmpty())
+            parts.push_back(std::move(part));
+        part = QStringList();
+        made = made || last;
+    };
+    const auto takeIn = [&] {
+        while (const int count = ListBox1->count()) {
+            const int removed = std::min(count, int(kPart));
+            ListBox1->model()->removeRows(count - removed, removed);
+            QCoreApplication::processEvents();
         }
-        progress.throwIfCancelled();
-    });
-    LastResultIndex = int(lines.size()) - 1;
+        for (;;) {
+            std::vector<QStringList> taken;
+            bool last = false;
+            {
+                const std::lock_guard<std::mutex> lock(handing);
+                taken.swap(parts);
+                last = made;
+            }
+            for (const QStringList& part : taken) {
+                ListBox1->addItems(part);
+                QCoreApplication::processEvents();
+            }
+            if (last && taken.empty())
+                return;
+            if (taken.empty())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    };
+    try {
+        // The tree is only read, so the search may stop half way; the list then stays empty, as before a search.
+        runAside(
+            m_texts.text(&MessageTexts::searchProgress), Stopping::Safe,
+            [&](WorkProgress& progress) {
+                QStringList part;
+                struct Last
+                {
+                    std::function<void()> say;
+                    ~Last() { say(); }
+                } last{[&] { hand(part, true); }};
+                const std::vector<SearchHit> hits = findItems(m_session.database(), searched, field, roomIndex + 1);
+                progress.setTotal(hits.size());
+                rooms.reserve(hits.size());
+                items.reserve(hits.size());
+                for (const SearchHit& hit : hits) {
+                    rooms.push_back(hit.room);
+                    items.push_back(hit.item);
+                    part.append(qt(buildListLine(options, hit.element, LineText)));
+                    if (part.size() == kPart) {
+                        progress.throwIfCancelled();
+                        progress.setDone(rooms.size());
+                        hand(part, false);
+                    }
+                }
+                progress.throwIfCancelled();
+            },
+            takeIn);
+    } catch (...) {
+        ListBox1->clearLines();
+        throw;
+    }
+    LastResultIndex = int(rooms.size()) - 1;
     ResultRooms = std::move(rooms);
     ResultItems = std::move(items);
-    ListBox1->addItems(lines);
 }
 
 int TForm4::selectedHit() const
