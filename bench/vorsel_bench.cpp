@@ -27,6 +27,7 @@
 #include "move/tform3.h"
 #include "platform/app_folder.h"
 #include "platform/background_work.h"
+#include "platform/event_handlers.h"
 #include "platform/list_box.h"
 #include "platform/message_box.h"
 #include "search/tform4.h"
@@ -177,7 +178,8 @@ std::string executablePath()
     return path.string();
 }
 
-// A message box nobody scripted would wait for a click forever; close it and let the checks report it.
+// A message box nobody scripted would wait for a click forever; close it and let the checks report it. The progress
+// window of long work is no question: it goes when the work ends.
 class ModalWatchdog
 {
 public:
@@ -185,7 +187,8 @@ public:
     {
         m_timer.setInterval(50);
         QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() != QLatin1String(vorsel::kProgressWindowName)) {
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->reject();
                 else
@@ -224,6 +227,7 @@ public:
     }
 
     TForm1& form() const { return m_program->mainWindow(); }
+    vorsel::Program& program() const { return *m_program; }
     vorsel::Session& session() const { return m_program->session(); }
     vorsel::InventoryDatabase& database() const { return m_program->session().database(); }
     template<typename T>
@@ -355,7 +359,11 @@ Samples measure(int repetitions, const std::function<void(int)>& prepare, const 
         const double cpuStart = processCpuMs();
         const auto start = std::chrono::steady_clock::now();
         probe.start();
-        act(i);
+        {
+            // As the window's handler wrapper times a person's command.
+            const vorsel::CommandTime command;
+            act(i);
+        }
         probe.stop();
         samples.ms.push_back(elapsedMs(start));
         samples.cpuMs.push_back(processCpuMs() - cpuStart);
@@ -380,6 +388,9 @@ struct Figures
 
     Samples open, roomClick, save, autoSave, itemAdd, itemApply, itemDelete, roomDelete;
     Samples roomDeleteUndo; // taking a room delete back: the room and its items put back, one automatic save
+    // Through the menus: a CSV export of the database, and that file imported into a new empty database; a start of
+    // the program with the database on its command line.
+    Samples csvExport, csvImport, startWithFile;
     Samples itemAddWork; // the same command with automatic saving off: its own work
     std::array<Samples, 4> roomOrder;
     Samples orderOpen;
@@ -491,6 +502,65 @@ void measureRoomOrders(Window& window, int rooms, std::array<Samples, 4>& byKey)
                 }));
         }
     }
+}
+
+// The CSV export through its menu item, and the file it wrote imported through the preview into a new database: the
+// export's work and the import's reading and planning run aside; the preview and the report box are answered.
+void measureSpreadsheetCommands(Window& window, const Paths& paths, Figures& figures)
+{
+    TForm1& form = window.form();
+    const int rooms = window.roomLines();
+    const fs::path csv = paths.folder / "window-export.csv";
+    figures.csvExport = measure(
+        3,
+        [&](int) {
+            fs::remove(csv);
+            window.begin();
+            DialogScript::queueFileName(qs(csv.string()));
+        },
+        [&](int) { form.N34Click(); },
+        [&](int) {
+            window.expectQuiet("CSV export");
+            window.expect(fs::exists(csv) && fs::file_size(csv) > 0, "CSV export", "no file was written");
+        });
+
+    const fs::path fresh = paths.folder / "imported.xml";
+    figures.csvImport = measure(
+        3,
+        [&](int) {
+            fs::remove(fresh);
+            window.begin();
+            DialogScript::queueFileName(qs(fresh.string()));
+            form.N2Click();
+            window.expectQuiet("new database");
+            window.expect(window.roomLines() == 0, "new database", "the new database is not empty");
+            window.begin({vorsel::ResultOk});
+            DialogScript::queueFileName(qs(csv.string()));
+            DialogScript::queueDialogStep(QStringLiteral("ImportPreview"), [](QDialog& preview) { preview.accept(); });
+        },
+        [&](int) { form.N35Click(); },
+        [&](int) {
+            window.expectQuiet("CSV import");
+            window.expect(window.roomLines() == rooms, "CSV import", "not every room was imported");
+        });
+}
+
+// A start with the database on the command line: the window shows, then opens the file with its progress.
+void measureStart(QApplication& application, const Paths& paths, int rooms, Figures& figures)
+{
+    std::unique_ptr<Window> window;
+    figures.startWithFile = measure(
+        3,
+        [&](int) {
+            window.reset();
+            restore(paths.mainPristine, paths.mainWork);
+            window = std::make_unique<Window>(application);
+        },
+        [&](int) { window->program().show(qs(paths.mainWork.string())); },
+        [&](int) {
+            window->expect(window->form().isVisible(), "start", "the main window is not shown");
+            window->expect(window->roomLines() == rooms, "start", "the room list does not show every room");
+        });
 }
 
 void measureMainDatabase(QApplication& application, const Options& options, const Paths& paths, Figures& figures)
@@ -659,6 +729,8 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
             window.expectQuiet("room delete undo");
             window.expect(window.roomLines() == roomsBefore, "room delete undo", "the room did not come back");
         });
+
+    measureSpreadsheetCommands(window, paths, figures);
 }
 
 // ---- Commands that change nothing, on a database already in order ----
@@ -1085,6 +1157,9 @@ std::vector<std::pair<std::string, const Samples*>> windowCommands(const Figures
         {"item delete", &f.itemDelete},
         {"room delete", &f.roomDelete},
         {"undo of a room delete", &f.roomDeleteUndo},
+        {"CSV export", &f.csvExport},
+        {"CSV import into a new database", &f.csvImport},
+        {"start with the file on the command line", &f.startWithFile},
         {"search, few hits", &f.searchFew},
         {"search, every item", &f.searchEvery},
         {"apply from the search results", &f.searchApply},
@@ -1152,6 +1227,9 @@ bool report(const Options& options, const Figures& f, const LargeFigures* large)
     printTimes("item delete", f.itemDelete);
     printTimes("room delete (shift, autosaves, room order)", f.roomDelete);
     printTimes("undo of a room delete (put back, autosave, lists)", f.roomDeleteUndo);
+    printTimes("CSV export through the menu", f.csvExport);
+    printTimes("CSV import through the menu into a new database", f.csvImport);
+    printTimes("start with the file on the command line", f.startWithFile);
 
     std::printf("\nMain window on database B:\n");
     printTimes("open", f.orderOpen);
@@ -1264,6 +1342,9 @@ bool reportLarge(const Figures& a, const LargeFigures& l)
     printTimes("apply from results", f.searchApply);
     printTimes("move all items of a room", f.moveRoom);
     printTimes("move one item", f.moveItem);
+    printTimes("CSV export through the menu", f.csvExport);
+    printTimes("CSV import through the menu into a new database", f.csvImport);
+    printTimes("start with the file on the command line", f.startWithFile);
     printTimes("L: load the file alone", f.aLoad);
     printTimes("xmllint --output (parse + write), database L", l.xmllintOutputMs);
     std::printf("  %-58s %9.1f MiB\n", "xmllint --output, database L", mib(l.xmllintOutputPeakKiB));
@@ -1419,6 +1500,8 @@ int runBenchmark(int argc, char** argv)
     std::fprintf(stderr, "measuring commands that change nothing on database A ...\n");
     measureUnchangedCommands(application, options, paths.mainPristine, paths.mainWork, figures.openOrdered,
                              figures.reopen, figures.clickOrdered);
+    std::fprintf(stderr, "measuring a start with database A on the command line ...\n");
+    measureStart(application, paths, options.rooms, figures);
     if (large) {
         std::fprintf(stderr, "measuring the main window on database L ...\n");
         measureMainDatabase(application, largeOptions, largePaths, large->commands);
@@ -1427,6 +1510,8 @@ int runBenchmark(int argc, char** argv)
         std::fprintf(stderr, "measuring commands that change nothing on database L ...\n");
         measureUnchangedCommands(application, largeOptions, largePaths.mainPristine, largePaths.mainWork,
                                  large->openOrdered, large->reopen, large->clickOrdered);
+        std::fprintf(stderr, "measuring a start with database L on the command line ...\n");
+        measureStart(application, largePaths, largeOptions.rooms, large->commands);
     }
 
     std::fprintf(stderr, "measuring CSV export and import on database A ...\n");

@@ -78,16 +78,40 @@ void appendCsvField(std::string& out, const std::string& value)
     appendField(out, value.c_str());
 }
 
-std::string csvText(const InventoryDatabase& database, CsvLanguage language)
+namespace {
+
+// The rows go out in pieces of about this size: a whole export held as one text would be copied again each time it
+// grew, and on a large database that costs more than making the rows.
+constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+
+class StringSink : public ByteSink
+{
+public:
+    explicit StringSink(std::string& text)
+        : m_text(text)
+    {
+    }
+    void write(const void* data, std::size_t size) override { m_text.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& m_text;
+};
+
+void writeCsv(const InventoryDatabase& database, CsvLanguage language, ByteSink& sink, WorkProgress* progress)
 {
     std::string out = "\xEF\xBB\xBF";
+    out.reserve(kPieceBytes + 4096);
     for (const char* name : csvHeaderNames(language)) {
         out += name;
         out += ';';
     }
     endRow(out);
 
-    for (Element room : database.existingPositionalChildren(database.root(), "room")) {
+    const std::vector<Element> rooms = database.existingPositionalChildren(database.root(), "room");
+    if (progress)
+        progress->setTotal(rooms.size());
+    std::size_t done = 0;
+    for (Element room : rooms) {
         std::string roomFields;
         appendAttributes(roomFields, room);
         const std::vector<Element> items = database.existingPositionalChildren(room, "object");
@@ -95,24 +119,42 @@ std::string csvText(const InventoryDatabase& database, CsvLanguage language)
             out += roomFields;
             out += ";;;;";
             endRow(out);
-            continue;
         }
         for (Element item : items) {
             out += roomFields;
             appendAttributes(out, item);
             endRow(out);
         }
+        ++done;
+        if (out.size() >= kPieceBytes) {
+            if (progress) {
+                progress->throwIfCancelled();
+                progress->setDone(done);
+            }
+            sink.write(out);
+            out.clear();
+        }
     }
-    return out;
+    if (progress)
+        progress->throwIfCancelled();
+    sink.write(out);
+}
+
+} // namespace
+
+std::string csvText(const InventoryDatabase& database, CsvLanguage language)
+{
+    std::string text;
+    StringSink sink(text);
+    writeCsv(database, language, sink, nullptr);
+    return text;
 }
 
 void exportCsv(const InventoryDatabase& database, const std::string& path, CsvLanguage language,
-               const WorkProgress* progress)
+               WorkProgress* progress)
 {
-    const std::string text = csvText(database, language);
-    if (progress)
-        progress->throwIfCancelled();
-    writeFileAtomically(path, LinkHandling::WriteThrough, text);
+    writeFileAtomically(path, LinkHandling::WriteThrough,
+                        [&](ByteSink& sink) { writeCsv(database, language, sink, progress); });
 }
 
 } // namespace vorsel

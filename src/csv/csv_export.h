@@ -19,9 +19,10 @@ void appendCsvField(std::string& out, const std::string& value);
 // whose item fields are empty. UTF-8, fields separated by `;`, every row ending in CR LF. Only reads the tree.
 std::string csvText(const InventoryDatabase& database, CsvLanguage language);
 
-// Writes csvText() to `path`, replacing the file atomically as a database save does. Throws DatabaseError;
-// WorkCancelled, before the file is touched, once `progress` (when given) is cancelled.
+// Writes csvText() to `path`, replacing the file atomically as a database save does. Throws FileWriteError; and
+// WorkCancelled, leaving the file as it was, once `progress` (when given) is cancelled. Tells `progress` how many
+// rooms are written.
 void exportCsv(const InventoryDatabase& database, const std::string& path, CsvLanguage language,
-               const WorkProgress* progress = nullptr);
+               WorkProgress* progress = nullptr);
 
 } // namespace vorsel

@@ -291,7 +291,10 @@ void TForm1::importSpreadsheet(const QString& path, bool xlsx)
     {
         // One change: one undo step, one save, one rebuild of the lists.
         const Session::Step step(m_session, {StepLabel::Kind::Import, QFileInfo(path).fileName().toStdString()});
-        static_cast<ImportSummary&>(report) = applyImport(database(), *plan, *selection);
+        // Once begun, the import goes to its end: a tree with half the rows in it is no state to stop in.
+        runAside(text(&MessageTexts::importProgress), Stopping::NotSafe, [&](WorkProgress&) {
+            static_cast<ImportSummary&>(report) = applyImport(database(), *plan, *selection);
+        });
         if (report.anything()) {
             autoSaveKeepingRoomsInStep();
             RefillRoomList();

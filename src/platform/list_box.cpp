@@ -13,6 +13,28 @@ ListBox::ListBox(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Lines are one text row each; knowing that spares the view measuring every line of a long list.
     setUniformItemSizes(true);
+    // A list of a million lines is laid out a part at a time between events, so that the window stays alive.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(20000);
+}
+
+void ListBox::holdLayout()
+{
+    m_layoutHeld = true;
+}
+
+void ListBox::releaseLayout()
+{
+    if (!m_layoutHeld)
+        return;
+    m_layoutHeld = false;
+    doItemsLayout();
+}
+
+void ListBox::doItemsLayout()
+{
+    if (!m_layoutHeld)
+        QListWidget::doItemsLayout();
 }
 
 int ListBox::itemIndex() const

@@ -16,6 +16,13 @@ public:
     void setItemIndex(int index); // from code: no event
     void clearLines(); // from code: no event
     void addLine(const QString& text);
+    // While held, the list does not lay its lines out, and shows none: each change to a long list would otherwise lay
+    // out every line again, so lines added or removed a part at a time cost as much as all of them at once.
+    // Releasing lays the lines out.
+    void holdLayout();
+    void releaseLayout();
+
+    void doItemsLayout() override;
 
 signals:
     void userClicked();
@@ -32,6 +39,7 @@ private:
                                                          const QEvent* event = nullptr) const override;
 
     bool m_releaseEndsDoubleClick = false;
+    bool m_layoutHeld = false;
 };
 
 } // namespace vorsel

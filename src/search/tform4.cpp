@@ -16,8 +16,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -255,17 +256,31 @@ void TForm4::listHits(const QString& query, int roomIndex)
     std::mutex handing;
     std::vector<QStringList> parts;
     bool made = false;
+    // The list waits in an event loop of its own, woken when a part comes, rather than spinning beside the search.
+    QEventLoop waiting;
+    bool waiterAsleep = false;
     const auto hand = [&](QStringList& part, bool last) {
         const std::lock_guard<std::mutex> lock(handing);
         if (!part.isEmpty())
             parts.push_back(std::move(part));
         part = QStringList();
         made = made || last;
+        if (waiterAsleep) {
+            waiterAsleep = false;
+            QMetaObject::invokeMethod(&waiting, [&waiting] { waiting.quit(); }, Qt::QueuedConnection);
+        }
     };
     const auto takeIn = [&] {
+        ListBox1->holdLayout();
+        struct Release
+        {
+            ListBox* list;
+            ~Release() { list->releaseLayout(); }
+        } release{ListBox1};
+        // From the front: the list keeps its lines in an array, and lines taken from the front leave the rest where
+        // they are.
         while (const int count = ListBox1->count()) {
-            const int removed = std::min(count, int(kPart));
-            ListBox1->model()->removeRows(count - removed, removed);
+            ListBox1->model()->removeRows(0, std::min(count, int(kPart)));
             QCoreApplication::processEvents();
         }
         for (;;) {
@@ -275,6 +290,8 @@ void TForm4::listHits(const QString& query, int roomIndex)
                 const std::lock_guard<std::mutex> lock(handing);
                 taken.swap(parts);
                 last = made;
+                // Posted before the loop runs, the wake-up is still taken by it: nothing else runs events between.
+                waiterAsleep = taken.empty() && !last;
             }
             for (const QStringList& part : taken) {
                 ListBox1->addItems(part);
@@ -283,7 +300,7 @@ void TForm4::listHits(const QString& query, int roomIndex)
             if (last && taken.empty())
                 return;
             if (taken.empty())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                waiting.exec();
         }
     };
     try {
