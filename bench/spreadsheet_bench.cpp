@@ -327,7 +327,7 @@ int runSpreadsheetBench(int argc, char** argv)
          "ms"},
         {"XLSX export <= 2000 ms", median(exportMs), 2000, "ms"},
         {"XLSX export peak < 300 MiB", exportPeakKiB / 1024.0, 300, "MiB"},
-        {"CSV import time exponent <= 1.05", wholeExponent, 1.05, ""},
+        {"CSV import time exponent <= 1.02", wholeExponent, 1.02, ""},
         {"CSV read+plan peak <= 2 x the file", worstPlanPeak, 2, "x"},
     };
     bool all = true;

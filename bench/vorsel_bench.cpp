@@ -113,9 +113,13 @@ struct Samples
     std::vector<bool> progressShown;
 
     double worstStall() const { return stallMs.empty() ? 0 : *std::max_element(stallMs.begin(), stallMs.end()); }
-    bool progressAlwaysShown() const
+    // Repetitions that lasted longer than `ms` without a progress window showing.
+    int withoutProgressOver(double ms) const
     {
-        return !progressShown.empty() && std::all_of(progressShown.begin(), progressShown.end(), [](bool b) { return b; });
+        int count = 0;
+        for (std::size_t i = 0; i < this->ms.size(); ++i)
+            count += this->ms[i] > ms && !progressShown[i];
+        return count;
     }
 
     double median() const { return medianOf(ms); }
@@ -476,9 +480,13 @@ struct Paths
     fs::path mainPristine, mainWork, orderPristine, orderWork, appFolder, xmllintOutput;
 };
 
+// Puts the pristine file back, and has the system write it out before the command starts: the first flush of the
+// command (the lock it takes on opening, its save) would otherwise wait for a whole database the benchmark has just
+// written, which is no part of the command.
 void restore(const fs::path& pristine, const fs::path& work)
 {
     fs::copy_file(pristine, work, fs::copy_options::overwrite_existing);
+    ::sync();
 }
 
 // ---- The main window on the R x I database ----
@@ -1175,8 +1183,10 @@ std::vector<std::pair<std::string, const Samples*>> windowCommands(const Figures
     return commands;
 }
 
-// The longest stall of each command against `limitMs`; with `progressAfterMs`, a command that lasts longer must
-// have shown its progress window every time.
+// The longest stall of each command against `limitMs`; with `progressAfterMs`, every repetition that lasts longer
+// than that and the stall limit together must have shown its progress window. The window can only come when the
+// window's thread is free, which may be up to a stall later: a command that ends its work aside at 290 ms and then
+// fills its lists for 20 ms rightly shows none.
 bool reportStalls(const char* database, const std::vector<std::pair<std::string, const Samples*>>& commands,
                   double limitMs, double progressAfterMs)
 {
@@ -1189,10 +1199,13 @@ bool reportStalls(const char* database, const std::vector<std::pair<std::string,
         const double stall = samples->worstStall();
         bool met = stall <= limitMs;
         std::string progress;
-        if (progressAfterMs > 0 && samples->median() > progressAfterMs) {
-            const bool shown = samples->progressAlwaysShown();
-            met = met && shown;
-            progress = shown ? ", progress shown" : ", NO PROGRESS SHOWN";
+        if (progressAfterMs > 0 && samples->max() > progressAfterMs) {
+            const int missing = samples->withoutProgressOver(progressAfterMs + limitMs);
+            met = met && missing == 0;
+            if (missing > 0)
+                progress = ", NO PROGRESS SHOWN in " + std::to_string(missing) + " run(s)";
+            else
+                progress = samples->max() > progressAfterMs + limitMs ? ", progress shown" : ", progress not needed";
         }
         all = all && met;
         std::printf("  %-40s stall %7.1f ms  (command %8.1f ms%s)  %s\n", label.c_str(), stall, samples->median(),

@@ -15,6 +15,9 @@ namespace vorsel {
 
 namespace {
 
+// The most rows of one group the preview shows open from the start.
+constexpr int kRowsShownOpen = 50000;
+
 struct PreviewWords
 {
     const char* title;
@@ -323,9 +326,13 @@ ImportPreview::ImportPreview(const InventoryDatabase& database, const ImportPlan
         rows->header()->resizeSection(column, widths[column]);
     for (int line = 0; line < m_model->groupLines(); ++line) {
         rows->setFirstColumnSpanned(line, QModelIndex(), true);
-        // The rows that change nothing are many and say least; the others are what the person is asked about.
-        if (static_cast<ImportGroup>(m_model->groupAt(line)) != ImportGroup::Identical)
-            rows->expand(m_model->index(line, 0));
+        // The rows that change nothing are many and say least; the others are what the person is asked about. A
+        // group of hundreds of thousands of rows, a whole inventory new to the database, would take the view a long
+        // while to lay out before it shows: it comes closed, with its count, for the person to open.
+        const QModelIndex group = m_model->index(line, 0);
+        if (static_cast<ImportGroup>(m_model->groupAt(line)) != ImportGroup::Identical
+            && m_model->rowCount(group) <= kRowsShownOpen)
+            rows->expand(group);
     }
     layout->addWidget(rows, 1);
 

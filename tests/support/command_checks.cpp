@@ -70,7 +70,6 @@ void checkRefusal(MainWindowFixture& fixture, QPushButton* button, const QString
 void checkSavedCommand(MainWindowFixture& fixture, QPushButton* button, const QString& fileName,
                        const QList<int>& answers, const QStringList& questions, const QString& expected)
 {
-    TForm1& form = fixture.form();
     // The file is the program's own: another program's version in its place would bring the question about it.
     const QByteArray before = fixture.readFile(fixture.path(fileName));
     const std::string tree = fixture.database().serialize();

@@ -12,7 +12,7 @@
 
 namespace vorsel::test {
 
-void openSearch(MainWindowFixture& fixture, QAction* entry)
+void openSearch(MainWindowFixture& /*fixture*/, QAction* entry)
 {
     entry->trigger();
     QVERIFY(topLevel<TForm4>("Form4")->isVisible());
