@@ -31,7 +31,7 @@ namespace {
 const char kSchool[] = "101,Физика,,Иванов:0101360001,Стол,,;0101360002,Парта,,|102,Химия,,Петров:0101360003,Шкаф,,";
 const char kOther[] = "201,Зал,,:0201360001,Мат,,";
 
-enum class Command { Open, Save, CsvExport, XlsxExport, CsvImport, ItemAdd };
+enum class Command { Open, Save, CsvExport, XlsxExport, CsvImport, CsvImportApplying, ItemAdd };
 enum class Act { Cancel, ClickAndClose };
 
 struct Files
@@ -60,10 +60,18 @@ void prepare(MainWindowFixture& f, Command command, const Files& files)
         DialogScript::queueFileName(files.exported);
         break;
     case Command::CsvImport:
+    case Command::CsvImportApplying:
         DialogScript::queueFileName(f.writeFile(QStringLiteral("new.csv"),
                                                  QByteArray("\xEF\xBB\xBF") + csvText(f.database(), CsvLanguage::Russian)
                                                      .append("103;Зал;;;0103360001;Мяч;;\r\n")
                                                      .c_str()));
+        if (command == Command::CsvImportApplying) {
+            // The reading and the planning go by; what comes between is the applying, once "Применить" is pressed.
+            DialogScript::queueDialogStep(QString::fromLatin1(kProgressWindowName), [](QDialog&) {});
+            DialogScript::queueDialogStep(QString::fromLatin1(kProgressWindowName), [](QDialog&) {});
+            DialogScript::queueDialogStep(QStringLiteral("ImportPreview"), [](QDialog& preview) { preview.accept(); });
+            DialogScript::queueAnswer(ResultOk);
+        }
         break;
     case Command::ItemAdd:
         f.clickRoom(0);
@@ -88,6 +96,7 @@ void start(MainWindowFixture& f, Command command)
         f.trigger(QStringLiteral("N39"));
         break;
     case Command::CsvImport:
+    case Command::CsvImportApplying:
         f.trigger(QStringLiteral("N35"));
         break;
     case Command::ItemAdd:
@@ -142,7 +151,8 @@ void LongWorkTest::endsInOneOfTheTwoWholeStates_data()
     } commands[] = {
         {"open", Command::Open, true},           {"save", Command::Save, false},
         {"CSV export", Command::CsvExport, true}, {"XLSX export", Command::XlsxExport, true},
-        {"CSV import", Command::CsvImport, true}, {"item add", Command::ItemAdd, true},
+        {"CSV import", Command::CsvImport, true}, {"CSV import, applying", Command::CsvImportApplying, false},
+        {"item add", Command::ItemAdd, true},
     };
     for (const auto& row : commands) {
         QTest::newRow((std::string(row.name) + ", cancelled").c_str()) << row.command << Act::Cancel << row.stoppable;
@@ -188,8 +198,10 @@ void LongWorkTest::endsInOneOfTheTwoWholeStates()
 
     bool progressShown = false;
     bool controlsDisabled = false;
+    QString treeAtProgress;
     DialogScript::queueDialogStep(QString::fromLatin1(kProgressWindowName), [&](QDialog& progress) {
         progressShown = progress.isVisible();
+        treeAtProgress = databaseDescription(f.database());
         controlsDisabled = !f.control("Button5")->isEnabled() && !f.form().menuBar()->isEnabled();
         auto* cancel = progress.findChild<QPushButton*>();
         QCOMPARE(cancel != nullptr, stoppable);
@@ -208,6 +220,8 @@ void LongWorkTest::endsInOneOfTheTwoWholeStates()
         DialogScript::queueAnswer(ResultYes);
     start(f, command);
     QVERIFY(progressShown);
+    // The work shown is the command's own, which starts from the tree as it was.
+    QCOMPARE(treeAtProgress, before.tree);
     QVERIFY(controlsDisabled);
     QVERIFY(!workRunningAside());
     QCOMPARE(DialogScript::pendingDialogSteps(), 0);
