@@ -395,6 +395,8 @@ struct Figures
     // Through the menus: a CSV export of the database, and that file imported into a new empty database; a start of
     // the program with the database on its command line.
     Samples csvExport, csvImport, startWithFile;
+    // Every room deleted at once, and that taken back.
+    Samples deleteAllRooms, deleteAllRoomsUndo;
     Samples itemAddWork; // the same command with automatic saving off: its own work
     std::array<Samples, 4> roomOrder;
     Samples orderOpen;
@@ -736,6 +738,39 @@ void measureMainDatabase(QApplication& application, const Options& options, cons
         [&](int) {
             window.expectQuiet("room delete undo");
             window.expect(window.roomLines() == roomsBefore, "room delete undo", "the room did not come back");
+        });
+
+    const auto deleteAll = [&] {
+        window.selectRoom(0);
+        window.begin({vorsel::ResultAll, vorsel::ResultYes});
+    };
+    figures.deleteAllRooms = measure(
+        3,
+        [&](int) {
+            roomsBefore = window.roomLines();
+            deleteAll();
+        },
+        [&](int) { form.Button4Click(); },
+        [&](int) {
+            window.expectQuiet("delete all rooms");
+            window.expect(window.roomLines() == 0, "delete all rooms", "rooms are left");
+            window.begin();
+            form.N37Click();
+            window.expect(window.roomLines() == roomsBefore, "delete all rooms", "its undo did not bring them back");
+        });
+    figures.deleteAllRoomsUndo = measure(
+        3,
+        [&](int) {
+            roomsBefore = window.roomLines();
+            deleteAll();
+            form.Button4Click();
+            window.expectQuiet("delete all rooms before its undo");
+            window.begin();
+        },
+        [&](int) { form.N37Click(); },
+        [&](int) {
+            window.expectQuiet("undo of deleting all rooms");
+            window.expect(window.roomLines() == roomsBefore, "undo of deleting all rooms", "the rooms did not come back");
         });
 
     measureSpreadsheetCommands(window, paths, figures);
@@ -1165,6 +1200,8 @@ std::vector<std::pair<std::string, const Samples*>> windowCommands(const Figures
         {"item delete", &f.itemDelete},
         {"room delete", &f.roomDelete},
         {"undo of a room delete", &f.roomDeleteUndo},
+        {"delete all rooms", &f.deleteAllRooms},
+        {"undo of deleting all rooms", &f.deleteAllRoomsUndo},
         {"CSV export", &f.csvExport},
         {"CSV import into a new database", &f.csvImport},
         {"start with the file on the command line", &f.startWithFile},
@@ -1240,6 +1277,8 @@ bool report(const Options& options, const Figures& f, const LargeFigures* large)
     printTimes("item delete", f.itemDelete);
     printTimes("room delete (shift, autosaves, room order)", f.roomDelete);
     printTimes("undo of a room delete (put back, autosave, lists)", f.roomDeleteUndo);
+    printTimes("delete all rooms (autosave, lists)", f.deleteAllRooms);
+    printTimes("undo of deleting all rooms", f.deleteAllRoomsUndo);
     printTimes("CSV export through the menu", f.csvExport);
     printTimes("CSV import through the menu into a new database", f.csvImport);
     printTimes("start with the file on the command line", f.startWithFile);
@@ -1355,6 +1394,8 @@ bool reportLarge(const Figures& a, const LargeFigures& l)
     printTimes("apply from results", f.searchApply);
     printTimes("move all items of a room", f.moveRoom);
     printTimes("move one item", f.moveItem);
+    printTimes("delete all rooms (autosave, lists)", f.deleteAllRooms);
+    printTimes("undo of deleting all rooms", f.deleteAllRoomsUndo);
     printTimes("CSV export through the menu", f.csvExport);
     printTimes("CSV import through the menu into a new database", f.csvImport);
     printTimes("start with the file on the command line", f.startWithFile);

@@ -704,7 +704,7 @@ void Session::undo()
     runChange([this] {
         Entry entry = std::move(m_done.back());
         m_done.pop_back();
-        m_database.undo(entry.record);
+        m_host.runAside(SessionHost::Work::Change, [&](WorkProgress&) { m_database.undo(entry.record); }, {});
         m_undone.push_back(std::move(entry));
     });
 }
@@ -717,7 +717,7 @@ void Session::redo()
     runChange([this] {
         Entry entry = std::move(m_undone.back());
         m_undone.pop_back();
-        m_database.redo(entry.record);
+        m_host.runAside(SessionHost::Work::Change, [&](WorkProgress&) { m_database.redo(entry.record); }, {});
         m_done.push_back(std::move(entry));
     });
 }

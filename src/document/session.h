@@ -72,12 +72,14 @@ public:
     // and a reload has to wait.
     virtual bool busy() = 0;
 
-    // The long part of a load or a save: reading and parsing a file, writing the tree.
-    enum class Work { Load, Save };
+    // The long part of a load or a save (reading and parsing a file, writing the tree), or of a change of the tree
+    // as a whole (taking a step back, making it again).
+    enum class Work { Load, Save, Change };
     // Runs `work` where the windows stay alive meanwhile, and `alongside` on this thread at the same time; returns
-    // when both have ended, rethrowing what `work` threw, else what `alongside` threw. `work` and `alongside` only
-    // read the tree. A load may be stopped half way (it throws WorkCancelled); a save may not. By default `work`
-    // runs on a thread of its own while `alongside` runs here.
+    // when both have ended, rethrowing what `work` threw, else what `alongside` threw. In a load or a save, `work`
+    // and `alongside` only read the tree; a change is alone with it. A load may be stopped half way (it throws
+    // WorkCancelled); a save or a change may not. By default `work` runs on a thread of its own while `alongside`
+    // runs here.
     virtual void runAside(Work kind, const std::function<void(WorkProgress&)>& work,
                           const std::function<void()>& alongside);
 };

@@ -109,6 +109,7 @@ MessageTexts makeEnglishMessages()
     m.searchProgress = "Searching…";
     m.exportProgress = "Exporting…";
     m.importProgress = "Reading the file…";
+    m.changeProgress = "Changing the database…";
     m.pdfSaved = "PDF document is saved";
     m.csvExported = "Export to CSV is executed";
     m.csvImported = "Import from CSV is executed";

@@ -112,12 +112,13 @@ struct MessageTexts
     const char* sheetNoRooms;
     const char* printProgress;
     // The progress window of long work: reading or writing the database, searching, exporting, reading a file to
-    // import.
+    // import, a change of the whole database (deleting every room, taking a step back or making it again).
     const char* loadProgress;
     const char* saveProgress;
     const char* searchProgress;
     const char* exportProgress;
     const char* importProgress;
+    const char* changeProgress;
     const char* pdfSaved;
     const char* csvExported;
     const char* csvImported;

@@ -109,6 +109,7 @@ MessageTexts makeRussianMessages()
     m.searchProgress = "Поиск…";
     m.exportProgress = "Экспорт…";
     m.importProgress = "Чтение файла…";
+    m.changeProgress = "Изменение базы данных…";
     m.pdfSaved = "Документ PDF сохранён";
     m.csvExported = "Экспорт в CSV выполнен";
     m.csvImported = "Импорт из CSV выполнен";

@@ -1,6 +1,7 @@
 #include "main_window/tform1.h"
 
 #include "editing/room_removal.h"
+#include "platform/background_work.h"
 #include "platform/list_box.h"
 #include "sorting/ordering.h"
 
@@ -105,7 +106,9 @@ void TForm1::Button4Click()
         if (ask(BoxIcon::Confirmation, BoxButtons::YesCancel, &MessageTexts::removeAllRoomsQuestion) != ResultYes)
             return;
         const Session::Step step(m_session, {StepLabel::Kind::DeleteAllRooms, {}});
-        removeAllRooms(database());
+        // Every room of a large database goes at once; half of them gone is no state to stop in.
+        runAside(text(&MessageTexts::changeProgress), Stopping::NotSafe,
+                 [this](WorkProgress&) { removeAllRooms(database()); });
         finishRoomCommand(&MessageTexts::allRoomsRemoved);
     }
 }

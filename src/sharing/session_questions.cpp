@@ -124,11 +124,18 @@ bool SessionQuestions::busy()
 void SessionQuestions::runAside(Work kind, const std::function<void(WorkProgress&)>& work,
                                 const std::function<void()>& alongside)
 {
-    // Half a save is no state to stop in; a load stopped leaves the tree it would have replaced.
-    if (kind == Work::Load)
+    // Half a save or half a change is no state to stop in; a load stopped leaves the tree it would have replaced.
+    switch (kind) {
+    case Work::Load:
         vorsel::runAside(m_texts.text(&MessageTexts::loadProgress), Stopping::Safe, work, alongside);
-    else
+        break;
+    case Work::Save:
         vorsel::runAside(m_texts.text(&MessageTexts::saveProgress), Stopping::NotSafe, work, alongside);
+        break;
+    case Work::Change:
+        vorsel::runAside(m_texts.text(&MessageTexts::changeProgress), Stopping::NotSafe, work, alongside);
+        break;
+    }
 }
 
 QString isolatedLockField(const QString& field)

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -31,7 +32,7 @@ namespace {
 const char kSchool[] = "101,Физика,,Иванов:0101360001,Стол,,;0101360002,Парта,,|102,Химия,,Петров:0101360003,Шкаф,,";
 const char kOther[] = "201,Зал,,:0201360001,Мат,,";
 
-enum class Command { Open, Save, CsvExport, XlsxExport, CsvImport, CsvImportApplying, ItemAdd };
+enum class Command { Open, Save, CsvExport, XlsxExport, CsvImport, CsvImportApplying, ItemAdd, DeleteAllRooms, Undo };
 enum class Act { Cancel, ClickAndClose };
 
 struct Files
@@ -77,6 +78,17 @@ void prepare(MainWindowFixture& f, Command command, const Files& files)
         f.clickRoom(0);
         f.typeItemFields({ru("0101360009"), ru("Глобус"), QString(), QString()});
         break;
+    case Command::DeleteAllRooms:
+        f.clickRoom(0);
+        DialogScript::queueAnswer(ResultAll);
+        DialogScript::queueAnswer(ResultYes);
+        break;
+    case Command::Undo:
+        // A step to take back: the second room deleted.
+        f.clickRoom(1);
+        DialogScript::queueAnswer(ResultYes);
+        QTest::mouseClick(f.control("Button4"), Qt::LeftButton);
+        break;
     }
 }
 
@@ -101,6 +113,12 @@ void start(MainWindowFixture& f, Command command)
         break;
     case Command::ItemAdd:
         clickThroughWindow(f.control("Button5"));
+        break;
+    case Command::DeleteAllRooms:
+        clickThroughWindow(f.control("Button4"));
+        break;
+    case Command::Undo:
+        f.trigger(QStringLiteral("N37"));
         break;
     }
 }
@@ -153,6 +171,7 @@ void LongWorkTest::endsInOneOfTheTwoWholeStates_data()
         {"CSV export", Command::CsvExport, true}, {"XLSX export", Command::XlsxExport, true},
         {"CSV import", Command::CsvImport, true}, {"CSV import, applying", Command::CsvImportApplying, false},
         {"item add", Command::ItemAdd, true},
+        {"delete all rooms", Command::DeleteAllRooms, false},  {"undo", Command::Undo, false},
     };
     for (const auto& row : commands) {
         QTest::newRow((std::string(row.name) + ", cancelled").c_str()) << row.command << Act::Cancel << row.stoppable;
@@ -195,6 +214,7 @@ void LongWorkTest::endsInOneOfTheTwoWholeStates()
     QVERIFY(!(before == after));
     ListBox* rooms = f.control<ListBox>(QStringLiteral("ListBox1"));
     const int selectedRoom = rooms->itemIndex();
+    const int clickedLine = std::min(1, rooms->count() - 1);
 
     bool progressShown = false;
     bool controlsDisabled = false;
@@ -212,7 +232,7 @@ void LongWorkTest::endsInOneOfTheTwoWholeStates()
                 QTest::keyClick(&progress, Qt::Key_Escape);
             return;
         }
-        clickLineThroughWindow(rooms, 1);
+        clickLineThroughWindow(rooms, clickedLine);
         f.form().close();
     });
     // Closed with automatic saving off, the window asks first.
@@ -230,8 +250,9 @@ void LongWorkTest::endsInOneOfTheTwoWholeStates()
     QVERIFY2(now == before || now == after, qPrintable(now.tree + " / " + now.file));
     // A stop that is safe is taken; a save is never left half done.
     QCOMPARE(now == before, stoppable);
-    // The click came while the work held the tree: it did nothing.
-    QCOMPARE(rooms->itemIndex(), selectedRoom);
+    // The click came while the work held the tree: it did nothing (where any room is left to show it).
+    if (rooms->count() > 0)
+        QCOMPARE(rooms->itemIndex(), selectedRoom);
     QVERIFY(f.form().isEnabled());
     if (act == Act::ClickAndClose) {
         // The close waited for the work, and came after it.
