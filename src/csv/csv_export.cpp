@@ -84,19 +84,6 @@ namespace {
 // grew, and on a large database that costs more than making the rows.
 constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 
-class StringSink : public ByteSink
-{
-public:
-    explicit StringSink(std::string& text)
-        : m_text(text)
-    {
-    }
-    void write(const void* data, std::size_t size) override { m_text.append(static_cast<const char*>(data), size); }
-
-private:
-    std::string& m_text;
-};
-
 void writeCsv(const InventoryDatabase& database, CsvLanguage language, ByteSink& sink, WorkProgress* progress)
 {
     std::string out = "\xEF\xBB\xBF";

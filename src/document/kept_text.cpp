@@ -30,19 +30,6 @@ private:
     std::size_t m_size = 0;
 };
 
-class StringSink : public ByteSink
-{
-public:
-    explicit StringSink(std::string& text)
-        : m_text(text)
-    {
-    }
-    void write(const void* data, std::size_t size) override { m_text.append(static_cast<const char*>(data), size); }
-
-private:
-    std::string& m_text;
-};
-
 } // namespace
 
 KeptText::KeptText()

@@ -53,6 +53,21 @@ public:
     void write(const std::string& text) { write(text.data(), text.size()); }
 };
 
+// Bytes appended to a text in memory.
+class StringSink : public ByteSink
+{
+public:
+    explicit StringSink(std::string& text)
+        : m_text(text)
+    {
+    }
+    void write(const void* data, std::size_t size) override { m_text.append(static_cast<const char*>(data), size); }
+    using ByteSink::write;
+
+private:
+    std::string& m_text;
+};
+
 // The file as it stands once written.
 struct WrittenFile
 {
