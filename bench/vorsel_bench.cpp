@@ -515,7 +515,7 @@ void measureRoomOrders(Window& window, int rooms, std::array<Samples, 4>& byKey)
 }
 
 // The CSV export through its menu item, and the file it wrote imported through the preview into a new database: the
-// export's work and the import's reading and planning run aside; the preview and the report box are answered.
+// export's work and the import's reading, planning and applying run aside; the preview and the report box are answered.
 void measureSpreadsheetCommands(Window& window, const Paths& paths, Figures& figures)
 {
     TForm1& form = window.form();

@@ -23,6 +23,7 @@
 #include "main_window/application.h"
 #include "main_window/tform1.h"
 #include "platform/app_folder.h"
+#include "platform/background_work.h"
 #include "platform/event_handlers.h"
 #include "platform/list_box.h"
 #include "platform/message_box.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstdio>
 #include <iostream>
@@ -170,6 +172,13 @@ int window(int argc, char** argv)
 
     QSocketNotifier input(0, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        // A line is a person's action: like a click, it waits while long work holds the tree (a reload that another
+        // copy's save set off, say), or it would start a command inside that work.
+        if (workRunningAside()) {
+            input.setEnabled(false);
+            QTimer::singleShot(10, &input, [&input] { input.setEnabled(true); });
+            return;
+        }
         std::string line;
         if (!std::getline(std::cin, line)) {
             QCoreApplication::quit();
