@@ -1,6 +1,7 @@
 #include "csv/csv_reader.h"
 
 #include "document/database_error.h"
+#include "document/file_access.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -377,6 +378,8 @@ std::shared_ptr<const SheetTable> readCsvFile(const std::string& path, const Spr
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > kMaxCsvBytes)
         throw SpreadsheetError(Reason::FileTooLarge, 0, std::to_string(kMaxCsvBytes));
+    // Its text, the index of its rows and the plan of the import take up to twice its size.
+    detail::refuseBeyondMemory(path, size, 2 * size);
 
     TextBuffer bytes(static_cast<std::size_t>(size));
     std::size_t done = 0;

@@ -171,6 +171,13 @@ char* ParseBuffer::release()
     return std::exchange(m_data, nullptr);
 }
 
+void refuseBeyondMemory(const std::string& path, std::uint64_t size, std::uint64_t needed)
+{
+    const std::uint64_t left = memoryLeft();
+    if (needed > left)
+        throw tooLargeForMemory(path, size, left);
+}
+
 ParseBuffer readWholeFile(const std::string& path, FileVersion* identity, int* descriptor)
 {
     // Without O_NONBLOCK opening a FIFO would wait for a writer; the type is checked before anything is read.

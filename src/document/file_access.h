@@ -45,6 +45,11 @@ private:
 // given, the file stays open for reading it again and the caller closes *descriptor.
 ParseBuffer readWholeFile(const std::string& path, FileVersion* identity = nullptr, int* descriptor = nullptr);
 
+// Refuses a file of `size` bytes whose reading would take `needed` bytes of memory, more than this process could still
+// take (as readWholeFile reckons it), before anything of it is read: DatabaseError (Load, TooLargeForMemory) naming
+// the path and the file's size.
+void refuseBeyondMemory(const std::string& path, std::uint64_t size, std::uint64_t needed);
+
 // Replaces the file at `path` by what `produce` writes, through writeFileAtomically (see files/atomic_write.h), with
 // its failures reported as DatabaseError (`operation`) naming the path and the system's reason. Returns the identity of
 // the file written, its content hash included.

@@ -1,6 +1,8 @@
-// A database file larger than the memory the program could still take is refused before it is read, with an error
-// of its own instead of an allocation failure after reading all that fits.
+// A database file larger than the memory the program could still take, or a CSV file whose import would take more, is
+// refused before it is read, with an error of its own instead of an allocation failure after reading all that fits.
 
+#include "csv/csv_export.h"
+#include "csv/csv_reader.h"
 #include "document/inventory_database.h"
 
 #include <QFile>
@@ -85,6 +87,7 @@ private slots:
 
 void MemoryLimitTest::fileLargerThanTheMemoryIsRefusedUnread_data()
 {
+    QTest::addColumn<bool>("csv"); // a spreadsheet to import rather than a database
     QTest::addColumn<qint64>("fileSize"); // 0: a small database
     QTest::addColumn<qint64>("addressSpaceLeft"); // what RLIMIT_AS leaves beside the space in use; 0: no limit
     QTest::addColumn<int>("outcome");
@@ -95,13 +98,17 @@ void MemoryLimitTest::fileLargerThanTheMemoryIsRefusedUnread_data()
         = qint64(procField("/proc/meminfo", "MemTotal:") + procField("/proc/meminfo", "SwapTotal:")) * 1024
         + 1024 * mib;
 
-    QTest::newRow("beyond the address-space limit") << 768 * mib << 256 * mib << int(Refused);
-    QTest::newRow("beyond the machine's memory") << beyondTheMachine << qint64(0) << int(Refused);
-    QTest::newRow("a database within a lowered limit") << qint64(0) << 256 * mib << int(Loaded);
+    QTest::newRow("beyond the address-space limit") << false << 768 * mib << 256 * mib << int(Refused);
+    QTest::newRow("beyond the machine's memory") << false << beyondTheMachine << qint64(0) << int(Refused);
+    QTest::newRow("a database within a lowered limit") << false << qint64(0) << 256 * mib << int(Loaded);
+    // A CSV file to import takes up to twice its size while it is read and planned.
+    QTest::newRow("a CSV file twice beyond the limit") << true << 200 * mib << 256 * mib << int(Refused);
+    QTest::newRow("a CSV file within a lowered limit") << true << qint64(0) << 256 * mib << int(Loaded);
 }
 
 void MemoryLimitTest::fileLargerThanTheMemoryIsRefusedUnread()
 {
+    QFETCH(bool, csv);
     QFETCH(qint64, fileSize);
     QFETCH(qint64, addressSpaceLeft);
     QFETCH(int, outcome);
@@ -111,7 +118,14 @@ void MemoryLimitTest::fileLargerThanTheMemoryIsRefusedUnread()
     QFile file(QString::fromStdString(path));
     QVERIFY(file.open(QIODevice::WriteOnly));
     if (fileSize == 0) {
-        file.write(R"(<baza><room1 number="1" name="a" description="" person=""/></baza>)");
+        const char small[] = R"(<baza><room1 number="1" name="a" description="" person=""/></baza>)";
+        if (csv) {
+            InventoryDatabase database;
+            database.loadFromBuffer(small);
+            file.write(QByteArray::fromStdString(csvText(database, CsvLanguage::Russian)));
+        } else {
+            file.write(small);
+        }
     } else {
         // A sparse file: as large as wanted, without the disk space.
         QVERIFY2(::ftruncate(file.handle(), fileSize) == 0, std::strerror(errno));
@@ -127,8 +141,12 @@ void MemoryLimitTest::fileLargerThanTheMemoryIsRefusedUnread()
         }
         const std::uint64_t readBefore = bytesRead();
         InventoryDatabase database;
+        std::shared_ptr<const SheetTable> table;
         try {
-            database.load(path);
+            if (csv)
+                table = readCsvFile(path);
+            else
+                database.load(path);
         } catch (const DatabaseError& error) {
             if (error.cause() != DatabaseError::Cause::TooLargeForMemory)
                 return int(OtherError);
@@ -137,6 +155,8 @@ void MemoryLimitTest::fileLargerThanTheMemoryIsRefusedUnread()
             // A few reads of the system's own figures, nothing of the file.
             return bytesRead() - readBefore > 64 * 1024 ? int(ReadBeforeRefusing) : int(Refused);
         }
+        if (csv)
+            return table ? int(Loaded) : int(OtherError);
         return database.roomCount() == 1 ? int(Loaded) : int(OtherError);
     });
     QCOMPARE(result, outcome);
