@@ -1,6 +1,6 @@
 #pragma once
 
-#include "csv/csv_columns.h"
+#include "spreadsheet/sheet_columns.h"
 #include "document/inventory_database.h"
 #include "document/work_progress.h"
 

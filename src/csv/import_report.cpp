@@ -29,31 +29,6 @@ QString withRow(const QString& text, long row, const MessageTexts& texts)
 
 } // namespace
 
-QString refusalText(ImportRefusal refusal, const MessageTexts& texts)
-{
-    switch (refusal) {
-    case ImportRefusal::None:
-        return QString();
-    case ImportRefusal::WrongFieldCount:
-        return QString::fromUtf8(texts.csvWrongFieldCount);
-    case ImportRefusal::ForbiddenCharacter:
-        return QString::fromUtf8(texts.csvForbiddenCharacter);
-    case ImportRefusal::NoNumber:
-        return QString::fromUtf8(texts.csvNoNumber);
-    case ImportRefusal::NoName:
-        return QString::fromUtf8(texts.csvNoName);
-    case ImportRefusal::NumberRepeated:
-        return QString::fromUtf8(texts.csvNumberRepeated);
-    case ImportRefusal::NoRoomNumber:
-        return QString::fromUtf8(texts.refusalNoRoomNumber);
-    case ImportRefusal::NoRoomName:
-        return QString::fromUtf8(texts.refusalNoRoomName);
-    case ImportRefusal::NumberAmbiguous:
-        return QString::fromUtf8(texts.refusalNumberAmbiguous);
-    }
-    return QString();
-}
-
 QString importSummaryText(const ImportSummary& summary, const MessageTexts& texts)
 {
     QString text = QString::fromUtf8(texts.csvImportAdded).arg(summary.roomsAdded).arg(summary.itemsAdded);

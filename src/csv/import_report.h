@@ -3,6 +3,7 @@
 #include "csv/csv_import.h"
 #include "language/messages.h"
 #include "spreadsheet/import_plan.h"
+#include "spreadsheet/refusal_text.h"
 #include "spreadsheet/sheet_table.h"
 
 #include <QString>
@@ -12,8 +13,6 @@ namespace vorsel {
 // At most this many refused rows are named one by one; the report counts the rest.
 constexpr int kReportedSkippedRows = 20;
 
-// Why a row was refused, in the texts' language.
-QString refusalText(ImportRefusal refusal, const MessageTexts& texts);
 
 // What an applied import did, for a final box or the status bar: "Добавлено кабинетов: 1, элементов: 2." and, when
 // anything was changed or moved, a second sentence with those counts.

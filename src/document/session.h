@@ -7,7 +7,7 @@
 #include "document/signal.h"
 #include "document/work_progress.h"
 #include "files/side_files.h"
-#include "merging/version_merge.h"
+#include "document/version_merge.h"
 
 #include <cstddef>
 #include <deque>

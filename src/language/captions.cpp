@@ -103,4 +103,17 @@ QString captionText(const char* window, const char* control, UiLanguage language
     return QString();
 }
 
+void applyAccessibleNames(QWidget* window, UiLanguage language)
+{
+    if (!window)
+        return;
+    for (const CaptionRow& row : accessibleNameRows()) {
+        if (window->objectName() != QLatin1String(row.window))
+            continue;
+        // A window's controls may share a name with the window's menu actions; the widget is the one a reader meets.
+        for (QWidget* control : window->findChildren<QWidget*>(QString::fromLatin1(row.control)))
+            control->setAccessibleName(QString::fromUtf8(language == UiLanguage::Russian ? row.russian : row.english));
+    }
+}
+
 } // namespace vorsel

@@ -25,4 +25,9 @@ void applyCaptions(QWidget* window, UiLanguage language);
 // A row's text, found by window and control name; null when there is no such row.
 QString captionText(const char* window, const char* control, UiLanguage language);
 
+// Gives the controls of `window` that no label names (lists, choosers, buttons whose caption alone says too little)
+// their accessible names from the window's rows of accessibleNameRows(), in `language`. applyCaptions runs it, so the
+// names follow every language switch.
+void applyAccessibleNames(QWidget* window, UiLanguage language);
+
 } // namespace vorsel

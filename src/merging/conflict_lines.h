@@ -1,7 +1,7 @@
 #pragma once
 
 #include "language/messages.h"
-#include "merging/version_merge.h"
+#include "document/version_merge.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "platform/accessibility.h"
 
-#include "language/caption_tables.h"
 #include "platform/event_handlers.h"
 
 #include <QCoreApplication>
@@ -42,19 +41,6 @@ QString escapeMnemonics(const QString& text)
 {
     QString escaped = text;
     return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-void applyAccessibleNames(QWidget* window, UiLanguage language)
-{
-    if (!window)
-        return;
-    for (const CaptionRow& row : accessibleNameRows()) {
-        if (window->objectName() != QLatin1String(row.window))
-            continue;
-        // A window's controls may share a name with the window's menu actions; the widget is the one a reader meets.
-        for (QWidget* control : window->findChildren<QWidget*>(QString::fromLatin1(row.control)))
-            control->setAccessibleName(QString::fromUtf8(language == UiLanguage::Russian ? row.russian : row.english));
-    }
 }
 
 void closeOnEscape(QWidget* window, std::function<void()> close)

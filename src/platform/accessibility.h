@@ -21,10 +21,6 @@ QChar mnemonicOf(const QString& caption);
 // A caption with every ampersand doubled, so that text from the database shows as typed and underlines nothing.
 QString escapeMnemonics(const QString& text);
 
-// Gives the controls of `window` that no label names (lists, choosers, buttons whose caption alone says too little)
-// their accessible names from the window's rows of accessibleNameRows(), in `language`. applyCaptions runs it, so the
-// names follow every language switch.
-void applyAccessibleNames(QWidget* window, UiLanguage language);
 
 // Escape in `window` runs `close`, the steps of the window's own close button.
 void closeOnEscape(QWidget* window, std::function<void()> close);

@@ -1,7 +1,7 @@
 #include "spreadsheet/import_preview.h"
 
-#include "csv/import_report.h"
 #include "platform/modal_dialog.h"
+#include "spreadsheet/refusal_text.h"
 
 #include <QAbstractItemModel>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "csv/csv_columns.h"
+#include "spreadsheet/sheet_columns.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "merging/version_merge.h"
+#include "document/version_merge.h"
 
 #include "editing/item_removal.h"
 #include "editing/room_removal.h"

@@ -1,4 +1,4 @@
-#include "merging/version_merge.h"
+#include "document/version_merge.h"
 
 #include <algorithm>
 #include <cstdint>
