@@ -5,7 +5,7 @@
 #include "document/inventory_database.h"
 #include "editing/item_removal.h"
 #include "editing/room_removal.h"
-#include "merging/version_merge.h"
+#include "document/version_merge.h"
 #include "move/item_moves.h"
 #include "sorting/ordering.h"
 
