@@ -3,9 +3,9 @@
 #include "database_generator.h"
 
 #include "document/inventory_database.h"
+#include "document/version_merge.h"
 #include "editing/item_removal.h"
 #include "editing/room_removal.h"
-#include "document/version_merge.h"
 #include "move/item_moves.h"
 #include "sorting/ordering.h"
 

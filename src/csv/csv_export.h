@@ -1,8 +1,8 @@
 #pragma once
 
-#include "spreadsheet/sheet_columns.h"
 #include "document/inventory_database.h"
 #include "document/work_progress.h"
+#include "spreadsheet/sheet_columns.h"
 
 #include <string>
 

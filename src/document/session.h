@@ -5,9 +5,9 @@
 #include "document/inventory_database.h"
 #include "document/kept_text.h"
 #include "document/signal.h"
+#include "document/version_merge.h"
 #include "document/work_progress.h"
 #include "files/side_files.h"
-#include "document/version_merge.h"
 
 #include <cstddef>
 #include <deque>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "language/messages.h"
 #include "document/version_merge.h"
+#include "language/messages.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "spreadsheet/sheet_columns.h"
 #include "document/inventory_database.h"
 #include "document/work_progress.h"
 #include "language/messages.h"
+#include "spreadsheet/sheet_columns.h"
 
 #include <QString>
 
