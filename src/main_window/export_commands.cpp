@@ -31,6 +31,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace vorsel {
@@ -97,14 +98,22 @@ std::optional<LabelRequest> askLabelOptions(QWidget* parent, const InventoryData
     return dialog.request();
 }
 
-// Reading and planning a spreadsheet report to the progress window, and stop when it is cancelled.
-SpreadsheetProgress reportingTo(WorkProgress& progress)
+// Reads or plans a spreadsheet aside: it reports to the progress window, and stops, as any work stopped by Cancel,
+// when the person cancels.
+void spreadsheetWorkAside(const QString& label, const std::function<void(const SpreadsheetProgress&)>& work)
 {
-    return [&progress](qint64 done, qint64 total) {
-        progress.setTotal(std::uint64_t(std::max<qint64>(total, 0)));
-        progress.setDone(std::uint64_t(std::max<qint64>(done, 0)));
-        return !progress.cancelled();
-    };
+    runAside(label, Stopping::Safe, [&work](WorkProgress& progress) {
+        try {
+            work([&progress](qint64 done, qint64 total) {
+                progress.setTotal(std::uint64_t(std::max<qint64>(total, 0)));
+                progress.setDone(std::uint64_t(std::max<qint64>(done, 0)));
+                return !progress.cancelled();
+            });
+            progress.throwIfCancelled();
+        } catch (const SpreadsheetCancelled&) {
+            throw WorkCancelled();
+        }
+    });
 }
 
 // Notes whether the session replaced its tree while it lives.
@@ -245,13 +254,8 @@ void TForm1::importSpreadsheet(const QString& path, bool xlsx)
     std::shared_ptr<const SheetTable> table;
     const std::string file = localPath(path);
     try {
-        runAside(text(&MessageTexts::importProgress), Stopping::Safe, [&](WorkProgress& progress) {
-            try {
-                table = xlsx ? readXlsxFile(file, reportingTo(progress)) : readCsvFile(file, reportingTo(progress));
-                progress.throwIfCancelled();
-            } catch (const SpreadsheetCancelled&) {
-                throw WorkCancelled();
-            }
+        spreadsheetWorkAside(text(&MessageTexts::importProgress), [&](const SpreadsheetProgress& progress) {
+            table = xlsx ? readXlsxFile(file, progress) : readCsvFile(file, progress);
         });
     } catch (const SpreadsheetError& error) {
         MessageBox::warning(this, xlsx ? unreadableXlsxText(error, path, texts) : unreadableCsvText(error, path, texts),
@@ -273,13 +277,8 @@ void TForm1::importSpreadsheet(const QString& path, bool xlsx)
     std::optional<ImportPlan> plan;
     std::optional<std::vector<bool>> selection;
     for (bool planned = false; !planned;) {
-        runAside(text(&MessageTexts::importProgress), Stopping::Safe, [&](WorkProgress& progress) {
-            try {
-                plan = planImport(database(), table, reportingTo(progress));
-                progress.throwIfCancelled();
-            } catch (const SpreadsheetCancelled&) {
-                throw WorkCancelled();
-            }
+        spreadsheetWorkAside(text(&MessageTexts::importProgress), [&](const SpreadsheetProgress& progress) {
+            plan = planImport(database(), table, progress);
         });
         const TreeWatch watch(m_session);
         selection = runImportPreview(this, database(), *plan, language());

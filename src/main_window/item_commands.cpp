@@ -7,7 +7,24 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 namespace vorsel {
+
+namespace {
+
+// A duplicate check walks every item: on a large database it runs aside, and Cancel stops the command.
+bool checkedAside(const QString& label, const std::function<bool()>& check)
+{
+    bool found = false;
+    runAside(label, Stopping::Safe, [&](WorkProgress& progress) {
+        found = check();
+        progress.throwIfCancelled();
+    });
+    return found;
+}
+
+} // namespace
 
 // The item commands end alike: save, rebuild the room's item list, clear the item fields, re-apply the chosen item
 // order unless a single item was deleted, report. The room list, its selection and the room fields stay. A failed
@@ -36,12 +53,8 @@ void TForm1::Button5Click()
         return;
     }
     FieldValues values = itemFields();
-    bool duplicate = false;
-    runAside(text(&MessageTexts::searchProgress), Stopping::Safe,
-             [&](WorkProgress& progress) {
-                 duplicate = inventoryNumberInUse(database(), values[0]);
-                 progress.throwIfCancelled();
-             });
+    const bool duplicate = checkedAside(text(&MessageTexts::searchProgress),
+                                        [&] { return inventoryNumberInUse(database(), values[0]); });
     RoomCount = database().roomCount();
     const int k = ListBox1->itemIndex() + 1;
     const int count = database().itemCount(k);
@@ -78,12 +91,8 @@ void TForm1::Button2Click()
     }
     const FieldValues values = itemFields();
     const Element item = database().item(ListBox1->itemIndex() + 1, ListBox2->itemIndex() + 1);
-    bool duplicate = false;
-    runAside(text(&MessageTexts::searchProgress), Stopping::Safe,
-             [&](WorkProgress& progress) {
-                 duplicate = numberTakenByAnother(database(), item, values[0]);
-                 progress.throwIfCancelled();
-             });
+    const bool duplicate = checkedAside(text(&MessageTexts::searchProgress),
+                                        [&] { return numberTakenByAnother(database(), item, values[0]); });
     RoomCount = database().roomCount();
     if (duplicate) {
         showWarning(&MessageTexts::duplicateInventoryNumber);
