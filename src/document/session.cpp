@@ -107,20 +107,9 @@ void Session::open(const std::string& path)
     InventoryDatabase fresh;
     FileVersion identity;
     std::string target;
-    try {
-        loadAside(path, fresh, identity, target);
-    } catch (const WorkCancelled&) {
-        throw;
-    } catch (...) {
-        // A file name without a tree would leave every later command failing; start over from no database.
-        m_database.unload();
-        ++m_treeGeneration;
-        clearHistory();
-        forgetOpenFile();
-        m_path.clear();
-        closed.send();
-        throw;
-    }
+    // The file is read into a tree of its own: when that fails or is stopped, the database that was open stays open,
+    // with its tree, its history, its lock and its file, as if the other had never been chosen.
+    loadAside(path, fresh, identity, target);
     m_database.swap(fresh);
     ++m_treeGeneration;
     clearHistory();

@@ -125,8 +125,8 @@ public:
     bool mayOpen(const std::string& path);
     // Writes the empty database to `path` and opens it.
     void create(const std::string& path);
-    // Loads `path`, which becomes the open file, in place of the tree. When that fails, no database is open before
-    // the error goes on; when the person stops it (WorkCancelled), everything stays as it was.
+    // Loads `path`, which becomes the open file, in place of the tree. When that fails, or the person stops it
+    // (WorkCancelled), everything stays as it was: the database open before, if any, is still open.
     void open(const std::string& path);
     void reopen();
     // Writes the tree to `path` (atomically; the open file may be the target) and opens that file instead.

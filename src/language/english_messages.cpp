@@ -203,6 +203,7 @@ MessageTexts makeEnglishMessages()
     m.refusalNoRoomNumber = "no room number";
     m.refusalNoRoomName = "no room name";
     m.refusalNumberAmbiguous = "the inventory number fits several elements of the database";
+    m.refusalRoomNumberAmbiguous = "the room number without its leading zeros fits several rooms of the database";
     m.csvInvalidUtf8 = "a byte that is not valid in UTF-8 text";
     m.spreadsheetMissingColumns = "the header lacks the columns %1. Expected headers (in any order, in Russian or "
                                   "English): %2";

@@ -219,6 +219,7 @@ struct MessageTexts
     const char* refusalNoRoomNumber;
     const char* refusalNoRoomName;
     const char* refusalNumberAmbiguous;
+    const char* refusalRoomNumberAmbiguous;
     const char* csvInvalidUtf8;
     const char* spreadsheetMissingColumns; // %1 the missing headers, %2 every header expected
     const char* spreadsheetTooLarge; // %1 the limit in MiB

@@ -203,6 +203,7 @@ MessageTexts makeRussianMessages()
     m.refusalNoRoomNumber = "нет номера кабинета";
     m.refusalNoRoomName = "нет названия кабинета";
     m.refusalNumberAmbiguous = "инвентарный номер подходит к нескольким элементам базы данных";
+    m.refusalRoomNumberAmbiguous = "номер кабинета без ведущих нулей подходит к нескольким кабинетам базы данных";
     m.csvInvalidUtf8 = "байт, недопустимый в тексте UTF-8";
     m.spreadsheetMissingColumns = "в заголовке нет столбцов %1. Ожидаемые заголовки (в любом порядке, по-русски или "
                                   "по-английски): %2";

@@ -191,7 +191,6 @@ private:
     void showItemsWithoutSaving();
     // The steps of an open after the lock question: load, lists, backup copy, report, room ordering.
     void openChosenFile(const QString& path);
-    void resetToNoDatabase();
 
     // ---- Selection by what it is ----
     // What is selected, taken before the tree changes behind the window and brought back after by what it is: the
