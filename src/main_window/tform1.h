@@ -202,6 +202,9 @@ private:
         FieldValues roomValues;
         bool item = false;
         FieldValues itemValues;
+        // What the fields held: text typed and not applied where it differs from the values above.
+        FieldValues roomFields;
+        FieldValues itemFields;
     };
     Selection takeSelection();
     void restoreSelection(const Selection& selection, bool sameTree);
@@ -232,6 +235,9 @@ private:
     Texts& m_texts;
     OtherWindows m_windows;
     std::optional<Selection> m_selectionBeforeChange;
+    // What to tell when the tree changed because of another copy: typed text was kept for an element that changed or
+    // went meanwhile. Empty when there is nothing to tell.
+    QString m_typedTextNotice;
     bool m_closingUnattended = false;
     // The date of the last printed document: offered again while the program runs, today's date at first.
     QDate m_printDate;
