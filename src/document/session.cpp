@@ -742,16 +742,14 @@ void Session::finishChange()
     treeReplaced.send(true);
 }
 
-void Session::undo()
+bool Session::undo()
 {
     settleLooseChanges();
     const std::optional<std::size_t> own = lastOwnStep();
     if (!own || m_stepDepth > 0)
-        return;
-    if (*own + 1 != m_done.size()) {
-        takeBackAcross(*own);
-        return;
-    }
+        return false;
+    if (*own + 1 != m_done.size())
+        return takeBackAcross(*own);
     runChange([this] {
         Entry entry = std::move(m_done.back());
         m_done.pop_back();
@@ -759,23 +757,23 @@ void Session::undo()
         entry.above = 0;
         m_undone.push_back(std::move(entry));
     });
+    return true;
 }
 
-void Session::redo()
+bool Session::redo()
 {
     settleLooseChanges();
     if (m_undone.empty() || m_stepDepth > 0)
-        return;
-    if (m_undone.back().before || m_undone.back().above > 0) {
-        makeAgainAcross();
-        return;
-    }
+        return false;
+    if (m_undone.back().before || m_undone.back().above > 0)
+        return makeAgainAcross();
     runChange([this] {
         Entry entry = std::move(m_undone.back());
         m_undone.pop_back();
         m_host.runAside(SessionHost::Work::Change, [&](WorkProgress&) { m_database.redo(entry.record); }, {});
         m_done.push_back(std::move(entry));
     });
+    return true;
 }
 
 namespace {
@@ -906,7 +904,7 @@ void Session::makeUndoneSemantic()
     }
 }
 
-void Session::takeBackAcross(std::size_t own)
+bool Session::takeBackAcross(std::size_t own)
 {
     const StepLabel label = m_done[own].label;
     bool asked = false;
@@ -978,10 +976,10 @@ void Session::takeBackAcross(std::size_t own)
             treeReplaced.send(true);
             if (blocked) {
                 m_host.tellStepBlocked(label, false, clashes);
-                return;
+                return false;
             }
             if (!m_host.mayOverrideOtherCopy(label, false, clashes))
-                return;
+                return false;
             asked = true;
             continue;
         }
@@ -1005,11 +1003,11 @@ void Session::takeBackAcross(std::size_t own)
         m_historyBytes += entry.record.footprint();
         m_done.push_back(std::move(entry));
         finishChange();
-        return;
+        return true;
     }
 }
 
-void Session::makeAgainAcross()
+bool Session::makeAgainAcross()
 {
     const StepLabel label = m_undone.back().label;
     const bool semantic = static_cast<bool>(m_undone.back().before);
@@ -1090,10 +1088,10 @@ void Session::makeAgainAcross()
             treeReplaced.send(true);
             if (blocked) {
                 m_host.tellStepBlocked(label, true, clashes);
-                return;
+                return false;
             }
             if (!m_host.mayOverrideOtherCopy(label, true, clashes))
-                return;
+                return false;
             asked = true;
             continue;
         }
@@ -1128,7 +1126,7 @@ void Session::makeAgainAcross()
         }
         trimHistory();
         finishChange();
-        return;
+        return true;
     }
 }
 

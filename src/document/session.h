@@ -209,8 +209,9 @@ public:
     // was, then the change goes on as any other, with its automatic save and the windows' lists. Changes of another
     // copy that a save merged in are no steps of this person's and stay: a step taken back or made again across them
     // is merged with them, and where they changed the same values the person is asked first (see docs/merging.md).
-    void undo();
-    void redo();
+    // Both return whether the step was taken back (made again): not where the person, asked, said no.
+    bool undo();
+    bool redo();
 
     // The most steps kept, and about the most memory they may hold (the newest step is kept whatever it holds).
     static constexpr std::size_t kMaxSteps = 100;
@@ -278,8 +279,8 @@ private:
     // The position in m_done of this person's last step, if any.
     std::optional<std::size_t> lastOwnStep() const;
     void pushForeign(ChangeRecord&& record, std::vector<TakenIn>&& takenIn);
-    void takeBackAcross(std::size_t own);
-    void makeAgainAcross();
+    bool takeBackAcross(std::size_t own);
+    bool makeAgainAcross();
     void makeUndoneSemantic();
     // Merges the other copy's changes from `base` to `theirs` into the tree; where they clash with values, the
     // person's side wins: the tree's (`personInTree`) or `theirs`'s. Adds each clash to `clashes` with the person's

@@ -131,7 +131,8 @@ void TForm1::N37Click()
     const std::optional<StepLabel> label = m_session.undoLabel();
     if (!databaseOpen() || !label)
         return;
-    m_session.undo();
+    if (!m_session.undo())
+        return;
     setStatusText(0, text(&MessageTexts::undone).arg(stepDescription(*label, m_texts)));
 }
 
@@ -140,7 +141,8 @@ void TForm1::N38Click()
     const std::optional<StepLabel> label = m_session.redoLabel();
     if (!databaseOpen() || !label)
         return;
-    m_session.redo();
+    if (!m_session.redo())
+        return;
     setStatusText(0, text(&MessageTexts::redone).arg(stepDescription(*label, m_texts)));
 }
 

@@ -679,8 +679,10 @@ void TForm1::restoreSelection(const Selection& selection, bool sameTree)
     if (!selection.room || roomValues != selection.roomValues) {
         if (!roomTyped)
             showRoomFields(roomValues);
-        else if (selection.room)
+        else if (selection.room) {
+            followUntypedFields(selection.roomFields, selection.roomValues, roomValues, false);
             notice(&MessageTexts::typedKeptRoomChanged, selection.roomValues[0]);
+        }
     }
     RefillItemList();
     if (!item) {
@@ -697,8 +699,21 @@ void TForm1::restoreSelection(const Selection& selection, bool sameTree)
     if (itemValues != selection.itemValues) {
         if (!itemTyped)
             showItemFields(itemValues);
-        else
+        else {
+            followUntypedFields(selection.itemFields, selection.itemValues, itemValues, true);
             notice(&MessageTexts::typedKeptItemChanged, selection.itemValues[0]);
+        }
+    }
+}
+
+void TForm1::followUntypedFields(const FieldValues& held, const FieldValues& before, const FieldValues& now,
+                                 bool items)
+{
+    QLineEdit* const roomEdits[] = {Edit1, Edit2, Edit3, Edit4};
+    QLineEdit* const itemEdits[] = {Edit5, Edit6, Edit7, Edit8};
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i] == before[i])
+            (items ? itemEdits : roomEdits)[i]->setText(QString::fromStdString(now[i]));
     }
 }
 

@@ -217,6 +217,9 @@ private:
     FieldValues roomFields() const;
     FieldValues itemFields() const;
     void showRoomFields(const FieldValues& values);
+    // After the element of the room fields (or the item fields: `items`) changed from `before` to `now` behind the
+    // window: fields that held `before` show `now`, fields holding typed text keep it.
+    void followUntypedFields(const FieldValues& held, const FieldValues& before, const FieldValues& now, bool items);
     void showItemFields(const FieldValues& values);
     // Flips an option from its menu item and reports its new state in the status bar.
     void toggleOption(Options::Flag flag, Message turnedOff, Message turnedOn);

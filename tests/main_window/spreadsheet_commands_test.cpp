@@ -121,8 +121,9 @@ void SpreadsheetCommandsTest::importIsOneUndoableStep()
     f.trigger(QLatin1String(xlsx ? "N40" : "N35"));
     QCOMPARE(DialogScript::shownFileDialogs().last().objectName, QLatin1String(xlsx ? "OpenDialog3" : "OpenDialog2"));
     QCOMPARE(DialogScript::shownDialogs(), QStringList(QStringLiteral("ImportPreview")));
-    // No new twins of the zero-stripped numbers: they are the items the database has.
-    QCOMPARE(counts, ru("Новые: 2 · Изменённые: 0 · Без изменений: 0 · Тот же элемент?: 2 · Отклонённые: 0"));
+    // No new twins of the zero-stripped numbers: they are the items the database has, and the one that changes
+    // nothing says so.
+    QCOMPARE(counts, ru("Новые: 2 · Изменённые: 0 · Без изменений: 1 · Тот же элемент?: 1 · Отклонённые: 0"));
     QCOMPARE(databaseDescription(f.database()), ru(kAfter));
     QCOMPARE(databaseDescription(f.readFile(database)), ru(kAfter));
     QCOMPARE(f.roomLines(), defaultRoomLines(ru(kAfter)));
