@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorsel {
 
@@ -244,6 +246,12 @@ private:
     };
     struct Entry
     {
+        Entry(StepLabel stepLabel, ChangeRecord changes)
+            : label(std::move(stepLabel))
+            , record(std::move(changes))
+        {
+        }
+
         StepLabel label;
         ChangeRecord record;
         // Another copy's changes that a save merged in, with the versions they came from, in order: no step of this

@@ -141,19 +141,25 @@ void OfficeRoundTripTest::savedByAnotherProgramImportsAsItWas_data()
     QTest::addColumn<QString>("after"); // the database file's text
 
     const QString unchanged = ru("Новые: 0 · Изменённые: 0 · Без изменений: 4 · Тот же элемент?: 0 · Отклонённые: 0");
-    const QString oneEdit = ru("Новые: 0 · Изменённые: 0 · Без изменений: 3 · Тот же элемент?: 1 · Отклонённые: 0");
     const QStringList none(4);
-    const QStringList edit{QString(),
-                           ru("это элемент «0101360002» из базы данных (номер остаётся прежним); "
-                              "название: «Стул» → «Табурет»"),
-                           QString(), QString()};
+    // The CSV file comes back with the numbers' zeros dropped: the chair is taken for the database's, a match to
+    // look at. The workbook holds its numbers as text cells, which both programs keep.
+    const QString csvEdit = ru("Новые: 0 · Изменённые: 0 · Без изменений: 3 · Тот же элемент?: 1 · Отклонённые: 0");
+    const QStringList csvChange{QString(),
+                                ru("это элемент «0101360002» из базы данных (номер остаётся прежним); "
+                                   "название: «Стул» → «Табурет»"),
+                                QString(), QString()};
+    const QString xlsxEdit = ru("Новые: 0 · Изменённые: 1 · Без изменений: 3 · Тот же элемент?: 0 · Отклонённые: 0");
+    const QStringList xlsxChange{QString(), ru("название: «Стул» → «Табурет»"), QString(), QString()};
     for (const char* program : {"libreoffice", "gnumeric"}) {
-        for (const char* format : {"csv", "xlsx"}) {
+        for (const bool xlsx : {false, true}) {
+            const QString format = QLatin1String(xlsx ? "xlsx" : "csv");
             const QString path = QStringLiteral("%1/%2.%3").arg(QLatin1String(program));
-            QTest::addRow("%s, %s, unchanged", program, format)
-                << path.arg(QStringLiteral("school"), QLatin1String(format)) << unchanged << none << ru(kDatabase);
-            QTest::addRow("%s, %s, one cell edited", program, format)
-                << path.arg(QStringLiteral("edited"), QLatin1String(format)) << oneEdit << edit << edited();
+            QTest::addRow("%s, %s, unchanged", program, qPrintable(format))
+                << path.arg(QStringLiteral("school"), format) << unchanged << none << ru(kDatabase);
+            QTest::addRow("%s, %s, one cell edited", program, qPrintable(format))
+                << path.arg(QStringLiteral("edited"), format) << (xlsx ? xlsxEdit : csvEdit)
+                << (xlsx ? xlsxChange : csvChange) << edited();
         }
     }
 }

@@ -98,18 +98,36 @@ void UndoAcrossMergesTest::undoKeepsTheRoomAnotherCopyAdded()
 
 void UndoAcrossMergesTest::undoReplacingAnotherCopysValueAsks_data()
 {
+    QTest::addColumn<QString>("otherCopy"); // what the other copy does to the item after this person changed it
+    QTest::addColumn<QString>("merged"); // the file after this copy's save merged it
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("box"); // how the box begins
+    QTest::addColumn<QString>("file"); // the file after the second undo
+    QTest::addColumn<bool>("stillUndoable");
+
+    const QString changed = QStringLiteral("101,Hall,big,Ivanov:7,Table,ash,Petrov");
+    const QString question = ru("Отменить «изменение элемента 7»?");
     // Cancel, the default, leaves the other copy's value; Yes puts this person's earlier value back, and keeps the
     // other copy's change of the room.
-    QTest::newRow("cancel") << int(ResultCancel) << QStringLiteral("101,Hall,big,Ivanov:7,Table,ash,Petrov");
-    QTest::newRow("yes") << int(ResultYes) << QStringLiteral("101,Hall,big,Ivanov:7,Table,oak,Petrov");
+    QTest::newRow("the same value changed, cancel")
+        << QStringLiteral("change-item 0 0 3 ash") << changed << int(ResultCancel) << question << changed << true;
+    QTest::newRow("the same value changed, yes")
+        << QStringLiteral("change-item 0 0 3 ash") << changed << int(ResultYes) << question
+        << QStringLiteral("101,Hall,big,Ivanov:7,Table,oak,Petrov") << false;
+    // The item the step changed is gone in the other copy: taking the step back would bring it back, so it is not.
+    QTest::newRow("the item deleted") << QStringLiteral("delete-item 0 0") << QStringLiteral("101,Hall,big,Ivanov")
+                                      << int(ResultOk) << ru("«изменение элемента 7» нельзя отменить")
+                                      << QStringLiteral("101,Hall,big,Ivanov") << true;
 }
 
 void UndoAcrossMergesTest::undoReplacingAnotherCopysValueAsks()
 {
+    QFETCH(QString, otherCopy);
+    QFETCH(QString, merged);
     QFETCH(int, answer);
+    QFETCH(QString, box);
     QFETCH(QString, file);
+    QFETCH(bool, stillUndoable);
     MainWindowFixture f;
     const QString path
         = f.writeFile(QStringLiteral("db.xml"), databaseText(QStringLiteral("101,Class,big,Ivanov:7,Table,oak,Petrov")));
@@ -129,31 +147,33 @@ void UndoAcrossMergesTest::undoReplacingAnotherCopysValueAsks()
     f.trigger(QStringLiteral("N10"));
     QTRY_COMPARE_WITH_TIMEOUT(peer.ask(QStringLiteral("items 0")), QStringLiteral("7 Table (beech)"),
                               kReloadTimeoutMs);
-    // Then a room here, not saved yet, while the other copy changes the same description.
+    // Then a room here, not saved yet, while the other copy changes or deletes the same item.
     f.typeRoomFields({QStringLiteral("202"), QStringLiteral("Gym")});
     QTest::mouseClick(f.control("Button3"), Qt::LeftButton);
-    QCOMPARE(peer.ask(QStringLiteral("change-item 0 0 3 ash")), QStringLiteral("ok"));
+    QCOMPARE(peer.ask(otherCopy), QStringLiteral("ok"));
     f.trigger(QStringLiteral("N10"));
-    QCOMPARE(databaseDescription(f.readFile(path)),
-             QStringLiteral("101,Hall,big,Ivanov:7,Table,ash,Petrov|202,Gym,,"));
+    const QString withRoom = merged + QStringLiteral("|202,Gym,,");
+    QCOMPARE(databaseDescription(f.readFile(path)), withRoom);
     f.control<QAction>("N9")->trigger(); // every undo writes the file from now on
     f.takeBoxTexts();
 
     press(f, Qt::Key_Z);
-    QCOMPARE(databaseDescription(f.readFile(path)), QStringLiteral("101,Hall,big,Ivanov:7,Table,ash,Petrov"));
+    QCOMPARE(databaseDescription(f.readFile(path)), merged);
     QCOMPARE(f.takeBoxTexts(), QStringList());
 
-    // Taking back the description would put "oak" where the other copy saved "ash": the question names both.
+    // Taking back the description clashes with what the other copy did since: the box names the clash.
     DialogScript::queueAnswer(answer);
     press(f, Qt::Key_Z);
     const QStringList boxes = f.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.first().startsWith(ru("Отменить «изменение элемента 7»?")), qPrintable(boxes.first()));
-    QVERIFY2(boxes.first().contains(ru("в этой версии «oak», в другой «ash»")), qPrintable(boxes.first()));
-    QCOMPARE(DialogScript::shownBoxes().last().defaultAnswer, int(ResultCancel));
+    QVERIFY2(boxes.first().startsWith(box), qPrintable(boxes.first()));
+    if (answer != ResultOk) {
+        QVERIFY2(boxes.first().contains(ru("в этой версии «oak», в другой «ash»")), qPrintable(boxes.first()));
+        QCOMPARE(DialogScript::shownBoxes().last().defaultAnswer, int(ResultCancel));
+    }
     QCOMPARE(databaseDescription(f.readFile(path)), file);
     QCOMPARE(databaseDescription(f.database()), file);
-    QCOMPARE(f.control<QAction>("N37")->isEnabled(), answer != ResultYes);
+    QCOMPARE(f.control<QAction>("N37")->isEnabled(), stillUndoable);
     QCOMPARE(f.unexpectedDialogs(), 0);
     QVERIFY(peer.quit());
 }
