@@ -97,6 +97,7 @@ private slots:
     void xlsxExportReadsBackAsText_data();
     void xlsxExportReadsBackAsText();
     void brokenWorkbookIsRefused();
+    void cellsOfBlanksAddNothing();
 };
 
 void SpreadsheetCommandsTest::importIsOneUndoableStep_data()
@@ -261,6 +262,31 @@ void SpreadsheetCommandsTest::brokenWorkbookIsRefused()
     QCOMPARE(databaseDescription(f.database()), ru(kBefore));
     QCOMPARE(f.readFile(database), file);
     QVERIFY(!f.session().canUndo());
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void SpreadsheetCommandsTest::cellsOfBlanksAddNothing()
+{
+    MainWindowFixture f;
+    const QString database = f.writeFile(QStringLiteral("school.xml"), databaseText(ru(kBefore)));
+    f.openDatabase(database);
+    const QByteArray before = f.readFile(database);
+    // A room of spaces, and an item whose room number and name are a no-break and an ideographic space.
+    DialogScript::queueFileName(f.writeFile(QStringLiteral("blanks.csv"),
+                                            QByteArray(kCsvHeader) + "   ;  ;;;;;;\r\n"
+                                                                     "\xc2\xa0;\xe3\x80\x80;;;555;Глобус;;\r\n"));
+    QString counts;
+    queuePreviewButton("ApplyButton", &counts);
+    DialogScript::queueAnswer(ResultOk);
+    f.trigger(QStringLiteral("N35"));
+    QCOMPARE(counts, ru("Новые: 0 · Изменённые: 0 · Без изменений: 0 · Тот же элемент?: 0 · Отклонённые: 2"));
+    const QStringList boxes = f.takeBoxTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(ru("Строка 2")) && boxes.first().contains(ru("Строка 3")), qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().contains(ru("нет номера кабинета")), qPrintable(boxes.first()));
+    QCOMPARE(f.readFile(database), before);
+    QCOMPARE(f.roomLines(), defaultRoomLines(ru(kBefore)));
+    QCOMPARE(f.panel(0), ru("Импорт не изменил базу данных"));
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 

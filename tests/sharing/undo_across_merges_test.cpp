@@ -34,6 +34,7 @@ class UndoAcrossMergesTest : public QObject
 
 private slots:
     void undoKeepsTheRoomAnotherCopyAdded();
+    void redoAfterAMergeKeepsTheOtherCopysRoom();
     void undoReplacingAnotherCopysValueAsks_data();
     void undoReplacingAnotherCopysValueAsks();
 };
@@ -91,6 +92,39 @@ void UndoAcrossMergesTest::undoKeepsTheRoomAnotherCopyAdded()
     press(f, Qt::Key_Y);
     QCOMPARE(databaseDescription(f.readFile(path)), all);
     QVERIFY(!f.control<QAction>("N38")->isEnabled());
+    QCOMPARE(f.takeBoxTexts(), QStringList());
+    QCOMPARE(f.unexpectedDialogs(), 0);
+    QVERIFY(peer.quit());
+}
+
+void UndoAcrossMergesTest::redoAfterAMergeKeepsTheOtherCopysRoom()
+{
+    MainWindowFixture f;
+    const QString path = f.writeFile(QStringLiteral("db.xml"), databaseText(QStringLiteral("101,Class,big,Ivanov")));
+    f.openDatabase(path);
+    QTemporaryDir peerFolder;
+    PeerProcess peer(peerFolder.path());
+    QVERIFY(peer.ready());
+    QCOMPARE(peer.ask(QStringLiteral("open ") + path), QStringLiteral("ok"));
+    f.control<QAction>("N9")->trigger(); // automatic saving off here
+
+    // A room added and taken back here; meanwhile the other copy adds one, which this copy's save merges.
+    f.typeRoomFields({QStringLiteral("202"), QStringLiteral("Hall")});
+    QTest::mouseClick(f.control("Button3"), Qt::LeftButton);
+    press(f, Qt::Key_Z);
+    QCOMPARE(peer.ask(QStringLiteral("add-room 303 Lab")), QStringLiteral("ok"));
+    f.trigger(QStringLiteral("N10"));
+    QCOMPARE(databaseDescription(f.readFile(path)), QStringLiteral("101,Class,big,Ivanov|303,Lab,,"));
+
+    // The room taken back comes again beside the other copy's, which no undo takes back.
+    QVERIFY(f.control<QAction>("N38")->isEnabled());
+    press(f, Qt::Key_Y);
+    f.trigger(QStringLiteral("N10"));
+    QCOMPARE(databaseDescription(f.readFile(path)), QStringLiteral("101,Class,big,Ivanov|202,Hall,,|303,Lab,,"));
+    press(f, Qt::Key_Z);
+    f.trigger(QStringLiteral("N10"));
+    QCOMPARE(databaseDescription(f.readFile(path)), QStringLiteral("101,Class,big,Ivanov|303,Lab,,"));
+    QVERIFY(!f.control<QAction>("N37")->isEnabled());
     QCOMPARE(f.takeBoxTexts(), QStringList());
     QCOMPARE(f.unexpectedDialogs(), 0);
     QVERIFY(peer.quit());
