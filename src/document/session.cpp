@@ -3,6 +3,7 @@
 #include "document/command_withdrawn.h"
 #include "document/database_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <exception>
@@ -52,6 +53,13 @@ private:
 };
 
 } // namespace
+
+bool SessionHost::mayOverrideOtherCopy(const StepLabel&, bool, const MergeOutcome&)
+{
+    return false;
+}
+
+void SessionHost::tellStepBlocked(const StepLabel&, bool, const MergeOutcome&) {}
 
 void SessionHost::runAside(Work kind, const std::function<void(WorkProgress&)>& work,
                            const std::function<void()>& alongside)
@@ -107,20 +115,9 @@ void Session::open(const std::string& path)
     InventoryDatabase fresh;
     FileVersion identity;
     std::string target;
-    try {
-        loadAside(path, fresh, identity, target);
-    } catch (const WorkCancelled&) {
-        throw;
-    } catch (...) {
-        // A file name without a tree would leave every later command failing; start over from no database.
-        m_database.unload();
-        ++m_treeGeneration;
-        clearHistory();
-        forgetOpenFile();
-        m_path.clear();
-        closed.send();
-        throw;
-    }
+    // The file is read into a tree of its own: when that fails or is stopped, the database that was open stays open,
+    // with its tree, its history, its lock and its file, as if the other had never been chosen.
+    loadAside(path, fresh, identity, target);
     m_database.swap(fresh);
     ++m_treeGeneration;
     clearHistory();
@@ -393,35 +390,50 @@ bool Session::mergeOtherVersion(MergeOutcome& outcome)
     }
 
     aboutToReplaceTree.send();
-    const auto merge = [&] {
-        outcome = mergeVersions(base, m_database, theirs);
-        if (outcome.merged && m_mergeOrdering)
-            m_mergeOrdering(m_database);
-    };
-    if (m_stepDepth == 0) {
-        const Step step(*this, {StepLabel::Kind::Merge, {}});
-        merge();
-    } else if (m_current && m_stepGeneration == m_treeGeneration && m_database.isLoaded()) {
-        // Within a command's step: what the command did so far stays a step of its own, and the merge, with what
-        // the command does after it, is the next one.
-        ChangeRecord merged;
+    // The other copy's changes are no step of this person's: they are recorded apart, with the versions they came
+    // from, so that undo and redo can take this person's steps back around them and merge them in again.
+    const bool inStep = m_stepDepth > 0 && m_current && m_stepGeneration == m_treeGeneration;
+    const bool recording = m_database.isLoaded() && (m_stepDepth == 0 || inStep);
+    if (recording && m_stepDepth == 0)
+        settleLooseChanges();
+    ChangeRecord merged;
+    if (recording)
         m_database.record(&merged);
-        merge();
-        if (outcome.merged) {
+    outcome = mergeVersions(base, m_database, theirs);
+    if (outcome.merged && m_mergeOrdering)
+        m_mergeOrdering(m_database);
+    if (recording && outcome.merged) {
+        std::vector<TakenIn> takenIn(1);
+        takenIn[0].base = std::make_shared<KeptText>();
+        takenIn[0].theirs = std::make_shared<KeptText>();
+        m_host.runAside(
+            SessionHost::Work::Save,
+            [&](WorkProgress&) {
+                takenIn[0].base->keep(base);
+                takenIn[0].theirs->keep(theirs);
+            },
+            {});
+        if (inStep) {
+            // What the command did so far stays a step of its own; what it does after the merge is the next one,
+            // under the same name.
             Entry before = std::move(*m_current);
-            m_current.emplace(Entry{{StepLabel::Kind::Merge, {}}, std::move(merged)});
+            m_current.emplace(Entry{before.label, ChangeRecord()});
             if (!before.record.empty()) {
                 dropUndone();
                 m_historyBytes += before.record.footprint();
                 m_done.push_back(std::move(before));
-                trimHistory();
             }
-            historyChanged.send();
         }
-        m_database.record(&m_current->record);
-    } else {
-        merge();
+        pushForeign(std::move(merged), std::move(takenIn));
+        historyChanged.send();
+    } else if (recording) {
+        // Nothing merged: nothing changed, and whatever was recorded belongs where it was going.
+        m_database.release(merged, true);
     }
+    if (inStep)
+        m_database.record(&m_current->record);
+    else if (recording)
+        resumeLooseRecording();
     treeReplaced.send(true);
     if (!outcome.merged)
         return false;
@@ -656,9 +668,18 @@ void Session::clearHistory()
         historyChanged.send();
 }
 
+std::optional<std::size_t> Session::lastOwnStep() const
+{
+    for (std::size_t i = m_done.size(); i-- > 0;) {
+        if (!m_done[i].foreign)
+            return i;
+    }
+    return std::nullopt;
+}
+
 bool Session::canUndo() const
 {
-    return !m_done.empty();
+    return lastOwnStep().has_value();
 }
 
 bool Session::canRedo() const
@@ -666,11 +687,18 @@ bool Session::canRedo() const
     return !m_undone.empty() && m_loose.empty();
 }
 
+std::size_t Session::undoCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_done.begin(), m_done.end(), [](const Entry& entry) { return !entry.foreign; }));
+}
+
 std::optional<StepLabel> Session::undoLabel() const
 {
-    if (m_done.empty())
+    const std::optional<std::size_t> own = lastOwnStep();
+    if (!own)
         return std::nullopt;
-    return m_done.back().label;
+    return m_done[*own].label;
 }
 
 std::optional<StepLabel> Session::redoLabel() const
@@ -680,11 +708,29 @@ std::optional<StepLabel> Session::redoLabel() const
     return m_undone.back().label;
 }
 
+void Session::pushForeign(ChangeRecord&& record, std::vector<TakenIn>&& takenIn)
+{
+    Entry entry{{StepLabel::Kind::Merge, {}}, std::move(record)};
+    entry.foreign = true;
+    entry.takenIn = std::move(takenIn);
+    m_historyBytes += entry.record.footprint();
+    m_done.push_back(std::move(entry));
+    // The next step to make again was taken back on the tree as it stood before this entry.
+    if (!m_undone.empty())
+        ++m_undone.back().above;
+    trimHistory();
+}
+
 void Session::runChange(const std::function<void()>& change)
 {
     aboutToReplaceTree.send();
     m_database.record(nullptr);
     change();
+    finishChange();
+}
+
+void Session::finishChange()
+{
     resumeLooseRecording();
     historyChanged.send();
     try {
@@ -696,30 +742,392 @@ void Session::runChange(const std::function<void()>& change)
     treeReplaced.send(true);
 }
 
-void Session::undo()
+bool Session::undo()
 {
     settleLooseChanges();
-    if (m_done.empty() || m_stepDepth > 0)
-        return;
+    const std::optional<std::size_t> own = lastOwnStep();
+    if (!own || m_stepDepth > 0)
+        return false;
+    if (*own + 1 != m_done.size())
+        return takeBackAcross(*own);
     runChange([this] {
         Entry entry = std::move(m_done.back());
         m_done.pop_back();
         m_host.runAside(SessionHost::Work::Change, [&](WorkProgress&) { m_database.undo(entry.record); }, {});
+        entry.above = 0;
         m_undone.push_back(std::move(entry));
     });
+    return true;
 }
 
-void Session::redo()
+bool Session::redo()
 {
     settleLooseChanges();
     if (m_undone.empty() || m_stepDepth > 0)
-        return;
+        return false;
+    if (m_undone.back().before || m_undone.back().above > 0)
+        return makeAgainAcross();
     runChange([this] {
         Entry entry = std::move(m_undone.back());
         m_undone.pop_back();
         m_host.runAside(SessionHost::Work::Change, [&](WorkProgress&) { m_database.redo(entry.record); }, {});
         m_done.push_back(std::move(entry));
     });
+    return true;
+}
+
+namespace {
+
+std::shared_ptr<KeptText> keptTextOf(const InventoryDatabase& database)
+{
+    auto kept = std::make_shared<KeptText>();
+    kept->keep(database);
+    return kept;
+}
+
+// The tree a kept text holds; throws where it cannot be read back.
+void loadKept(const KeptText& kept, InventoryDatabase& database)
+{
+    const std::string text = kept.read();
+    if (text.empty())
+        throw DatabaseError(DatabaseError::Operation::Load, "", "a version kept for taking back a step is lost");
+    database.loadFromBuffer(text);
+}
+
+// Only clashes of values can be settled by taking one side's value; a deleted, moved or doubled element cannot.
+bool onlyValuesClash(const MergeOutcome& outcome)
+{
+    if (outcome.conflicts.empty())
+        return false;
+    return std::all_of(outcome.conflicts.begin(), outcome.conflicts.end(), [](const MergeConflict& conflict) {
+        return conflict.clash == MergeClash::BothChanged && conflict.subject == MergeSubject::Attribute;
+    });
+}
+
+Element elementAt(const InventoryDatabase& database, const MergePlace& place)
+{
+    if (place.room <= 0)
+        return Element();
+    const Element room = database.findChild(database.root(), "room" + std::to_string(place.room));
+    if (!room || place.item == 0)
+        return room;
+    return database.findChild(room, "object" + std::to_string(place.item));
+}
+
+void setValue(InventoryDatabase& database, Element element, const std::string& name,
+              const std::optional<std::string>& value)
+{
+    if (!element)
+        return;
+    if (value)
+        database.setNamedAttribute(element, name.c_str(), *value);
+    else
+        database.removeNamedAttribute(element, name.c_str());
+}
+
+// The conflict as the person sees it: "mine" their own value.
+MergeConflict personFirst(MergeConflict conflict, bool personIsMine)
+{
+    if (!personIsMine) {
+        std::swap(conflict.mine, conflict.theirs);
+        std::swap(conflict.minePlace, conflict.theirsPlace);
+    }
+    return conflict;
+}
+
+void addClash(MergeOutcome& clashes, const MergeConflict& conflict)
+{
+    if (clashes.conflicts.size() < kListedConflicts)
+        clashes.conflicts.push_back(conflict);
+    ++clashes.conflictCount;
+}
+
+} // namespace
+
+bool Session::mergeSettling(const InventoryDatabase& base, InventoryDatabase& theirs, bool personInTree,
+                            MergeOutcome& clashes)
+{
+    // Each round settles the clashes a merge lists (at most kListedConflicts of them), so a few rounds settle all;
+    // a round that settles nothing ends it as a clash that cannot be settled.
+    std::size_t left = std::size_t(-1);
+    for (;;) {
+        const MergeOutcome outcome = mergeVersions(base, m_database, theirs);
+        if (outcome.merged)
+            return true;
+        const bool settling = outcome.conflictCount < left;
+        left = outcome.conflictCount;
+        if (!settling || !onlyValuesClash(outcome)) {
+            clashes = MergeOutcome();
+            for (const MergeConflict& conflict : outcome.conflicts)
+                clashes.conflicts.push_back(personFirst(conflict, personInTree));
+            clashes.conflictCount = outcome.conflictCount;
+            return false;
+        }
+        for (const MergeConflict& conflict : outcome.conflicts) {
+            // Both sides then hold the person's value, which the merge keeps.
+            if (personInTree)
+                setValue(theirs, elementAt(theirs, conflict.theirsPlace), conflict.attribute, conflict.mine);
+            else
+                setValue(m_database, elementAt(m_database, conflict.minePlace), conflict.attribute, conflict.theirs);
+            addClash(clashes, personFirst(conflict, personInTree));
+        }
+    }
+}
+
+void Session::makeUndoneSemantic()
+{
+    // Steps taken back exactly stand on the tree as it is (less the foreign entries made since the last of them):
+    // their texts before and after are made there, by making them again and taking them back once more.
+    std::size_t first = m_undone.size();
+    while (first > 0 && !m_undone[first - 1].before)
+        --first;
+    if (first == m_undone.size())
+        return;
+    const std::size_t above = std::min(m_undone.back().above, m_done.size());
+    for (std::size_t i = 0; i < above; ++i)
+        m_database.undo(m_done[m_done.size() - 1 - i].record);
+    std::shared_ptr<KeptText> text = keptTextOf(m_database);
+    for (std::size_t i = m_undone.size(); i-- > first;) {
+        m_undone[i].before = text;
+        m_database.redo(m_undone[i].record);
+        text = keptTextOf(m_database);
+        m_undone[i].after = text;
+    }
+    for (std::size_t i = first; i < m_undone.size(); ++i)
+        m_database.undo(m_undone[i].record);
+    for (std::size_t i = above; i-- > 0;)
+        m_database.redo(m_done[m_done.size() - 1 - i].record);
+    for (std::size_t i = first; i < m_undone.size(); ++i) {
+        m_historyBytes -= std::min(m_historyBytes, m_undone[i].record.footprint());
+        m_database.release(m_undone[i].record, false);
+        m_undone[i].above = 0;
+    }
+}
+
+bool Session::takeBackAcross(std::size_t own)
+{
+    const StepLabel label = m_done[own].label;
+    bool asked = false;
+    for (;;) {
+        MergeOutcome clashes;
+        bool blocked = false;
+        bool kept = false;
+        std::shared_ptr<KeptText> before;
+        std::shared_ptr<KeptText> after;
+        ChangeRecord remerged;
+        aboutToReplaceTree.send();
+        m_database.record(nullptr);
+        try {
+            m_host.runAside(
+                SessionHost::Work::Change,
+                [&](WorkProgress&) {
+                    makeUndoneSemantic();
+                    // Back to the tree just after the step, and just before it.
+                    for (std::size_t i = m_done.size(); i-- > own + 1;)
+                        m_database.undo(m_done[i].record);
+                    after = keptTextOf(m_database);
+                    m_database.undo(m_done[own].record);
+                    before = keptTextOf(m_database);
+                    // Then the other copy's changes again, as they were merged, in order.
+                    m_database.record(&remerged);
+                    try {
+                        bool merged = true;
+                        for (std::size_t i = own + 1; i < m_done.size() && merged; ++i) {
+                            for (const TakenIn& taken : m_done[i].takenIn) {
+                                InventoryDatabase base;
+                                InventoryDatabase theirs;
+                                loadKept(*taken.base, base);
+                                loadKept(*taken.theirs, theirs);
+                                merged = mergeSettling(base, theirs, true, clashes);
+                                if (!merged)
+                                    break;
+                            }
+                        }
+                        if (merged && m_mergeOrdering)
+                            m_mergeOrdering(m_database);
+                        blocked = !merged;
+                    } catch (...) {
+                        m_database.record(nullptr);
+                        m_database.undo(remerged);
+                        m_database.release(remerged, false);
+                        m_database.redo(m_done[own].record);
+                        for (std::size_t i = own + 1; i < m_done.size(); ++i)
+                            m_database.redo(m_done[i].record);
+                        throw;
+                    }
+                    m_database.record(nullptr);
+                    kept = !blocked && (clashes.conflictCount == 0 || asked);
+                    if (!kept) {
+                        m_database.undo(remerged);
+                        m_database.release(remerged, false);
+                        m_database.redo(m_done[own].record);
+                        for (std::size_t i = own + 1; i < m_done.size(); ++i)
+                            m_database.redo(m_done[i].record);
+                    }
+                },
+                {});
+        } catch (...) {
+            resumeLooseRecording();
+            treeReplaced.send(true);
+            throw;
+        }
+        if (!kept) {
+            resumeLooseRecording();
+            treeReplaced.send(true);
+            if (blocked) {
+                m_host.tellStepBlocked(label, false, clashes);
+                return false;
+            }
+            if (!m_host.mayOverrideOtherCopy(label, false, clashes))
+                return false;
+            asked = true;
+            continue;
+        }
+        std::vector<TakenIn> takenIn;
+        for (std::size_t i = own + 1; i < m_done.size(); ++i) {
+            takenIn.insert(takenIn.end(), m_done[i].takenIn.begin(), m_done[i].takenIn.end());
+            m_historyBytes -= std::min(m_historyBytes, m_done[i].record.footprint());
+            m_database.release(m_done[i].record, false);
+        }
+        Entry step = std::move(m_done[own]);
+        m_done.erase(m_done.begin() + static_cast<std::ptrdiff_t>(own), m_done.end());
+        m_historyBytes -= std::min(m_historyBytes, step.record.footprint());
+        m_database.release(step.record, false);
+        step.before = std::move(before);
+        step.after = std::move(after);
+        step.above = 0;
+        m_undone.push_back(std::move(step));
+        Entry entry{{StepLabel::Kind::Merge, {}}, std::move(remerged)};
+        entry.foreign = true;
+        entry.takenIn = std::move(takenIn);
+        m_historyBytes += entry.record.footprint();
+        m_done.push_back(std::move(entry));
+        finishChange();
+        return true;
+    }
+}
+
+bool Session::makeAgainAcross()
+{
+    const StepLabel label = m_undone.back().label;
+    const bool semantic = static_cast<bool>(m_undone.back().before);
+    const std::size_t above = semantic ? 0 : std::min(m_undone.back().above, m_done.size());
+    const std::size_t from = m_done.size() - above;
+    bool asked = false;
+    for (;;) {
+        MergeOutcome clashes;
+        bool blocked = false;
+        bool kept = false;
+        ChangeRecord changed;
+        aboutToReplaceTree.send();
+        m_database.record(nullptr);
+        Entry& step = m_undone.back();
+        // Puts the tree back as it was before this attempt.
+        const auto restore = [&] {
+            m_database.record(nullptr);
+            m_database.undo(changed);
+            m_database.release(changed, false);
+            if (!semantic) {
+                m_database.undo(step.record);
+                for (std::size_t i = from; i < m_done.size(); ++i)
+                    m_database.redo(m_done[i].record);
+            }
+        };
+        try {
+            m_host.runAside(
+                SessionHost::Work::Change,
+                [&](WorkProgress&) {
+                    if (!semantic) {
+                        for (std::size_t i = m_done.size(); i-- > from;)
+                            m_database.undo(m_done[i].record);
+                        m_database.redo(step.record);
+                    }
+                    m_database.record(&changed);
+                    try {
+                        bool merged = true;
+                        if (semantic) {
+                            // The step's own change, from its tree before to its tree after, merged into the tree.
+                            InventoryDatabase base;
+                            InventoryDatabase result;
+                            loadKept(*step.before, base);
+                            loadKept(*step.after, result);
+                            merged = mergeSettling(base, result, false, clashes);
+                        } else {
+                            for (std::size_t i = from; i < m_done.size() && merged; ++i) {
+                                for (const TakenIn& taken : m_done[i].takenIn) {
+                                    InventoryDatabase base;
+                                    InventoryDatabase theirs;
+                                    loadKept(*taken.base, base);
+                                    loadKept(*taken.theirs, theirs);
+                                    merged = mergeSettling(base, theirs, true, clashes);
+                                    if (!merged)
+                                        break;
+                                }
+                            }
+                        }
+                        if (merged && m_mergeOrdering)
+                            m_mergeOrdering(m_database);
+                        blocked = !merged;
+                    } catch (...) {
+                        restore();
+                        throw;
+                    }
+                    m_database.record(nullptr);
+                    kept = !blocked && (clashes.conflictCount == 0 || asked);
+                    if (!kept)
+                        restore();
+                },
+                {});
+        } catch (...) {
+            resumeLooseRecording();
+            treeReplaced.send(true);
+            throw;
+        }
+        if (!kept) {
+            resumeLooseRecording();
+            treeReplaced.send(true);
+            if (blocked) {
+                m_host.tellStepBlocked(label, true, clashes);
+                return false;
+            }
+            if (!m_host.mayOverrideOtherCopy(label, true, clashes))
+                return false;
+            asked = true;
+            continue;
+        }
+        Entry entry = std::move(m_undone.back());
+        m_undone.pop_back();
+        if (semantic) {
+            // Made again by a merge: from now on its record is what the merge did to this tree.
+            entry.record = std::move(changed);
+            entry.before.reset();
+            entry.after.reset();
+            m_historyBytes += entry.record.footprint();
+            m_done.push_back(std::move(entry));
+        } else {
+            std::vector<TakenIn> takenIn;
+            for (std::size_t i = from; i < m_done.size(); ++i) {
+                takenIn.insert(takenIn.end(), m_done[i].takenIn.begin(), m_done[i].takenIn.end());
+                m_historyBytes -= std::min(m_historyBytes, m_done[i].record.footprint());
+                m_database.release(m_done[i].record, false);
+            }
+            m_done.erase(m_done.begin() + static_cast<std::ptrdiff_t>(from), m_done.end());
+            entry.above = 0;
+            m_historyBytes += entry.record.footprint();
+            m_done.push_back(std::move(entry));
+            Entry foreign{{StepLabel::Kind::Merge, {}}, std::move(changed)};
+            foreign.foreign = true;
+            foreign.takenIn = std::move(takenIn);
+            m_historyBytes += foreign.record.footprint();
+            m_done.push_back(std::move(foreign));
+            // The step taken back before this one stood on the tree as it was before these changes came in.
+            if (!m_undone.empty())
+                ++m_undone.back().above;
+        }
+        trimHistory();
+        finishChange();
+        return true;
+    }
 }
 
 } // namespace vorsel

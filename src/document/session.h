@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorsel {
 
@@ -35,7 +37,7 @@ struct StepLabel
         Import, // subject: the file's name
         OrderRooms,
         OrderItems, // subject: the room's number
-        Merge,
+        Merge, // another copy's changes taken in: never offered to take back, since they are no step of this person's
     };
     Kind kind;
     std::string subject; // the room's or item's number, unless noted
@@ -71,6 +73,13 @@ public:
     // Whether a question or a dialog is on screen: a command that works on the tree as it stands is then running,
     // and a reload has to wait.
     virtual bool busy() = 0;
+    // Taking back the step `label` (or making it again: `redo`) would put this person's values where another copy
+    // saved others since, as `clashes` lists them ("mine": what the undo or redo gives, "theirs": what the other copy
+    // saved): whether to do so all the same. Asks nothing by default, and the step stays as it is.
+    virtual bool mayOverrideOtherCopy(const StepLabel& label, bool redo, const MergeOutcome& clashes);
+    // The step cannot be taken back (made again) without losing more than values another copy saved since (an
+    // element it deleted or moved, say), as `clashes` lists: nothing changed.
+    virtual void tellStepBlocked(const StepLabel& label, bool redo, const MergeOutcome& clashes);
 
     // The long part of a load or a save (reading and parsing a file, writing the tree), or of a change of the tree
     // as a whole (taking a step back, making it again).
@@ -125,8 +134,8 @@ public:
     bool mayOpen(const std::string& path);
     // Writes the empty database to `path` and opens it.
     void create(const std::string& path);
-    // Loads `path`, which becomes the open file, in place of the tree. When that fails, no database is open before
-    // the error goes on; when the person stops it (WorkCancelled), everything stays as it was.
+    // Loads `path`, which becomes the open file, in place of the tree. When that fails, or the person stops it
+    // (WorkCancelled), everything stays as it was: the database open before, if any, is still open.
     void open(const std::string& path);
     void reopen();
     // Writes the tree to `path` (atomically; the open file may be the target) and opens that file instead.
@@ -194,14 +203,17 @@ public:
     bool canUndo() const;
     bool canRedo() const;
     // How many steps there are to take back, and to make again.
-    std::size_t undoCount() const { return m_done.size(); }
+    std::size_t undoCount() const;
     std::size_t redoCount() const { return canRedo() ? m_undone.size() : 0; }
     std::optional<StepLabel> undoLabel() const;
     std::optional<StepLabel> redoLabel() const;
-    // Takes back the last step, or makes the last step taken back again: the tree becomes exactly what it was, then
-    // the change goes on as any other, with its automatic save and the windows' lists.
-    void undo();
-    void redo();
+    // Takes back this person's last step, or makes the last step taken back again: the tree becomes exactly what it
+    // was, then the change goes on as any other, with its automatic save and the windows' lists. Changes of another
+    // copy that a save merged in are no steps of this person's and stay: a step taken back or made again across them
+    // is merged with them, and where they changed the same values the person is asked first (see docs/merging.md).
+    // Both return whether the step was taken back (made again): not where the person, asked, said no.
+    bool undo();
+    bool redo();
 
     // The most steps kept, and about the most memory they may hold (the newest step is kept whatever it holds).
     static constexpr std::size_t kMaxSteps = 100;
@@ -226,10 +238,33 @@ public:
     Signal<std::string, bool> versionKept;
 
 private:
+    // The two versions one merge took in: the other copy's changes are what leads from `base` to `theirs`.
+    struct TakenIn
+    {
+        std::shared_ptr<KeptText> base;
+        std::shared_ptr<KeptText> theirs;
+    };
     struct Entry
     {
+        Entry(StepLabel stepLabel, ChangeRecord changes)
+            : label(std::move(stepLabel))
+            , record(std::move(changes))
+        {
+        }
+
         StepLabel label;
         ChangeRecord record;
+        // Another copy's changes that a save merged in, with the versions they came from, in order: no step of this
+        // person's, and taken back only to be merged in again.
+        bool foreign = false;
+        std::vector<TakenIn> takenIn;
+        // A step taken back across such changes: the tree before it and after it as texts, since its record no longer
+        // fits the tree; it is made again by merging.
+        std::shared_ptr<KeptText> before;
+        std::shared_ptr<KeptText> after;
+        // A step taken back exactly: how many foreign entries were added since, which making it again takes back
+        // first and merges in again after.
+        std::size_t above = 0;
     };
 
     void keepOpenFile(const FileVersion& identity);
@@ -249,6 +284,19 @@ private:
     void beginStep(StepLabel label);
     void endStep();
     void runChange(const std::function<void()>& change);
+    // The position in m_done of this person's last step, if any.
+    std::optional<std::size_t> lastOwnStep() const;
+    void pushForeign(ChangeRecord&& record, std::vector<TakenIn>&& takenIn);
+    bool takeBackAcross(std::size_t own);
+    bool makeAgainAcross();
+    void makeUndoneSemantic();
+    // Merges the other copy's changes from `base` to `theirs` into the tree; where they clash with values, the
+    // person's side wins: the tree's (`personInTree`) or `theirs`'s. Adds each clash to `clashes` with the person's
+    // value as "mine". False where a clash is not one of values (nothing settled it; the tree may be half merged).
+    bool mergeSettling(const InventoryDatabase& base, InventoryDatabase& theirs, bool personInTree,
+                       MergeOutcome& clashes);
+    // The tree after a change made in the steps' machinery: the signals, the automatic save and the lists.
+    void finishChange();
     SideFileLock holdSaveLock();
     void confirmLinkUnchanged();
     bool mergeOtherVersion(MergeOutcome& outcome);

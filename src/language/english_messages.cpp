@@ -203,6 +203,7 @@ MessageTexts makeEnglishMessages()
     m.refusalNoRoomNumber = "no room number";
     m.refusalNoRoomName = "no room name";
     m.refusalNumberAmbiguous = "the inventory number fits several elements of the database";
+    m.refusalRoomNumberAmbiguous = "the room number without its leading zeros fits several rooms of the database";
     m.csvInvalidUtf8 = "a byte that is not valid in UTF-8 text";
     m.spreadsheetMissingColumns = "the header lacks the columns %1. Expected headers (in any order, in Russian or "
                                   "English): %2";
@@ -220,6 +221,24 @@ MessageTexts makeEnglishMessages()
     m.recoveryCopyNotWritten = "Could not write the unsaved changes to a copy: %1";
     m.otherVersionConflicts = "The changes could not be merged:";
     m.changesTakenIn = "The changes of another copy of the program were merged with these and saved";
+    m.undoOverQuestion = "Undo \"%1\"? After this step another copy of the program saved other values of the same, "
+                         "and undoing it replaces them (\"this version\": what the undo gives, \"the other\": what the "
+                         "other copy saved):";
+    m.redoOverQuestion = "Redo \"%1\"? After the undo another copy of the program saved other values of the same, "
+                         "and redoing it replaces them (\"this version\": what the redo gives, \"the other\": what the "
+                         "other copy saved):";
+    m.undoBlocked = "\"%1\" cannot be undone: after this step another copy of the program changed the same, and "
+                    "undoing it would lose that change. Nothing was changed.";
+    m.redoBlocked = "\"%1\" cannot be redone: after the undo another copy of the program changed the same, and "
+                    "redoing it would lose that change. Nothing was changed.";
+    m.typedKeptRoomChanged = "Your typed text stays in the room fields, but room \"%1\" was changed meanwhile by "
+                             "another copy of the program: check the text, then apply or clear it";
+    m.typedKeptRoomDeleted = "Your typed text stays in the room fields, but room \"%1\" is gone: another copy of the "
+                             "program deleted it or changed its number. Add it again or clear the text";
+    m.typedKeptItemChanged = "Your typed text stays in the item fields, but element \"%1\" was changed meanwhile by "
+                             "another copy of the program: check the text, then apply or clear it";
+    m.typedKeptItemDeleted = "Your typed text stays in the item fields, but element \"%1\" is gone: another copy of "
+                             "the program deleted it or changed its number. Add it again or clear the text";
     m.otherVersionKept = "The other version was kept as a copy: %1";
     m.thisVersionKept = "This version was kept as a copy: %1";
     m.linkQuestion = "The database file \"%1\" has been replaced by a link to \"%2\". Write the database to the file it points to?";

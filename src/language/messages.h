@@ -219,6 +219,7 @@ struct MessageTexts
     const char* refusalNoRoomNumber;
     const char* refusalNoRoomName;
     const char* refusalNumberAmbiguous;
+    const char* refusalRoomNumberAmbiguous;
     const char* csvInvalidUtf8;
     const char* spreadsheetMissingColumns; // %1 the missing headers, %2 every header expected
     const char* spreadsheetTooLarge; // %1 the limit in MiB
@@ -238,6 +239,19 @@ struct MessageTexts
     // Two copies of the program on one file
     const char* otherVersionConflicts; // heads the conflicts listed in the question about another version
     const char* changesTakenIn; // a save merged another copy's changes
+    // Text typed into the fields and not applied was kept, though another copy changed or deleted its room or
+    // item meanwhile; %1 the room's or the item's number.
+    // Undo or redo would put this person's values where another copy saved others since; %1 the step, the clashes
+    // follow one a line ("this version": what the undo or redo gives).
+    const char* undoOverQuestion;
+    const char* redoOverQuestion;
+    // Undo or redo would lose more than values another copy saved since; %1 the step, the clashes follow.
+    const char* undoBlocked;
+    const char* redoBlocked;
+    const char* typedKeptRoomChanged;
+    const char* typedKeptRoomDeleted;
+    const char* typedKeptItemChanged;
+    const char* typedKeptItemDeleted;
     const char* otherVersionKept; // %1 the copy
     const char* thisVersionKept; // %1 the copy
     const char* linkQuestion; // %1 the database's name, %2 the link's target

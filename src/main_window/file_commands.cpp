@@ -17,15 +17,8 @@ void TForm1::N2Click()
     if (!m_session.mayOpen(localPath(path)))
         return;
     SaveDialog1->setFileName(QString());
-    try {
-        m_session.create(localPath(path));
-    } catch (...) {
-        // An empty file that could not be written leaves the open database as it was; one that could not be loaded
-        // leaves none.
-        if (!databaseOpen())
-            resetToNoDatabase();
-        throw;
-    }
+    // An empty file that could not be written, or not be loaded, leaves the open database as it was, and shown so.
+    m_session.create(localPath(path));
     RefillRoomList();
     clearAllFields();
     setStatusText(0, text(&MessageTexts::databaseCreated));
@@ -58,7 +51,9 @@ void TForm1::openChosenFile(const QString& path)
     try {
         m_session.open(localPath(path));
     } catch (...) {
-        resetToNoDatabase();
+        // A file that could not be read, or whose reading was stopped, changed nothing: the database open before
+        // (or none) stays shown as it was, lists, selection, fields and status bar; the dialog goes back to it.
+        OpenDialog1->setFileName(CurrentFileName());
         throw;
     }
     OpenDialog1->setFileName(path);
@@ -79,12 +74,8 @@ void TForm1::N4Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    try {
-        m_session.reopen();
-    } catch (...) {
-        resetToNoDatabase();
-        throw;
-    }
+    // A file that can no longer be read leaves the tree as it stands, still shown; a later save writes it again.
+    m_session.reopen();
     RefillRoomList();
     clearAllFields();
     ComboBox1Change();
@@ -111,14 +102,8 @@ void TForm1::N16Click()
         return;
     const QString path = SaveDialog2->fileName();
     SaveDialog2->setFileName(QString());
-    try {
-        m_session.saveAs(localPath(path));
-    } catch (...) {
-        // A failed write leaves the open database as it was; a failed load of what was written leaves none.
-        if (!databaseOpen())
-            resetToNoDatabase();
-        throw;
-    }
+    // A failed write, or a failed load of what was written, leaves the open database as it was.
+    m_session.saveAs(localPath(path));
     OpenDialog1->setFileName(path);
     setStatusText(0, text(&MessageTexts::databaseSaved));
 }
@@ -141,20 +126,13 @@ void TForm1::N17Click()
     setStatusText(0, text(&MessageTexts::databaseClosed));
 }
 
-void TForm1::resetToNoDatabase()
-{
-    OpenDialog1->setFileName(QString());
-    ListBox1->clearLines();
-    ListBox2->clearLines();
-    clearAllFields();
-}
-
 void TForm1::N37Click()
 {
     const std::optional<StepLabel> label = m_session.undoLabel();
     if (!databaseOpen() || !label)
         return;
-    m_session.undo();
+    if (!m_session.undo())
+        return;
     setStatusText(0, text(&MessageTexts::undone).arg(stepDescription(*label, m_texts)));
 }
 
@@ -163,7 +141,8 @@ void TForm1::N38Click()
     const std::optional<StepLabel> label = m_session.redoLabel();
     if (!databaseOpen() || !label)
         return;
-    m_session.redo();
+    if (!m_session.redo())
+        return;
     setStatusText(0, text(&MessageTexts::redone).arg(stepDescription(*label, m_texts)));
 }
 

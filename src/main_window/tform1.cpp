@@ -419,16 +419,30 @@ void TForm1::followSession()
 {
     // Undo, redo and reloads change the tree behind the lists: what is selected is taken before and found again
     // after, by what it is.
-    m_session.aboutToReplaceTree.connect([this] { m_selectionBeforeChange = takeSelection(); });
+    m_session.aboutToReplaceTree.connect([this] {
+        m_selectionBeforeChange = takeSelection();
+        m_typedTextNotice.clear();
+    });
     m_session.treeReplaced.connect([this](bool sameTree) {
         const Selection selection = m_selectionBeforeChange.value_or(Selection());
         m_selectionBeforeChange.reset();
         restoreSelection(selection, sameTree);
     });
-    m_session.reloaded.connect([this] { setStatusText(0, text(&MessageTexts::fileReloaded)); });
+    // Text kept in the fields for an element the other copy changed is told in the same line, not in a box.
+    const auto withTypedTextNotice = [this](Message message) {
+        QString said = text(message);
+        if (!m_typedTextNotice.isEmpty())
+            said += QStringLiteral(". ") + m_typedTextNotice;
+        m_typedTextNotice.clear();
+        return said;
+    };
+    m_session.reloaded.connect([this, withTypedTextNotice] {
+        setStatusText(0, withTypedTextNotice(&MessageTexts::fileReloaded));
+    });
     // Said after the command whose save merged or kept a copy has said its own.
-    m_session.changesTakenIn.connect([this] {
-        QTimer::singleShot(0, this, [this] { setStatusText(0, text(&MessageTexts::changesTakenIn)); });
+    m_session.changesTakenIn.connect([this, withTypedTextNotice] {
+        const QString said = withTypedTextNotice(&MessageTexts::changesTakenIn);
+        QTimer::singleShot(0, this, [this, said] { setStatusText(0, said); });
     });
     m_session.versionKept.connect([this](const std::string& copy, bool other) {
         const QString shown = text(other ? &MessageTexts::otherVersionKept : &MessageTexts::thisVersionKept)
@@ -585,6 +599,8 @@ TForm1::Selection TForm1::takeSelection()
     const Element item = selectedItem();
     selection.item = static_cast<bool>(item);
     selection.itemValues = valuesOf(item);
+    selection.roomFields = roomFields();
+    selection.itemFields = itemFields();
     return selection;
 }
 
@@ -613,38 +629,92 @@ void TForm1::restoreSelection(const Selection& selection, bool sameTree)
             if (selection.roomElement && selection.roomElement.parent() == tree.root())
                 room = selection.roomElement;
         } else {
+            // In a new tree the room is the one with the same values, else the only one with its number, whose
+            // other values changed.
+            Element sameNumber;
+            int withNumber = 0;
             for (Element candidate : tree.existingPositionalChildren(tree.root(), "room")) {
-                if (candidate && valuesOf(candidate) == selection.roomValues) {
+                if (!candidate)
+                    continue;
+                const FieldValues values = valuesOf(candidate);
+                if (values == selection.roomValues) {
                     room = candidate;
                     break;
                 }
+                if (values[0] == selection.roomValues[0] && withNumber++ == 0)
+                    sameNumber = candidate;
             }
+            if (!room && withNumber == 1)
+                room = sameNumber;
         }
     }
+
+    // Text typed into the fields and not applied stays there whatever happened to its element: the person applies
+    // or drops it. Fields that held just what their element showed follow the element.
+    const FieldValues none{};
+    const bool roomTyped = selection.roomFields != (selection.room ? selection.roomValues : none);
+    const bool itemTyped = selection.itemFields != (selection.item ? selection.itemValues : none);
+    const auto notice = [this](Message message, const std::string& number) {
+        if (m_typedTextNotice.isEmpty())
+            m_typedTextNotice = text(message).arg(QString::fromStdString(number));
+    };
 
     RefillRoomList();
     if (!room) {
         // Nothing of what was selected is there any more: the fields show nothing, rather than another element.
-        if (selection.room)
-            clearAllFields();
+        if (selection.room) {
+            if (roomTyped)
+                notice(&MessageTexts::typedKeptRoomDeleted, selection.roomValues[0]);
+            else
+                clearRoomFields();
+            if (itemTyped && selection.item)
+                notice(&MessageTexts::typedKeptItemDeleted, selection.itemValues[0]);
+            else if (!itemTyped)
+                clearItemFields();
+        }
         return;
     }
     ListBox1->setItemIndex(positionOf(room) - 1);
-    // Fields whose element did not change keep what they hold, which may be text being typed; the others show the
-    // element's new values.
     const FieldValues roomValues = valuesOf(room);
-    if (!selection.room || roomValues != selection.roomValues)
-        showRoomFields(roomValues);
+    if (!selection.room || roomValues != selection.roomValues) {
+        if (!roomTyped)
+            showRoomFields(roomValues);
+        else if (selection.room) {
+            followUntypedFields(selection.roomFields, selection.roomValues, roomValues, false);
+            notice(&MessageTexts::typedKeptRoomChanged, selection.roomValues[0]);
+        }
+    }
     RefillItemList();
     if (!item) {
-        if (selection.item)
-            clearItemFields();
+        if (selection.item) {
+            if (itemTyped)
+                notice(&MessageTexts::typedKeptItemDeleted, selection.itemValues[0]);
+            else
+                clearItemFields();
+        }
         return;
     }
     ListBox2->setItemIndex(positionOf(item) - 1);
     const FieldValues itemValues = valuesOf(item);
-    if (itemValues != selection.itemValues)
-        showItemFields(itemValues);
+    if (itemValues != selection.itemValues) {
+        if (!itemTyped)
+            showItemFields(itemValues);
+        else {
+            followUntypedFields(selection.itemFields, selection.itemValues, itemValues, true);
+            notice(&MessageTexts::typedKeptItemChanged, selection.itemValues[0]);
+        }
+    }
+}
+
+void TForm1::followUntypedFields(const FieldValues& held, const FieldValues& before, const FieldValues& now,
+                                 bool items)
+{
+    QLineEdit* const roomEdits[] = {Edit1, Edit2, Edit3, Edit4};
+    QLineEdit* const itemEdits[] = {Edit5, Edit6, Edit7, Edit8};
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i] == before[i])
+            (items ? itemEdits : roomEdits)[i]->setText(QString::fromStdString(now[i]));
+    }
 }
 
 FieldValues TForm1::roomFields() const

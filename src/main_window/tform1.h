@@ -191,7 +191,6 @@ private:
     void showItemsWithoutSaving();
     // The steps of an open after the lock question: load, lists, backup copy, report, room ordering.
     void openChosenFile(const QString& path);
-    void resetToNoDatabase();
 
     // ---- Selection by what it is ----
     // What is selected, taken before the tree changes behind the window and brought back after by what it is: the
@@ -203,6 +202,9 @@ private:
         FieldValues roomValues;
         bool item = false;
         FieldValues itemValues;
+        // What the fields held: text typed and not applied where it differs from the values above.
+        FieldValues roomFields;
+        FieldValues itemFields;
     };
     Selection takeSelection();
     void restoreSelection(const Selection& selection, bool sameTree);
@@ -215,6 +217,9 @@ private:
     FieldValues roomFields() const;
     FieldValues itemFields() const;
     void showRoomFields(const FieldValues& values);
+    // After the element of the room fields (or the item fields: `items`) changed from `before` to `now` behind the
+    // window: fields that held `before` show `now`, fields holding typed text keep it.
+    void followUntypedFields(const FieldValues& held, const FieldValues& before, const FieldValues& now, bool items);
     void showItemFields(const FieldValues& values);
     // Flips an option from its menu item and reports its new state in the status bar.
     void toggleOption(Options::Flag flag, Message turnedOff, Message turnedOn);
@@ -233,6 +238,9 @@ private:
     Texts& m_texts;
     OtherWindows m_windows;
     std::optional<Selection> m_selectionBeforeChange;
+    // What to tell when the tree changed because of another copy: typed text was kept for an element that changed or
+    // went meanwhile. Empty when there is nothing to tell.
+    QString m_typedTextNotice;
     bool m_closingUnattended = false;
     // The date of the last printed document: offered again while the program runs, today's date at first.
     QDate m_printDate;

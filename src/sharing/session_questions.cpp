@@ -1,6 +1,7 @@
 #include "sharing/session_questions.h"
 
 #include "document/database_error.h"
+#include "language/step_texts.h"
 #include "language/texts.h"
 #include "merging/conflict_lines.h"
 #include "platform/background_work.h"
@@ -119,6 +120,39 @@ std::string SessionQuestions::backupTimestamp()
 bool SessionQuestions::busy()
 {
     return QApplication::activeModalWidget() != nullptr || workRunningAside();
+}
+
+namespace {
+
+QString withClashes(QString text, const MergeOutcome& clashes, const Texts& texts)
+{
+    for (const std::string& line : conflictLines(clashes, texts.messages()))
+        text += QStringLiteral("\n") + QString::fromStdString(line);
+    return text;
+}
+
+} // namespace
+
+bool SessionQuestions::mayOverrideOtherCopy(const StepLabel& label, bool redo, const MergeOutcome& clashes)
+{
+    const QString question
+        = withClashes(m_texts.text(redo ? &MessageTexts::redoOverQuestion : &MessageTexts::undoOverQuestion)
+                          .arg(stepDescription(label, m_texts)),
+                      clashes, m_texts);
+    m_lastAnswer = 0;
+    // Only Yes replaces what the other copy saved: Enter and Escape leave everything as it is.
+    m_lastAnswer = MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::YesCancel, question,
+                                    m_texts.language(), ResultCancel);
+    return m_lastAnswer == ResultYes;
+}
+
+void SessionQuestions::tellStepBlocked(const StepLabel& label, bool redo, const MergeOutcome& clashes)
+{
+    const QString text
+        = withClashes(m_texts.text(redo ? &MessageTexts::redoBlocked : &MessageTexts::undoBlocked)
+                          .arg(stepDescription(label, m_texts)),
+                      clashes, m_texts);
+    MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::Ok, text, m_texts.language());
 }
 
 void SessionQuestions::runAside(Work kind, const std::function<void(WorkProgress&)>& work,

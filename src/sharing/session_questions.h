@@ -27,6 +27,8 @@ public:
     std::string backupFolder() override;
     std::string backupTimestamp() override;
     bool busy() override;
+    bool mayOverrideOtherCopy(const StepLabel& label, bool redo, const MergeOutcome& clashes) override;
+    void tellStepBlocked(const StepLabel& label, bool redo, const MergeOutcome& clashes) override;
     void runAside(Work kind, const std::function<void(WorkProgress&)>& work,
                   const std::function<void()>& alongside) override;
 

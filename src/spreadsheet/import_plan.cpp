@@ -1,5 +1,6 @@
 #include "spreadsheet/import_plan.h"
 
+#include "document/blank_text.h"
 #include "document/xml_characters.h"
 
 #include <algorithm>
@@ -117,7 +118,13 @@ public:
         for (std::size_t k = 0; k < rooms.size(); ++k) {
             if (!rooms[k])
                 continue;
-            m_roomByNumber.emplace(rooms[k].attribute("number").value(), static_cast<int>(k) + 1);
+            const std::string_view roomNumber = rooms[k].attribute("number").value();
+            m_roomByNumber.emplace(roomNumber, static_cast<int>(k) + 1);
+            if (allDigits(roomNumber)) {
+                RoomMatch& loose = m_roomLoose[withoutLeadingZeros(roomNumber)];
+                if (loose.count++ == 0)
+                    loose.room = static_cast<int>(k) + 1;
+            }
             const std::vector<Element> items = database.existingPositionalChildren(rooms[k], "object");
             for (std::size_t j = 0; j < items.size(); ++j) {
                 const Element item = items[j];
@@ -164,6 +171,11 @@ private:
         int room;
         int position;
     };
+    struct RoomMatch
+    {
+        int room = 0; // the first room with the key, 1-based
+        int count = 0; // how many rooms of the database have it
+    };
     struct NewRoom
     {
         std::uint32_t tableRow; // the row that adds it, whose room attributes it gets
@@ -195,16 +207,29 @@ private:
                 return refused(row, ImportRefusal::ForbiddenCharacter);
         }
         const std::string_view roomNumber = cell(source, CsvColumn::RoomNumber);
-        if (roomNumber.empty())
+        if (isBlank(roomNumber))
             return refused(row, ImportRefusal::NoRoomNumber);
+        // A room is matched by its number as the database has it, else as a spreadsheet shows it without its leading
+        // zeros: room 001 comes back from one as 1, and is still room 001.
+        int looseRoom = 0;
         const auto roomFound = m_roomByNumber.find(roomNumber);
-        row.room = roomFound == m_roomByNumber.end() ? 0 : roomFound->second;
-        const auto newRoom = row.room ? m_newRooms.end() : m_newRooms.find(roomNumber);
-        if (has(CsvColumn::RoomName) ? cell(source, CsvColumn::RoomName).empty() : row.room == 0)
+        if (roomFound != m_roomByNumber.end()) {
+            row.room = roomFound->second;
+        } else if (allDigits(roomNumber)) {
+            const auto loose = m_roomLoose.find(withoutLeadingZeros(roomNumber));
+            if (loose != m_roomLoose.end()) {
+                if (loose->second.count > 1)
+                    return refused(row, ImportRefusal::RoomNumberAmbiguous);
+                row.room = looseRoom = loose->second.room;
+            }
+        }
+        const auto newRoom = row.room ? m_newRooms.end() : m_newRooms.find(numberKey(roomNumber));
+        if (has(CsvColumn::RoomName) ? isBlank(cell(source, CsvColumn::RoomName)) : row.room == 0)
             return refused(row, ImportRefusal::NoRoomName);
 
+        // Item cells of blanks alone are no item: the row stands for its room.
         row.roomOnly = std::all_of(std::begin(kItemColumns), std::end(kItemColumns),
-                                   [&](CsvColumn column) { return cell(source, column).empty(); });
+                                   [&](CsvColumn column) { return isBlank(cell(source, column)); });
         // The room's attributes as they stand before this row: the database's, or those of the row adding it.
         for (int a = 1; a < 4; ++a) {
             const CsvColumn column = kRoomColumns[a];
@@ -222,9 +247,9 @@ private:
         std::string_view newKey;
         if (!row.roomOnly) {
             const std::string_view number = cell(source, CsvColumn::Number);
-            if (number.empty())
+            if (isBlank(number))
                 return refused(row, ImportRefusal::NoNumber);
-            if (has(CsvColumn::Name) && cell(source, CsvColumn::Name).empty())
+            if (has(CsvColumn::Name) && isBlank(cell(source, CsvColumn::Name)))
                 return refused(row, ImportRefusal::NoName);
             const auto exact = m_exact.find(number);
             const bool digits = allDigits(number);
@@ -251,8 +276,14 @@ private:
 
         // Accepted: the row takes its number and, for a new room, becomes the row that adds it.
         if (row.room == 0 && newRoom == m_newRooms.end()) {
-            m_newRooms.emplace(roomNumber, NewRoom{static_cast<std::uint32_t>(&source - table.rows().data())});
+            m_newRooms.emplace(numberKey(roomNumber),
+                               NewRoom{static_cast<std::uint32_t>(&source - table.rows().data())});
             row.addsRoom = true;
+        }
+        if (looseRoom) {
+            // The room keeps its number, and the preview shows it as the database has it.
+            m_plan.m_keptNumbers.emplace_back(m_rooms[looseRoom - 1].attribute("number").value());
+            row.keptRoomNumber = static_cast<std::uint32_t>(m_plan.m_keptNumbers.size());
         }
         if (row.roomOnly) {
             row.group = row.addsRoom ? ImportGroup::New
@@ -277,12 +308,16 @@ private:
             if (has(column) && cell(source, column) != item.element.attribute(attributeName(kAllAttributes[a])).value())
                 row.itemChanges |= attributeBit(kAllAttributes[a]);
         }
+        const bool changes = row.itemChanges || row.roomChanges || row.move;
         if (row.group == ImportGroup::SameItem) {
             m_plan.m_keptNumbers.emplace_back(item.element.attribute("number").value());
             row.keptNumber = static_cast<std::uint32_t>(m_plan.m_keptNumbers.size());
+            // A row that would change nothing of the item it is taken for leaves no doubt to settle.
+            if (!changes)
+                row.group = ImportGroup::Identical;
             return row;
         }
-        row.group = row.itemChanges || row.roomChanges || row.move ? ImportGroup::Changed : ImportGroup::Identical;
+        row.group = changes ? ImportGroup::Changed : ImportGroup::Identical;
         return row;
     }
 
@@ -291,6 +326,7 @@ private:
     std::vector<ItemEntry> m_items;
     std::vector<bool> m_claimed;
     std::unordered_map<std::string_view, int> m_roomByNumber;
+    std::unordered_map<std::string_view, RoomMatch> m_roomLoose; // all-digit numbers without their leading zeros
     std::unordered_map<std::string_view, ItemMatch> m_exact;
     std::unordered_map<std::string_view, ItemMatch> m_loose;
     std::unordered_map<std::string_view, NewRoom> m_newRooms;
@@ -306,6 +342,8 @@ std::string_view ImportPlan::itemValue(const ImportRow& row, Attribute attribute
 
 std::string_view ImportPlan::roomValue(const ImportRow& row, Attribute attribute) const
 {
+    if (attribute == Attribute::Number && row.keptRoomNumber)
+        return m_keptNumbers[row.keptRoomNumber - 1];
     return m_table->cell(m_table->rows()[row.tableRow], kRoomColumns[static_cast<int>(attribute)]);
 }
 
@@ -336,7 +374,7 @@ public:
     {
         int room = row.room;
         if (room == 0) {
-            const std::string number(m_plan.roomValue(row, Attribute::Number));
+            const std::string number(numberKey(m_plan.roomValue(row, Attribute::Number)));
             const auto found = m_newRooms.find(number);
             if (found != m_newRooms.end()) {
                 room = found->second;

@@ -16,7 +16,8 @@ enum class ImportGroup : std::uint8_t {
     Changed, // attributes of the item or of its room change, or the item moves into the row's room
     Identical, // nothing would change
     SameItem, // the number is an existing item's once leading zeros are ignored, as a spreadsheet drops them: taken
-              // as that item, whose number stays as the database has it
+              // as that item, whose number stays as the database has it, and something of it would change (a row
+              // that changes nothing of it is Identical)
     Refused, // see ImportRefusal
 };
 constexpr int kImportGroupCount = 5;
@@ -25,12 +26,13 @@ enum class ImportRefusal : std::uint8_t {
     None,
     WrongFieldCount, // not as many fields as the header has
     ForbiddenCharacter, // a control character that an XML file cannot hold
-    NoNumber, // item fields but no inventory number
+    NoNumber, // item fields but no inventory number (or one of blanks alone, as every "empty" here)
     NoName, // an item without a name
     NumberRepeated, // an earlier row of the file has this number, or one equal to it without leading zeros
     NoRoomNumber, // the room number is empty
     NoRoomName, // the room name is empty, or missing for a room the row would add
     NumberAmbiguous, // several items of the database have this number, or equal it without leading zeros
+    RoomNumberAmbiguous, // several rooms of the database equal the room number without leading zeros, none exactly
 };
 
 // Bits of Attribute values, for the attributes a row changes.
@@ -54,6 +56,7 @@ struct ImportRow
     int item = 0; // the matched item's position in that room, 1-based
     int room = 0; // the position of the existing room the row names (its first with that number); 0 for a new room
     std::uint32_t keptNumber = 0; // SameItem rows: 1 + index of the database's number among the plan's kept ones
+    std::uint32_t keptRoomNumber = 0; // the same for a room matched without its number's leading zeros
 };
 
 // What a file would do to the database, row by row, before anything changes. It keeps the file's table alive and
@@ -67,8 +70,8 @@ public:
     // The database's changeCount() when the plan was made; applying to a database changed since then is refused.
     std::uint64_t databaseChange() const { return m_databaseChange; }
 
-    // A row's value for the attribute of its item or room, as it would be stored: for a SameItem row the number is
-    // the database's. Absent columns read as empty.
+    // A row's value for the attribute of its item or room, as it would be stored: for an item or a room matched
+    // without the leading zeros of its number, the number is the database's. Absent columns read as empty.
     std::string_view itemValue(const ImportRow& row, Attribute attribute) const;
     std::string_view roomValue(const ImportRow& row, Attribute attribute) const;
 
@@ -86,12 +89,14 @@ private:
     std::vector<ImportRow> m_rows;
     int m_counts[kImportGroupCount] = {};
     std::uint64_t m_databaseChange = 0;
-    std::vector<std::string> m_keptNumbers; // the database's numbers of the SameItem rows
+    std::vector<std::string> m_keptNumbers; // the database's numbers of items and rooms matched without leading zeros
 };
 
 // Plans the import of `table` into `database` without changing it. Rows are matched by inventory number, exactly
-// first, then with leading zeros ignored when both numbers are all digits; rooms by room number (the first room with
-// it). No two items may end up with one number: a row whose number an earlier accepted row already took, exactly or
+// first, then with leading zeros ignored when both numbers are all digits; rooms by room number in the same way (the
+// first room with it exactly; a row whose number fits several rooms only without leading zeros is refused), and rooms
+// the file adds among themselves likewise. A cell of blanks alone counts as empty: a room number, a room name, an
+// inventory number or a name made of blanks is refused as an empty one is. No two items may end up with one number: a row whose number an earlier accepted row already took, exactly or
 // without leading zeros, is refused, and so is a row whose number fits several items of the database. A column the
 // header does not name keeps that attribute of existing rooms and items. Reports rows done of rows through
 // `progress`; throws SpreadsheetCancelled when it cancels.

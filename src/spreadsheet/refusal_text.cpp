@@ -23,6 +23,8 @@ QString refusalText(ImportRefusal refusal, const MessageTexts& texts)
         return QString::fromUtf8(texts.refusalNoRoomName);
     case ImportRefusal::NumberAmbiguous:
         return QString::fromUtf8(texts.refusalNumberAmbiguous);
+    case ImportRefusal::RoomNumberAmbiguous:
+        return QString::fromUtf8(texts.refusalRoomNumberAmbiguous);
     }
     return QString();
 }

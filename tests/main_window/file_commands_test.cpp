@@ -1,14 +1,17 @@
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace vorsel;
@@ -46,8 +49,8 @@ private slots:
     void closeWithoutAutosave();
     void commandsNeedAnOpenDatabase_data();
     void commandsNeedAnOpenDatabase();
-    void failedLoadReturnsToNoDatabase_data();
-    void failedLoadReturnsToNoDatabase();
+    void failedOrStoppedOpenKeepsWhatIsShown_data();
+    void failedOrStoppedOpenKeepsWhatIsShown();
     void failedSaveKeepsTreeAndMessage();
     void shortcutsReachTheCommands();
 };
@@ -320,51 +323,73 @@ void FileCommandsTest::commandsNeedAnOpenDatabase()
     checkNeedsOpenDatabase(f, item, english);
 }
 
-void FileCommandsTest::failedLoadReturnsToNoDatabase_data()
+void FileCommandsTest::failedOrStoppedOpenKeepsWhatIsShown_data()
 {
     QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("stop"); // the person presses Cancel on the progress window
     QTest::addColumn<QString>("reason");
-    QTest::newRow("malformed") << QByteArray("<baza>\n<room1 number=\"1\">\n</baza>") << ru("Строка: 3");
+    QTest::newRow("malformed") << QByteArray("<baza>\n<room1 number=\"1\">\n</baza>") << false << ru("Строка: 3");
     // A tree could be built from this; only the strict check refuses it.
-    QTest::newRow("duplicate attribute") << QByteArray("<baza>\n<room1 name='a' name='b'/></baza>")
+    QTest::newRow("duplicate attribute") << QByteArray("<baza>\n<room1 name='a' name='b'/></baza>") << false
                                          << QStringLiteral("duplicate attribute");
-    QTest::newRow("missing file") << QByteArray() << QStringLiteral("absent.xml");
+    QTest::newRow("missing file") << QByteArray() << false << QStringLiteral("absent.xml");
+    QTest::newRow("stopped") << databaseText(ru("30,Спортзал,,:9,Мяч,,")) << true << QString();
 }
 
-void FileCommandsTest::failedLoadReturnsToNoDatabase()
+void FileCommandsTest::failedOrStoppedOpenKeepsWhatIsShown()
 {
     QFETCH(QByteArray, contents);
+    QFETCH(bool, stop);
     QFETCH(QString, reason);
     MainWindowFixture f;
     f->N20Click();
     Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
-    f.openDatabase(f.writeFile(QStringLiteral("good.xml"), twoRooms()));
+    const QString good = f.writeFile(QStringLiteral("good.xml"), twoRooms());
+    f.openDatabase(good);
     f.clickRoom(0);
+    f.clickItem(1);
+    // Text typed and not applied is part of what the person sees.
+    typeText(f.control<QLineEdit>("Edit7"), ru("набрано"));
     Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 8, 0)));
-    const QString bad
-        = contents.isEmpty() ? f.path(QStringLiteral("absent.xml")) : f.writeFile(QStringLiteral("bad.xml"), contents);
-    const QString before = f.panel(0);
+    const QString other
+        = contents.isEmpty() ? f.path(QStringLiteral("absent.xml")) : f.writeFile(QStringLiteral("other.xml"), contents);
+    const QStringList rooms = f.roomLines();
+    const QStringList items = f.itemLines();
+    const QStringList roomFields = f.roomFields();
+    const QStringList itemFields = f.itemFields();
+    const QString panel = f.panel(0);
     f.takeBoxTexts();
-    DialogScript::queueAnswer(ResultOk);
-    f.openDatabase(bad);
+    if (stop) {
+        DialogScript::queueDialogStep(QString::fromLatin1(kProgressWindowName), [](QDialog& progress) {
+            QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+        });
+    } else {
+        DialogScript::queueAnswer(ResultOk);
+    }
+    f.openDatabase(other);
     const QStringList boxes = f.takeBoxTexts();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
-    QVERIFY2(boxes.first().contains(reason, Qt::CaseInsensitive), qPrintable(boxes.first()));
-    QVERIFY(f->CurrentFileName().isEmpty());
-    QVERIFY(!f.database().isLoaded());
-    QVERIFY(f.roomLines().isEmpty());
-    QVERIFY(f.itemLines().isEmpty());
-    QCOMPARE(f.roomFields(), QStringList(4));
-    QCOMPARE(f.itemFields(), QStringList(4));
-    QCOMPARE(f.panel(0), before);
+    QCOMPARE(boxes.size(), stop ? 0 : 1);
+    if (!stop) {
+        QCOMPARE(DialogScript::shownBoxes().last().icon, BoxIcon::Error);
+        QVERIFY2(boxes.first().contains(reason, Qt::CaseInsensitive), qPrintable(boxes.first()));
+    }
+    QCOMPARE(f->CurrentFileName(), good);
+    QCOMPARE(f.roomLines(), rooms);
+    QCOMPARE(f.control<ListBox>("ListBox1")->itemIndex(), 0);
+    QCOMPARE(f.itemLines(), items);
+    QCOMPARE(f.control<ListBox>("ListBox2")->itemIndex(), 1);
+    QCOMPARE(f.roomFields(), roomFields);
+    QCOMPARE(f.itemFields(), itemFields);
+    QCOMPARE(f.panel(0), panel);
     // The good file's copy is the only one: nothing is copied after a failure.
     QCOMPARE(QDir(f.path(QStringLiteral("backup"))).entryList(QDir::Files),
              QStringList(QStringLiteral("05-03-2011 09-07-02.xml")));
-    // The program goes on from the no-database state.
-    DialogScript::queueAnswer(ResultOk);
-    f->N10Click();
-    QCOMPARE(f.takeBoxTexts(), QStringList(ru("Сначала откройте фаил")));
+    // The open dialog starts from the file still open, and the database goes on: the typed text can be applied.
+    DialogScript::queueFileCancel();
+    f.control<QAction>("N3")->trigger();
+    QCOMPARE(DialogScript::shownFileDialogs().last().initialFileName, good);
+    QTest::mouseClick(f.control("Button2"), Qt::LeftButton);
+    QVERIFY(f.readFile(good).contains(ru("description=\"набрано\"").toUtf8()));
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 

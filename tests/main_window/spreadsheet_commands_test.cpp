@@ -97,6 +97,7 @@ private slots:
     void xlsxExportReadsBackAsText_data();
     void xlsxExportReadsBackAsText();
     void brokenWorkbookIsRefused();
+    void cellsOfBlanksAddNothing();
 };
 
 void SpreadsheetCommandsTest::importIsOneUndoableStep_data()
@@ -121,8 +122,9 @@ void SpreadsheetCommandsTest::importIsOneUndoableStep()
     f.trigger(QLatin1String(xlsx ? "N40" : "N35"));
     QCOMPARE(DialogScript::shownFileDialogs().last().objectName, QLatin1String(xlsx ? "OpenDialog3" : "OpenDialog2"));
     QCOMPARE(DialogScript::shownDialogs(), QStringList(QStringLiteral("ImportPreview")));
-    // No new twins of the zero-stripped numbers: they are the items the database has.
-    QCOMPARE(counts, ru("Новые: 2 · Изменённые: 0 · Без изменений: 0 · Тот же элемент?: 2 · Отклонённые: 0"));
+    // No new twins of the zero-stripped numbers: they are the items the database has, and the one that changes
+    // nothing says so.
+    QCOMPARE(counts, ru("Новые: 2 · Изменённые: 0 · Без изменений: 1 · Тот же элемент?: 1 · Отклонённые: 0"));
     QCOMPARE(databaseDescription(f.database()), ru(kAfter));
     QCOMPARE(databaseDescription(f.readFile(database)), ru(kAfter));
     QCOMPARE(f.roomLines(), defaultRoomLines(ru(kAfter)));
@@ -260,6 +262,31 @@ void SpreadsheetCommandsTest::brokenWorkbookIsRefused()
     QCOMPARE(databaseDescription(f.database()), ru(kBefore));
     QCOMPARE(f.readFile(database), file);
     QVERIFY(!f.session().canUndo());
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void SpreadsheetCommandsTest::cellsOfBlanksAddNothing()
+{
+    MainWindowFixture f;
+    const QString database = f.writeFile(QStringLiteral("school.xml"), databaseText(ru(kBefore)));
+    f.openDatabase(database);
+    const QByteArray before = f.readFile(database);
+    // A room of spaces, and an item whose room number and name are a no-break and an ideographic space.
+    DialogScript::queueFileName(f.writeFile(QStringLiteral("blanks.csv"),
+                                            QByteArray(kCsvHeader) + "   ;  ;;;;;;\r\n"
+                                                                     "\xc2\xa0;\xe3\x80\x80;;;555;Глобус;;\r\n"));
+    QString counts;
+    queuePreviewButton("ApplyButton", &counts);
+    DialogScript::queueAnswer(ResultOk);
+    f.trigger(QStringLiteral("N35"));
+    QCOMPARE(counts, ru("Новые: 0 · Изменённые: 0 · Без изменений: 0 · Тот же элемент?: 0 · Отклонённые: 2"));
+    const QStringList boxes = f.takeBoxTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(ru("Строка 2")) && boxes.first().contains(ru("Строка 3")), qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().contains(ru("нет номера кабинета")), qPrintable(boxes.first()));
+    QCOMPARE(f.readFile(database), before);
+    QCOMPARE(f.roomLines(), defaultRoomLines(ru(kBefore)));
+    QCOMPARE(f.panel(0), ru("Импорт не изменил базу данных"));
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 

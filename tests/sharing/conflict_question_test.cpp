@@ -45,7 +45,7 @@ private slots:
     void answers();
     void automaticSaveAsksAndCancelEndsTheCommand();
     void changesThatDoNotClashAreMerged();
-    void mergeWithinACommandIsAStepOfItsOwn();
+    void mergeWithinACommandIsNoStepOfItsOwn();
     void conflictCopiesOfOneSecondKeepEachOther();
     void savedAgainWithoutQuestion_data();
     void savedAgainWithoutQuestion();
@@ -157,15 +157,18 @@ void ConflictQuestionTest::changesThatDoNotClashAreMerged()
     QCOMPARE(fixture.roomLines(), defaultRoomLines(merged));
     QCOMPARE(fixture.panel(0), ru("Изменения другой копии программы объединены с этими и сохранены"));
     QCOMPARE(backupFiles(fixture), QStringList());
-    // The merge is one step: taking it back leaves this copy's own change.
-    QCOMPARE(fixture.session().undoCount(), stepsBefore + 1);
-    QCOMPARE(int(fixture.session().undoLabel()->kind), int(StepLabel::Kind::Merge));
+    // The merge is no step of this person's: undo takes back this copy's own change and keeps the other's.
+    QCOMPARE(fixture.session().undoCount(), stepsBefore);
+    QCOMPARE(int(fixture.session().undoLabel()->kind), int(StepLabel::Kind::AddRoom));
     fixture.session().undo();
-    QCOMPARE(databaseDescription(fixture.database()), kOurs);
+    QCOMPARE(databaseDescription(fixture.database()), kOtherRoom);
+    QVERIFY(!fixture.session().canUndo());
+    fixture.session().redo();
+    QCOMPARE(databaseDescription(fixture.database()), merged);
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
 
-void ConflictQuestionTest::mergeWithinACommandIsAStepOfItsOwn()
+void ConflictQuestionTest::mergeWithinACommandIsNoStepOfItsOwn()
 {
     MainWindowFixture fixture;
     const QString path = fixture.writeFile(QStringLiteral("db.xml"), databaseText(kLoaded));
@@ -184,15 +187,14 @@ void ConflictQuestionTest::mergeWithinACommandIsAStepOfItsOwn()
     QCOMPARE(databaseDescription(fixture.readFile(path)), merged);
     QCOMPARE(fixture.roomLines(), defaultRoomLines(merged));
     QCOMPARE(fixture.panel(0), ru("Изменения другой копии программы объединены с этими и сохранены"));
-    // The room added, then the merge: each is taken back on its own.
-    QCOMPARE(fixture.session().undoCount(), stepsBefore + 2);
-    QCOMPARE(int(fixture.session().undoLabel()->kind), int(StepLabel::Kind::Merge));
-    fixture.session().undo();
-    QCOMPARE(databaseDescription(fixture.database()), kOurs);
+    // The room added is the one step; the merge within it is none: taking the step back keeps the other's room,
+    // in the tree and in the file.
+    QCOMPARE(fixture.session().undoCount(), stepsBefore + 1);
     QCOMPARE(int(fixture.session().undoLabel()->kind), int(StepLabel::Kind::AddRoom));
     fixture.session().undo();
-    QCOMPARE(databaseDescription(fixture.database()), kLoaded);
-    QCOMPARE(databaseDescription(fixture.readFile(path)), kLoaded);
+    QCOMPARE(databaseDescription(fixture.database()), kOtherRoom);
+    QCOMPARE(databaseDescription(fixture.readFile(path)), kOtherRoom);
+    QVERIFY(!fixture.session().canUndo());
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
 

@@ -15,7 +15,11 @@
 //       add-room NUMBER NAME           adds a room through the room fields and the "Добавить" button
 //       delete-item ROOM ITEM          clicks the room line and the item line (rows from 0), deletes the item with
 //                                      its "Удалить" button and answers Yes
+//       change-room ROOM FIELD TEXT    clicks the room line, puts TEXT (the rest of the line) into room field FIELD
+//                                      (1 number ... 4 person) and applies it with "Применить"
+//       change-item ROOM ITEM FIELD TEXT  the same for an item field
 //       rooms                          the room lines, joined by '|'
+//       items ROOM                     the item lines of the room at that row, joined by '|'
 //       boxes                          the texts of the message boxes shown since the last call, joined by '|'
 //       quit
 #include "document/inventory_database.h"
@@ -138,6 +142,31 @@ QString answer(TForm1& form, const QString& line)
         DialogScript::queueAnswer(ResultYes);
         named<QPushButton>(&form, "Button6")->click();
         return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("change-room") || command == QLatin1String("change-item")) {
+        const bool item = command == QLatin1String("change-item");
+        auto* rooms = named<ListBox>(&form, "ListBox1");
+        rooms->setItemIndex(words.value(1).toInt());
+        emit rooms->userClicked();
+        if (item) {
+            auto* items = named<ListBox>(&form, "ListBox2");
+            items->setItemIndex(words.value(2).toInt());
+            emit items->userClicked();
+        }
+        const int field = words.value(item ? 3 : 2).toInt();
+        const QString edit = QStringLiteral("Edit%1").arg(field + (item ? 4 : 0));
+        named<QLineEdit>(&form, edit.toLatin1().constData())->setText(line.section(QLatin1Char(' '), item ? 4 : 3));
+        named<QPushButton>(&form, item ? "Button2" : "Button1")->click();
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("items")) {
+        auto* rooms = named<ListBox>(&form, "ListBox1");
+        rooms->setItemIndex(words.value(1).toInt());
+        emit rooms->userClicked();
+        QStringList lines;
+        for (int i = 0; i < named<ListBox>(&form, "ListBox2")->count(); ++i)
+            lines << named<ListBox>(&form, "ListBox2")->item(i)->text();
+        return lines.join(QLatin1Char('|'));
     }
     if (command == QLatin1String("rooms")) {
         QStringList lines;

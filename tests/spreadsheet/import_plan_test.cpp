@@ -21,7 +21,8 @@ QString described(const ImportRow& row)
 {
     static const char* const groups[] = {"new", "changed", "identical", "same", "refused"};
     static const char* const refusals[] = {"",         "fields",         "character",    "no number", "no name",
-                                           "repeated", "no room number", "no room name", "ambiguous"};
+                                           "repeated", "no room number", "no room name", "ambiguous",
+                                           "room ambiguous"};
     static const char* const attributes[] = {"number", "name", "description", "person"};
     QStringList what;
     for (int a = 0; a < 4; ++a) {
@@ -93,7 +94,7 @@ void ImportPlanTest::rowsFallIntoGroups_data()
     QTest::newRow("a number without its leading zeros is the same item, which keeps its number")
         << ru("1,A,,:0101360001,Стол,,;0101360002,Стул,,;ИН-01,Шкаф,,")
         << kRussianHeader + "1;A;;;101360001;Стол;новое;\r\n1;A;;;101360002;Стул;;\r\n1;A;;;ИН-1;Шкаф;;\r\n"
-        << QStringList{"2:same[description]", "3:same", "4:new"}
+        << QStringList{"2:same[description]", "3:identical", "4:new"}
         << ru("1,A,,:0101360001,Стол,новое,;0101360002,Стул,,;ИН-01,Шкаф,,;ИН-1,Шкаф,,");
     QTest::newRow("rows against a duplicate in the database")
         << ru("1,A,,:7,Стол,,|2,B,,:7,Копия,,;08,X,,;008,Y,,")
@@ -114,6 +115,25 @@ void ImportPlanTest::rowsFallIntoGroups_data()
     QTest::newRow("a new room with differing rows takes the first row's attributes, later rows change them")
         << QString() << kRussianHeader + "5;Зал;;;1;Стол;;\r\n5;Зал большой;;;2;Стул;;\r\n"
         << QStringList{"2:new[adds room]", "3:new[room name]"} << ru("5,Зал большой,,:1,Стол,,;2,Стул,,");
+    QTest::newRow("a room number without its leading zeros is that room, which keeps its number")
+        << ru("001,Кабинет,,:0101360001,Стол,,|002,Зал,,:0101360002,Стул,,")
+        << kRussianHeader
+            + "1;Кабинет;;;101360001;Стол;;\r\n2;Зал;;;101360002;Стул;новое;\r\n1;Кабинет;;;;;;\r\n"
+              "3;Новый;;;;;;\r\n03;Новый;;;5;Мяч;;\r\n"
+        << QStringList{"2:identical", "3:same[description]", "4:identical", "5:new[adds room]", "6:new"}
+        << ru("001,Кабинет,,:0101360001,Стол,,|002,Зал,,:0101360002,Стул,новое,|3,Новый,,:5,Мяч,,");
+    QTest::newRow("a room number that fits several rooms only without zeros is refused")
+        << ru("01,A,,|001,B,,|1,C,,") << kRussianHeader + "1;C;;;;;;\r\n0001;A;;;7;Стол;;\r\n"
+        << QStringList{"2:identical", "3:refused[room ambiguous]"} << ru("01,A,,|001,B,,|1,C,,");
+    // Spaces, a no-break space, a tab, an em space and an ideographic space.
+    QTest::newRow("cells of blanks alone are empty")
+        << ru("1,A,,:7,Стол,,")
+        << kRussianHeader
+            + "   ;  ;;;;;;\r\n\xc2\xa0;A;;;8;Стул;;\r\n1;\xe3\x80\x80;;;8;Стул;;\r\n1;A;;;\t ;Стул;;\r\n"
+              "1;A;;;8; \xe2\x80\x83;;\r\n1;A;;; ; ;  ;\r\n"
+        << QStringList{"2:refused[no room number]", "3:refused[no room number]", "4:refused[no room name]",
+                       "5:refused[no number]", "6:refused[no name]", "7:identical"}
+        << ru("1,A,,:7,Стол,,");
     QTest::newRow("refused rows change nothing")
         << ru("1,A,,:7,Стол,,") << kRussianHeader + "1;A;;;7;;;\r\n;A;;;8;Стул;;\r\n"
         << QStringList{"2:refused[no name]", "3:refused[no room number]"} << ru("1,A,,:7,Стол,,");
@@ -180,7 +200,9 @@ void ImportPlanTest::zerosDroppedBySpreadsheetsAreTheSameItems()
 
     const ImportPlan plan = planned(database, file);
     QCOMPARE(plan.count(ImportGroup::New), 2);
-    QCOMPARE(plan.count(ImportGroup::SameItem), 600);
+    // Only the two rows that change something are in doubt; the others change nothing and say so.
+    QCOMPARE(plan.count(ImportGroup::SameItem), 2);
+    QCOMPARE(plan.count(ImportGroup::Identical), 598);
     QCOMPARE(plan.count(ImportGroup::Changed), 0);
     QCOMPARE(plan.count(ImportGroup::Refused), 0);
     QCOMPARE(described(plan.rows()[5]), QStringLiteral("7:same[description]"));

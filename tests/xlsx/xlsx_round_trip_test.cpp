@@ -236,13 +236,15 @@ void XlsxRoundTripTest::editsMadeWithOpenpyxlImportAsExactlyThose()
     const ImportSummary summary = applyImport(database, plan, plan.defaultSelection());
     QCOMPARE(summary.itemsAdded, 2);
     QCOMPARE(summary.itemsChanged, 2);
-    QCOMPARE(summary.roomsAdded, 1);
+    // The number cell 102 is room 0102 with its zero dropped, as a spreadsheet drops it: the room gets the row's
+    // name, and no second room 102 comes beside it.
+    QCOMPARE(summary.roomsAdded, 0);
+    QCOMPARE(summary.roomsChanged, 1);
     QCOMPARE(notationOf(database),
              ru("101,Кабинет химии,второй этаж «левое» крыло,Петров:0101360001,Стол \"дуб\",=1+1,Иванов;"
                 "0101360002,Стул,бук,;0101360003,Шкаф,,;0101360099,Микроскоп,,Петров|"
-                "0102,Склад,,|"
-                "103,Зал,,:+7,@x,-,Сидоров|"
-                "102,Новый,,:555,Глобус,,"));
+                "0102,Новый,,:555,Глобус,,|"
+                "103,Зал,,:+7,@x,-,Сидоров"));
 }
 
 void XlsxRoundTripTest::hostileWorkbooksAreRefused_data()
