@@ -17,6 +17,12 @@ MessageTexts makeEnglishMessages()
     m.databaseSaved = "Data base was succsessfully saved";
     m.databaseClosed = "Data base was successfully closed";
     m.closeQuestion = "Autosave is turned off! Do you really want to close the data base?";
+    m.openFileShown = "File: %1";
+    m.recentFileMissing = "%1 — not found";
+    m.recentFilesEmpty = "The list is empty";
+    m.wholeDescription = "Whole description";
+    m.dialogOk = "&OK";
+    m.dialogCancel = "&Cancel";
 
     m.saveModeAutomatic = "Autosave";
     m.saveModeManual = "Manual saving";
@@ -86,6 +92,7 @@ MessageTexts makeEnglishMessages()
 
     m.fillSearchField = "Fill in the search field";
     m.selectSearchRoom = "Choose a classroom for search";
+    m.nothingFound = "Nothing found";
     m.selectFoundItem = "change edit element";
     m.enterFoundItem = "enter the number and name of edit element";
     m.moveDone = "Transfer is executed";

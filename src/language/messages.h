@@ -18,6 +18,12 @@ struct MessageTexts
     const char* databaseSaved;
     const char* databaseClosed;
     const char* closeQuestion;
+    const char* openFileShown; // %1 the open database's path, on the main window's line below its buttons
+    const char* recentFileMissing; // %1 a recently opened file that is no longer there
+    const char* recentFilesEmpty;
+    const char* wholeDescription; // the button and dialog that show a description whole
+    const char* dialogOk;
+    const char* dialogCancel;
 
     // Options: status bar panel 1 and 2 and the toggle reports
     const char* saveModeAutomatic;
@@ -92,6 +98,7 @@ struct MessageTexts
     // Search window and editing from its results, move window
     const char* fillSearchField;
     const char* selectSearchRoom;
+    const char* nothingFound; // shown in the empty hit list after a search
     const char* selectFoundItem;
     const char* enterFoundItem;
     const char* moveDone;

@@ -17,6 +17,12 @@ MessageTexts makeRussianMessages()
     m.databaseSaved = "База данных была успешно сохранена";
     m.databaseClosed = "База данных была успешно закрыта";
     m.closeQuestion = "Автосохранение отключено! Вы действительно хотите закрыть базу данных";
+    m.openFileShown = "Файл: %1";
+    m.recentFileMissing = "%1 — нет на диске";
+    m.recentFilesEmpty = "Список пуст";
+    m.wholeDescription = "Описание целиком";
+    m.dialogOk = "&ОК";
+    m.dialogCancel = "О&тмена";
 
     m.saveModeAutomatic = "Авто-сохранение";
     m.saveModeManual = "Ручное сохранение";
@@ -86,6 +92,7 @@ MessageTexts makeRussianMessages()
 
     m.fillSearchField = "Заполните поле для поиска";
     m.selectSearchRoom = "Выберете кабинет для поиска";
+    m.nothingFound = "Ничего не найдено";
     m.selectFoundItem = "Выберете редактируемый элемент";
     m.enterFoundItem = "Введите номер и название редактируемого элемента";
     m.moveDone = "Перемещение выполнено";

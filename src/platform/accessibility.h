@@ -29,4 +29,12 @@ void closeOnEscape(QWidget* window, std::function<void()> close);
 // does. Installed once; later calls do nothing.
 void pressFocusedButtonsOnEnter(QCoreApplication* application);
 
+// The program's own top-level windows made on a plain QWidget report themselves to screen readers as windows (a
+// frame), as dialogs do as dialogs, not as an anonymous filler. Installed once; later calls do nothing.
+void reportWindowsAsWindows();
+
+// Tells screen readers, without moving the keyboard focus, that `source` (a label showing the result of what the
+// person just did, say) has something to say: its text, read out as an alert.
+void announce(QWidget* source);
+
 } // namespace vorsel
