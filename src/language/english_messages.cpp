@@ -220,6 +220,9 @@ MessageTexts makeEnglishMessages()
     m.xlsxUnpackedTooLarge = "the workbook unpacks to more than %1 MB";
     m.xlsxTooManyCells = "the sheet has more than %1 cells";
     m.xlsxBrokenXml = "the part \"%1\" of the workbook is not well-formed XML: %2";
+    m.xlsxEncrypted = "the workbook is protected by a password (encrypted); open it in Excel or LibreOffice, remove "
+                      "the password and save it again";
+    m.xlsxMissingSharedString = "a cell names shared string No. %1, and the workbook has %2: it was written wrongly";
     m.xlsxNoWorksheet = "the workbook has no sheet";
     m.xlsxValueTooLong = "a value longer than %1 characters does not fit an Excel cell (sheet row %2)";
     m.xlsxTooManyRows = "more rows than an Excel sheet holds (%1)";

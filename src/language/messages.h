@@ -236,6 +236,8 @@ struct MessageTexts
     const char* xlsxTooManyCells; // %1 the limit
     const char* xlsxBrokenXml; // %1 the part, %2 the XML reader's reason
     const char* xlsxNoWorksheet;
+    const char* xlsxEncrypted;
+    const char* xlsxMissingSharedString; // %1 the index a cell names, %2 how many shared strings the workbook has
     const char* xlsxValueTooLong; // %1 the limit in characters, %2 the sheet's row
     const char* xlsxTooManyRows; // %1 the limit
     // A program stopped by a signal (a logout, a shutdown) with changes it could not save
