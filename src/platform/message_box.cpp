@@ -274,7 +274,7 @@ bool takeFileAnswer(std::optional<QString>* answer)
     if (thinkMs > 0) {
         // The dialog stands while the person makes up their mind; the windows behind it live on.
         QEventLoop thinking;
-        QTimer::singleShot(thinkMs, &thinking, &QEventLoop::quit);
+        QTimer::singleShot(thinkMs, Qt::PreciseTimer, &thinking, &QEventLoop::quit);
         thinking.exec();
     }
     return true;
