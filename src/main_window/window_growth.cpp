@@ -119,7 +119,6 @@ void TForm1::letWindowGrow(QSize designed)
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(QKeySequence(Qt::Key_F4));
         action->setShortcutContext(Qt::WidgetShortcut);
-        field->addAction(action);
         connectHandler(action, &QAction::triggered, this, [this, field] { showWholeDescription(field); });
         return action;
     };

@@ -94,13 +94,19 @@ void pressFocusedButtonsOnEnter(QCoreApplication* application)
 
 namespace {
 
+const char kAnnouncer[] = "vorselAnnouncer";
+
 QAccessibleInterface* windowInterface(const QString& className, QObject* object)
 {
-    // Only the program's own classes: Qt's own widgets keep the interfaces Qt gives them. The factory is asked for
-    // the most derived class first.
-    if (className.startsWith(QLatin1Char('Q')) || !object || !object->isWidgetType())
+    if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
+    if (widget->property(kAnnouncer).toBool())
+        return new QAccessibleWidget(widget, QAccessible::AlertMessage);
+    // Only the program's own classes: Qt's own widgets keep the interfaces Qt gives them. The factory is asked for
+    // the most derived class first.
+    if (className.startsWith(QLatin1Char('Q')))
+        return nullptr;
     if (!widget->isWindow() || qobject_cast<QDialog*>(widget))
         return nullptr;
     return new QAccessibleWidget(widget, QAccessible::Window);
@@ -117,11 +123,18 @@ void reportWindowsAsWindows()
     QAccessible::installFactory(windowInterface);
 }
 
-void announce(QWidget* source)
+void makeAnnouncer(QWidget* label)
 {
-    if (!source)
+    label->setProperty(kAnnouncer, true);
+}
+
+void announce(QWidget* announcer, const QString& text)
+{
+    if (!announcer)
         return;
-    QAccessibleEvent alert(source, QAccessible::Alert);
+    // The name changes (and says so to the reader), then the alert makes it read out where the focus is elsewhere.
+    announcer->setAccessibleName(text);
+    QAccessibleEvent alert(announcer, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
 

@@ -33,8 +33,11 @@ void pressFocusedButtonsOnEnter(QCoreApplication* application);
 // frame), as dialogs do as dialogs, not as an anonymous filler. Installed once; later calls do nothing.
 void reportWindowsAsWindows();
 
-// Tells screen readers, without moving the keyboard focus, that `source` (a label showing the result of what the
-// person just did, say) has something to say: its text, read out as an alert.
-void announce(QWidget* source);
+// Makes `label` the place where a window tells the result of what the person just did (a scan's result, say): a
+// screen reader meets it as an alert, and announce() has it read out. Needs reportWindowsAsWindows().
+void makeAnnouncer(QWidget* label);
+// Tells screen readers, without moving the keyboard focus, what `announcer` now says: `text` becomes its name and is
+// sent as an alert.
+void announce(QWidget* announcer, const QString& text);
 
 } // namespace vorsel

@@ -68,7 +68,12 @@ void GrowingLayout::setGeometry(const QRect& rect)
         const int right = moved(d.left() + d.width(), entry.growth.right, wider);
         const int top = moved(d.top(), entry.growth.top, taller);
         const int bottom = moved(d.top() + d.height(), entry.growth.bottom, taller);
-        entry.item->setGeometry(QRect(rect.left() + left, rect.top() + top, right - left, bottom - top));
+        const QRect place(rect.left() + left, rect.top() + top, right - left, bottom - top);
+        // A widget takes its place exactly, as designed, whatever size it would choose itself.
+        if (QWidget* widget = entry.item->widget())
+            widget->setGeometry(place);
+        else
+            entry.item->setGeometry(place);
     }
 }
 

@@ -144,6 +144,7 @@ void TForm6::createControls()
     m_messageLabel = named(new QLabel, "MessageLabel");
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setMinimumHeight(m_messageLabel->fontMetrics().lineSpacing() * 2);
+    makeAnnouncer(m_messageLabel);
     for (int i = 0; i < kItemStateCount; ++i)
         m_counts[i] = named(new QLabel, kCountNames[i]);
     m_filterLabel = named(new QLabel, "FilterLabel");
@@ -579,7 +580,7 @@ void TForm6::say(std::vector<MessagePart> parts, bool warning)
     showMessage();
     // The scanner's person looks at the shelf, not at the screen: the result is read out.
     if (!m_messageLabel->text().isEmpty())
-        announce(m_messageLabel);
+        announce(m_messageLabel, m_messageLabel->text());
 }
 
 void TForm6::showMessage()

@@ -33,10 +33,10 @@ using namespace vorsel::test;
 
 namespace {
 
-// A name of 80 characters, with the room's position in it.
+// A name of 80 characters, ending in the room's position.
 QString longName(int k)
 {
-    return ru("Лаборантская физики и астрономии с мастерской, второй этаж, окна во двор, ") + QStringLiteral("№%1").arg(k, 3, 10, QLatin1Char('0'));
+    return ru("%1").arg(k, 3, 10, QLatin1Char('0')).prepend(ru("Лаборантская физики и астрономии с мастерской на втором этаже окнами во двор "));
 }
 
 // `rooms` rooms with long names; the first holds `items` items.
@@ -137,7 +137,7 @@ void WindowGrowthTest::startsDesignedGrowsAndComesBack()
 void WindowGrowthTest::keepsItsPlaceOnAScreenThatShowsIt_data()
 {
     QTest::addColumn<QByteArray>("place");
-    QTest::addColumn<QRect>("expected"); // null: designed size, centred
+    QTest::addColumn<QRect>("expected"); // null: designed size, centred; empty: designed size, there
     QTest::addColumn<bool>("maximised");
     QTest::newRow("on the screen") << QByteArray("Left=100\nTop=80\nWidth=1000\nHeight=700\nMaximized=0\n")
                                    << QRect(100, 80, 1000, 700) << false;
@@ -149,7 +149,7 @@ void WindowGrowthTest::keepsItsPlaceOnAScreenThatShowsIt_data()
                                       << false;
     QTest::newRow("not a number") << QByteArray("Left=x\nTop=80\nWidth=1000\nHeight=700\n") << QRect() << false;
     QTest::newRow("smaller than designed") << QByteArray("Left=100\nTop=80\nWidth=300\nHeight=200\n")
-                                           << QRect(100, 80, 0, 0) << false;
+                                           << QRect(100, 80, -1, -1) << false;
 }
 
 void WindowGrowthTest::keepsItsPlaceOnAScreenThatShowsIt()
@@ -168,7 +168,7 @@ void WindowGrowthTest::keepsItsPlaceOnAScreenThatShowsIt()
         const QPoint offCentre = f->frameGeometry().center() - f->screen()->availableGeometry().center();
         QVERIFY2(offCentre.manhattanLength() <= 6, qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
     } else if (expected.size().isEmpty()) {
-        QCOMPARE(f->pos(), expected.topLeft());
+        QCOMPARE(f->geometry().topLeft(), expected.topLeft());
         QCOMPARE(f->size(), designedSize(f));
     } else {
         QVERIFY(!f->isMaximized());
@@ -233,11 +233,16 @@ void WindowGrowthTest::namesTheOpenFile()
 void WindowGrowthTest::longTextsReadWhole()
 {
     MainWindowFixture f;
-    const QString description = ru("Стол письменный из массива дуба, три ящика слева, замок на верхнем ящике, ") + QString(300, QLatin1Char('x'));
+    const QString description
+        = ru("Стол письменный из массива дуба — три ящика слева — замок на верхнем ящике — ") + QString(300, QLatin1Char('x'));
     f.openDatabase(f.writeFile(QStringLiteral("school.xml"),
                                databaseText(ru("101,%1,,:7,Стол,%2,Иванов").arg(longName(1), description))));
     f.clickRoom(0);
-    f.clickItem(0);
+    QCOMPARE(f.itemLines().size(), 1);
+    // The line is far wider than its list: clicked near its start.
+    auto* itemList = f.control<ListBox>("ListBox2");
+    QTest::mouseClick(itemList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(10, itemList->visualItemRect(itemList->item(0)).center().y()));
     auto* field = f.control<QLineEdit>("Edit7");
     QCOMPARE(field->text(), description);
 
@@ -248,7 +253,8 @@ void WindowGrowthTest::longTextsReadWhole()
         seen = text->toPlainText();
         QVERIFY(text->lineWrapMode() != QPlainTextEdit::NoWrap);
         text->selectAll();
-        QTest::keyClicks(text, ru("Стол короче"));
+        for (const QChar c : ru("Стол короче"))
+            QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
     });
     QToolButton* whole = nullptr;
