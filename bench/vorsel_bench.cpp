@@ -582,7 +582,7 @@ void printTimes(const char* label, const Samples& samples);
 bool measureDialogOpen(QApplication& application, const Paths& paths, int rooms, bool check)
 {
     constexpr int kThinkMs = 500;
-    constexpr int kRepetitions = 7;
+    constexpr int kRepetitions = 15;
     Window window(application);
     TForm1& form = window.form();
     const std::string work = paths.mainWork.string();
