@@ -158,7 +158,6 @@ xml = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n'
     b64(key_salt), b64(os.urandom(64)), b64(os.urandom(64)), spin, b64(pw_salt),
     b64(encrypted[0]), b64(encrypted[1]), b64(encrypted[2]))
 info = struct.pack('<HHI', 4, 4, 0x40) + xml.encode()
-# Both streams at least 4096 bytes, so that the compound file needs no mini stream.
 info += b' ' * max(0, 4096 - len(info))
 while len(package) < 4096:
     package += b'\0' * 16
@@ -186,7 +185,6 @@ header = (bytes.fromhex('d0cf11e0a1b11ae1') + b'\0' * 16 + struct.pack('<HHHHH',
           + struct.pack('<I', FREE) * 108)
 fat_sector = b''.join(struct.pack('<I', v) for v in fat + [FREE] * (128 - len(fat)))
 locked = header + fat_sector + directory + data
-# What Office's own tools make of it: an encrypted file that the password opens to the workbook.
 office = msoffcrypto.OfficeFile(io.BytesIO(locked))
 assert office.is_encrypted()
 office.load_key(password=password, verify_password=True)
