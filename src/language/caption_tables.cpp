@@ -25,6 +25,9 @@ const CaptionRow kCaptionRows[] = {
     {"Form1", "Button5", "Добавит&ь", "&Add"},
     {"Form1", "Button2", "Примени&ть", "A&pply"},
     {"Form1", "Button6", "&Удалить", "De&lete"},
+    // The buttons at the end of the description fields, whose caption is their tip and what a screen reader says.
+    {"Form1", "Edit3Whole", "Описание целиком", "Whole description"},
+    {"Form1", "Edit7Whole", "Описание целиком", "Whole description"},
 
     // Main menu
     {"Form1", "N1", "&Базы данных", "Data &base"},
