@@ -88,7 +88,7 @@ void ManualPageTest::filesNameEveryFileTheProgramMakes()
         QFileInfo(vorsel::RecoveryCopies::noteFile()).fileName(),
         after(vorsel::lockFilePath(database), "db.xml"),
         after(vorsel::saveLockFilePath(database), "db.xml"),
-        after(vorsel::temporaryTemplate(QFile::encodeName(dir.path()).toStdString(), "db.xml"), "XXXXXX"),
+        after(vorsel::detail::temporaryTemplate(QFile::encodeName(dir.path()).toStdString(), "db.xml"), "XXXXXX"),
         after(vorsel::stocktakeFilePath(database), "db.xml"),
         QStringLiteral(" recovery "),
     };
