@@ -90,6 +90,7 @@ struct Options
     bool large = false; // also database L, ten times the rooms of A
     bool check = false;
     bool labels = false; // only the label sheets
+    bool dialogOpen = false; // only the open of A through the file dialog against one from the command line
 };
 
 double medianOf(std::vector<double> values)
@@ -571,6 +572,59 @@ void measureStart(QApplication& application, const Paths& paths, int rooms, Figu
             window->expect(window->form().isVisible(), "start", "the main window is not shown");
             window->expect(window->roomLines() == rooms, "start", "the room list does not show every room");
         });
+}
+
+void printTimes(const char* label, const Samples& samples);
+
+// The open of database A through the file dialog, where the person spends `thinkMs` before choosing the file, against
+// the same open from the command line (the open command's steps after its dialog). The dialog's time is the
+// person's, not the open's: it is taken off the first figure, and must not bring the progress window at once.
+bool measureDialogOpen(QApplication& application, const Paths& paths, int rooms, bool check)
+{
+    constexpr int kThinkMs = 500;
+    constexpr int kRepetitions = 15;
+    Window window(application);
+    TForm1& form = window.form();
+    const std::string work = paths.mainWork.string();
+    const auto prepare = [&](int) {
+        restore(paths.mainPristine, paths.mainWork);
+        named<QComboBox>(&form, "ComboBox1")->setCurrentIndex(0);
+        if (form.databaseOpen())
+            form.N17Click();
+    };
+    const auto verify = [&](const char* command) {
+        return [&, command](int) {
+            window.expectQuiet(command);
+            window.expect(window.roomLines() == rooms, command, "the room list does not show every room");
+        };
+    };
+    Samples commandLine, dialog;
+    // Taken in turns, so that the machine's changing load falls on both alike.
+    for (int i = 0; i < kRepetitions; ++i) {
+        commandLine.add(measure(1, prepare, [&](int) {
+            window.begin();
+            form.openFile(qs(work));
+        }, verify("open from the command line")));
+        Samples through = measure(1, prepare, [&](int) {
+            window.begin();
+            DialogScript::queueFileName(qs(work), kThinkMs);
+            form.N3Click();
+        }, verify("open through the file dialog"));
+        through.ms[0] -= kThinkMs;
+        dialog.add(through);
+    }
+    std::printf("\nOpen of database A (%d rooms), the person %d ms in the file dialog:\n", rooms, kThinkMs);
+    printTimes("from the command line", commandLine);
+    printTimes("through the file dialog, less the person's time", dialog);
+    const auto shown = [](const Samples& samples) {
+        return std::count(samples.progressShown.begin(), samples.progressShown.end(), true);
+    };
+    std::printf("  progress window shown: command line %ld of %zu, dialog %ld of %zu\n", long(shown(commandLine)),
+                commandLine.ms.size(), long(shown(dialog)), dialog.ms.size());
+    const bool met = dialog.median() <= commandLine.median() + 10;
+    std::printf("  target: through the dialog <= from the command line + 10 ms: %.1f vs %.1f ms, %s\n",
+                dialog.median(), commandLine.median(), met ? "met" : "MISSED");
+    return met || !check;
 }
 
 void measureMainDatabase(QApplication& application, const Options& options, const Paths& paths, Figures& figures)
@@ -1461,9 +1515,12 @@ Options parseOptions(int argc, char** argv)
             options.large = true;
         else if (argument == "--labels")
             options.labels = true;
+        else if (argument == "--dialog-open")
+            options.dialogOpen = true;
         else
             throw BenchError("unknown argument " + argument
-                             + "\nusage: vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]");
+                             + "\nusage: vorsel_bench [--rooms R] [--items I] [--order-rooms R2] [--large] [--check]"
+                               " [--dialog-open]");
     }
     return options;
 }
@@ -1506,6 +1563,16 @@ int runBenchmark(int argc, char** argv)
     Figures figures;
     std::fprintf(stderr, "generating databases in %s ...\n", paths.folder.c_str());
     figures.mainBytes = vorsel::bench::writeDatabaseFile(paths.mainPristine.string(), options.rooms, options.items, 1);
+    if (options.dialogOpen) {
+        int qtArgc = 1;
+        char* qtArgv[] = {argv[0], nullptr};
+        QApplication application(qtArgc, qtArgv);
+        vorsel::AppFolder::setOverride(QString::fromStdString(paths.appFolder.string()));
+        ModalWatchdog watchdog;
+        const bool met = measureDialogOpen(application, paths, options.rooms, options.check);
+        std::fflush(stdout);
+        return met ? 0 : 1;
+    }
     if (options.labels) {
         vorsel::bench::LabelFigures labels;
         vorsel::bench::measureLabels(launcher, executablePath(), paths.mainPristine.string(), paths.folder.string(),

@@ -102,6 +102,13 @@ QString spreadsheetErrorReason(const SpreadsheetError& error, const MessageTexts
     }
     case Reason::NoWorksheet:
         return QString::fromUtf8(texts.xlsxNoWorksheet);
+    case Reason::Encrypted:
+        return QString::fromUtf8(texts.xlsxEncrypted);
+    case Reason::MissingSharedString: {
+        // The detail is "index count".
+        const QStringList parts = detail.split(QLatin1Char(' '));
+        return QString::fromUtf8(texts.xlsxMissingSharedString).arg(parts.value(0), parts.value(1));
+    }
     }
     return QString();
 }

@@ -1,6 +1,7 @@
 #include "labels/label_dialog.h"
 
 #include "labels/label_output.h"
+#include "platform/accessibility.h"
 #include "platform/event_handlers.h"
 
 #include <QButtonGroup>
@@ -33,29 +34,29 @@ struct Caption
 const Caption kCaptions[] = {
     {"", "Этикетки", "Labels"},
     {"KindGroup", "Для чего", "For"},
-    {"ItemLabels", "Этикетки на предметы", "Labels for items"},
-    {"DoorLabels", "Таблички на двери кабинетов", "Labels for room doors"},
+    {"ItemLabels", "Этикетки на &предметы", "Labels for &items"},
+    {"DoorLabels", "Таблички на &двери кабинетов", "Labels for room &doors"},
     {"RoomGroup", "Какие кабинеты", "Which rooms"},
     {"SelectedRoom", "Выбранный кабинет", "The selected room"},
-    {"ChosenRooms", "Отмеченные кабинеты:", "The rooms ticked below:"},
-    {"AllRooms", "Все кабинеты", "All rooms"},
+    {"ChosenRooms", "Отмеченные ка&бинеты:", "The roo&ms ticked below:"},
+    {"AllRooms", "Все &кабинеты", "&All rooms"},
     {"SheetGroup", "Лист", "Sheet"},
-    {"FormatLabel", "Формат:", "Format:"},
-    {"CustomColumnsLabel", "Столбцов:", "Columns:"},
-    {"CustomRowsLabel", "Рядов:", "Rows:"},
-    {"CustomWidthLabel", "Ширина этикетки:", "Label width:"},
-    {"CustomHeightLabel", "Высота этикетки:", "Label height:"},
-    {"CustomLeftLabel", "Поле слева:", "Left margin:"},
-    {"CustomTopLabel", "Поле сверху:", "Top margin:"},
-    {"CustomColumnGapLabel", "Промежуток между столбцами:", "Gap between columns:"},
-    {"CustomRowGapLabel", "Промежуток между рядами:", "Gap between rows:"},
-    {"StartPositionLabel", "Начать с этикетки №:", "Start at label No.:"},
+    {"FormatLabel", "&Формат:", "&Format:"},
+    {"CustomColumnsLabel", "&Столбцов:", "Col&umns:"},
+    {"CustomRowsLabel", "&Рядов:", "&Rows:"},
+    {"CustomWidthLabel", "&Ширина этикетки:", "Label &width:"},
+    {"CustomHeightLabel", "В&ысота этикетки:", "Label h&eight:"},
+    {"CustomLeftLabel", "Поле сл&ева:", "&Left margin:"},
+    {"CustomTopLabel", "Поле сверх&у:", "&Top margin:"},
+    {"CustomColumnGapLabel", "Промежуток между столбца&ми:", "&Gap between columns:"},
+    {"CustomRowGapLabel", "Проме&жуток между рядами:", "Gap &between rows:"},
+    {"StartPositionLabel", "&Начать с этикетки №:", "Start at label &No.:"},
     {"CalibrationGroup", "Калибровка принтера", "Printer calibration"},
-    {"OffsetXLabel", "Сдвиг вправо:", "Shift right:"},
-    {"OffsetYLabel", "Сдвиг вниз:", "Shift down:"},
-    {"CalibrationPage", "Страница калибровки…", "Calibration page…"},
-    {"OkButton", "ОК", "OK"},
-    {"CancelButton", "Отмена", "Cancel"},
+    {"OffsetXLabel", "Сдвиг впр&аво:", "Shift rig&ht:"},
+    {"OffsetYLabel", "Сдвиг вни&з:", "Shift d&own:"},
+    {"CalibrationPage", "Страница калибровк&и…", "Calibration &page…"},
+    {"OkButton", "&ОК", "O&K"},
+    {"CancelButton", "О&тмена", "&Cancel"},
 };
 
 // Words the dialog puts together itself.
@@ -75,8 +76,8 @@ struct DialogWords
 };
 
 const DialogWords kRussian = {
-    "Выбранный кабинет: %1",
-    "Выбранный кабинет (не выбран)",
+    "&Выбранный кабинет: %1",
+    "&Выбранный кабинет (не выбран)",
     "ряд %1, место %2",
     "Этикеток: %1, листов: %2",
     " мм",
@@ -89,8 +90,8 @@ const DialogWords kRussian = {
 };
 
 const DialogWords kEnglish = {
-    "The selected room: %1",
-    "The selected room (none is selected)",
+    "The &selected room: %1",
+    "The &selected room (none is selected)",
     "row %1, place %2",
     "Labels: %1, sheets: %2",
     " mm",
@@ -204,11 +205,12 @@ void LabelDialog::buildControls()
     auto* roomGroup = named(new QGroupBox(caption("RoomGroup", lang), this), "RoomGroup");
     auto* roomLayout = new QVBoxLayout(roomGroup);
     const QString selected = m_selectedRoom
-        ? QString::fromUtf8(words.selectedRoom).arg(roomText(m_rooms[*m_selectedRoom - 1]))
+        ? QString::fromUtf8(words.selectedRoom).arg(escapeMnemonics(roomText(m_rooms[*m_selectedRoom - 1])))
         : QString::fromUtf8(words.noSelectedRoom);
     m_selectedRoomButton = named(new QRadioButton(selected, roomGroup), "SelectedRoom");
     m_chosenRoomsButton = named(new QRadioButton(caption("ChosenRooms", lang), roomGroup), "ChosenRooms");
     m_roomList = named(new QListWidget(roomGroup), "RoomChoice");
+    m_roomList->setAccessibleName(withoutMnemonic(caption("ChosenRooms", lang)).remove(QLatin1Char(':')));
     for (const LabelRoom& room : m_rooms) {
         auto* item = new QListWidgetItem(roomText(room), m_roomList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -91,6 +91,7 @@ void runPreview(QWidget* parent, const QString& objectName, const std::function<
     // The preview asks for the pages whenever its page setup changes, and again to print them.
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&paint](QPrinter* device) { runHandler([&] { paint(*device); }); });
+    const PersonWait looking;
     preview.exec();
 }
 

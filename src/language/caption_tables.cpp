@@ -25,6 +25,9 @@ const CaptionRow kCaptionRows[] = {
     {"Form1", "Button5", "Добавит&ь", "&Add"},
     {"Form1", "Button2", "Примени&ть", "A&pply"},
     {"Form1", "Button6", "&Удалить", "De&lete"},
+    // The buttons at the end of the description fields, whose caption is their tip and what a screen reader says.
+    {"Form1", "Edit3Whole", "Описание целиком", "Whole description"},
+    {"Form1", "Edit7Whole", "Описание целиком", "Whole description"},
 
     // Main menu
     {"Form1", "N1", "&Базы данных", "Data &base"},
@@ -33,6 +36,7 @@ const CaptionRow kCaptionRows[] = {
     {"Form1", "N4", "&Переоткрыть", "&Reopen"},
     {"Form1", "N10", "Со&хранить", "Sa&ve"},
     {"Form1", "N16", "Сохранить &как", "Save &as"},
+    {"Form1", "N46", "Последние &файлы", "Recen&t files"},
     {"Form1", "N32", "Печ&ать…", "&Print…"},
     {"Form1", "N33", "Сохранить &в PDF…", "&Save as PDF…"},
     {"Form1", "N34", "&Экспорт в CSV…", "&Export to CSV…"},
@@ -90,6 +94,7 @@ const CaptionRow kCaptionRows[] = {
     {"Form4", "", "Поиск", "Search"},
     {"Form4", "Button1", "&Поиск", "&Search"},
     {"Form4", "CheckBox1", "&Искать во всех кабинетах", "Search &in all cabinets"},
+    {"Form4", "IgnoreCaseBox", "&Без учёта регистра", "I&gnore case"},
     {"Form4", "Label1", "&Выберете кабинет для поиска", "&Choose cabinet for search"},
     {"Form4", "Label3", "&Кабинет", "C&lassroom"},
     {"Form4", "Label2", "&Номер:", "N&umber:"},

@@ -17,6 +17,12 @@ MessageTexts makeEnglishMessages()
     m.databaseSaved = "Data base was succsessfully saved";
     m.databaseClosed = "Data base was successfully closed";
     m.closeQuestion = "Autosave is turned off! Do you really want to close the data base?";
+    m.openFileShown = "File: %1";
+    m.recentFileMissing = "%1 — not found";
+    m.recentFilesEmpty = "The list is empty";
+    m.wholeDescription = "Whole description";
+    m.dialogOk = "&OK";
+    m.dialogCancel = "&Cancel";
 
     m.saveModeAutomatic = "Autosave";
     m.saveModeManual = "Manual saving";
@@ -86,6 +92,7 @@ MessageTexts makeEnglishMessages()
 
     m.fillSearchField = "Fill in the search field";
     m.selectSearchRoom = "Choose a classroom for search";
+    m.nothingFound = "Nothing found";
     m.selectFoundItem = "change edit element";
     m.enterFoundItem = "enter the number and name of edit element";
     m.moveDone = "Transfer is executed";
@@ -214,6 +221,9 @@ MessageTexts makeEnglishMessages()
     m.xlsxUnpackedTooLarge = "the workbook unpacks to more than %1 MB";
     m.xlsxTooManyCells = "the sheet has more than %1 cells";
     m.xlsxBrokenXml = "the part \"%1\" of the workbook is not well-formed XML: %2";
+    m.xlsxEncrypted = "the workbook is protected by a password (encrypted); open it in Excel or LibreOffice, remove "
+                      "the password and save it again";
+    m.xlsxMissingSharedString = "a cell names shared string No. %1, and the workbook has %2: it was written wrongly";
     m.xlsxNoWorksheet = "the workbook has no sheet";
     m.xlsxValueTooLong = "a value longer than %1 characters does not fit an Excel cell (sheet row %2)";
     m.xlsxTooManyRows = "more rows than an Excel sheet holds (%1)";

@@ -18,6 +18,12 @@ struct MessageTexts
     const char* databaseSaved;
     const char* databaseClosed;
     const char* closeQuestion;
+    const char* openFileShown; // %1 the open database's path, on the main window's line below its buttons
+    const char* recentFileMissing; // %1 a recently opened file that is no longer there
+    const char* recentFilesEmpty;
+    const char* wholeDescription; // the button and dialog that show a description whole
+    const char* dialogOk;
+    const char* dialogCancel;
 
     // Options: status bar panel 1 and 2 and the toggle reports
     const char* saveModeAutomatic;
@@ -92,6 +98,7 @@ struct MessageTexts
     // Search window and editing from its results, move window
     const char* fillSearchField;
     const char* selectSearchRoom;
+    const char* nothingFound; // shown in the empty hit list after a search
     const char* selectFoundItem;
     const char* enterFoundItem;
     const char* moveDone;
@@ -230,6 +237,8 @@ struct MessageTexts
     const char* xlsxTooManyCells; // %1 the limit
     const char* xlsxBrokenXml; // %1 the part, %2 the XML reader's reason
     const char* xlsxNoWorksheet;
+    const char* xlsxEncrypted;
+    const char* xlsxMissingSharedString; // %1 the index a cell names, %2 how many shared strings the workbook has
     const char* xlsxValueTooLong; // %1 the limit in characters, %2 the sheet's row
     const char* xlsxTooManyRows; // %1 the limit
     // A program stopped by a signal (a logout, a shutdown) with changes it could not save

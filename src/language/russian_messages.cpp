@@ -17,6 +17,12 @@ MessageTexts makeRussianMessages()
     m.databaseSaved = "База данных была успешно сохранена";
     m.databaseClosed = "База данных была успешно закрыта";
     m.closeQuestion = "Автосохранение отключено! Вы действительно хотите закрыть базу данных";
+    m.openFileShown = "Файл: %1";
+    m.recentFileMissing = "%1 — нет на диске";
+    m.recentFilesEmpty = "Список пуст";
+    m.wholeDescription = "Описание целиком";
+    m.dialogOk = "&ОК";
+    m.dialogCancel = "О&тмена";
 
     m.saveModeAutomatic = "Авто-сохранение";
     m.saveModeManual = "Ручное сохранение";
@@ -86,6 +92,7 @@ MessageTexts makeRussianMessages()
 
     m.fillSearchField = "Заполните поле для поиска";
     m.selectSearchRoom = "Выберете кабинет для поиска";
+    m.nothingFound = "Ничего не найдено";
     m.selectFoundItem = "Выберете редактируемый элемент";
     m.enterFoundItem = "Введите номер и название редактируемого элемента";
     m.moveDone = "Перемещение выполнено";
@@ -215,6 +222,9 @@ MessageTexts makeRussianMessages()
     m.xlsxTooManyCells = "на листе больше %1 ячеек";
     m.xlsxBrokenXml = "часть «%1» книги — не правильный XML: %2";
     m.xlsxNoWorksheet = "в книге нет листа";
+    m.xlsxEncrypted = "книга защищена паролем (зашифрована); откройте её в Excel или LibreOffice, снимите пароль и "
+                      "сохраните книгу заново";
+    m.xlsxMissingSharedString = "ячейка ссылается на общую строку № %1, а в книге их %2: книга записана с ошибкой";
     m.xlsxValueTooLong = "значение длиннее %1 знаков не помещается в ячейку Excel (строка листа %2)";
     m.xlsxTooManyRows = "строк больше, чем вмещает лист Excel (%1)";
     m.recoveryCopiesKept = "Программа была закрыта системой (выход из сеанса или выключение компьютера), когда в базе были несохранённые изменения. Они записаны в копию:\n%1";

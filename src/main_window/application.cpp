@@ -13,7 +13,6 @@
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
-#include "platform/window_placement.h"
 #include "search/tform4.h"
 #include "settings/settings_file.h"
 #include "settings/tform5.h"
@@ -37,6 +36,7 @@ Program::Program()
     , m_options(std::make_unique<Options>())
 {
     pressFocusedButtonsOnEnter(QCoreApplication::instance());
+    reportWindowsAsWindows();
     // The session's questions belong to whichever window is in front when they come.
     m_questions = std::make_unique<SessionQuestions>(*m_texts, [this]() -> QWidget* {
         if (QWidget* active = QApplication::activeWindow())
@@ -49,6 +49,9 @@ Program::Program()
     TForm1* const main = m_mainWindow.get();
     m_move = std::make_unique<TForm3>(*m_session, *m_options, *m_texts);
     m_search = std::make_unique<TForm4>(*m_session, *m_options, *m_texts, *m_move);
+    m_search->setIgnoresCase(readSavedIgnoreCase());
+    QObject::connect(m_search.get(), &TForm4::ignoreCaseChosen, m_search.get(),
+                     [this](bool ignore) { runHandler([&] { saveIgnoreCase(ignore, *m_texts, m_search.get()); }); });
     m_help = std::make_unique<HelpWindow>(m_texts->language());
     m_stocktake = std::make_unique<TForm6>(m_session->database(), m_texts->language(), main->stocktakeActions());
     // Both follow the interface language; the guide may still be switched on its own while it is open.
@@ -101,8 +104,7 @@ QWidget* Program::window(const QString& name) const
 void Program::show(const QString& database)
 {
     TForm1& form = *m_mainWindow;
-    form.show();
-    centreOnScreen(&form);
+    form.showAtSavedPlace();
     if (database.isEmpty()) {
         runHandler([&form] { form.FormShow(); });
     } else {

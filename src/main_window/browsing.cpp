@@ -119,7 +119,7 @@ bool TForm1::FormCloseQuery()
         if (ask(BoxIcon::Warning, BoxButtons::YesNo, &MessageTexts::exitQuestion) != ResultYes)
             return false;
     }
-    writeSettingsFile(m_options, m_texts, this);
+    writeSettingsFile(m_options, m_texts, this, placementToKeep());
     return true;
 }
 
@@ -134,7 +134,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     bool canClose = false;
     runHandler([this, &canClose] {
         if (m_closingUnattended)
-            writeSettingsFile(m_options, m_texts, this);
+            writeSettingsFile(m_options, m_texts, this, placementToKeep());
         else
             canClose = FormCloseQuery();
     });

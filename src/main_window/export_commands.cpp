@@ -165,6 +165,7 @@ void TForm1::N32Click()
                 sheets.print(device, window.progress());
             });
         });
+    const PersonWait looking;
     preview.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "main_window/tform1.h"
 
+#include "document/element_position.h"
 #include "editing/inventory_numbers.h"
 #include "editing/item_removal.h"
 #include "platform/background_work.h"
@@ -101,6 +102,24 @@ void TForm1::Button2Click()
     const Session::Step step(m_session, {StepLabel::Kind::ChangeItem, valuesOf(item)[0]});
     writeValues(database(), item, values);
     finishItemCommand(&MessageTexts::editingDone, true);
+    selectAppliedItem(values);
+}
+
+void TForm1::selectAppliedItem(const FieldValues& values)
+{
+    // The item ordering may have moved the values to another place of the room; the item is found where they are
+    // now, selected and shown, so that the person goes on with it.
+    const Element room = selectedRoom();
+    if (!room)
+        return;
+    for (Element item : database().existingPositionalChildren(room, "object")) {
+        if (item && valuesOf(item) == values) {
+            ListBox2->setItemIndex(positionOf(item) - 1);
+            ListBox2->scrollToItem(ListBox2->item(ListBox2->itemIndex()));
+            showItemFields(values);
+            return;
+        }
+    }
 }
 
 void TForm1::Button6Click()

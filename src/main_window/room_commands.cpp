@@ -1,5 +1,6 @@
 #include "main_window/tform1.h"
 
+#include "document/element_position.h"
 #include "editing/room_removal.h"
 #include "platform/background_work.h"
 #include "platform/list_box.h"
@@ -63,6 +64,27 @@ void TForm1::Button3Click()
     const Element room = database().appendRoom(RoomCount + 1);
     writeValues(database(), room, values);
     finishRoomCommand(&MessageTexts::roomCreated);
+    selectNewRoom(values);
+}
+
+void TForm1::selectNewRoom(const FieldValues& values)
+{
+    // The ordering moves values, not elements, and keeps rooms of equal keys in their order: the new room, appended
+    // last and still without items, is the last room that reads as it does.
+    InventoryDatabase& tree = database();
+    Element found;
+    for (Element room : tree.existingPositionalChildren(tree.root(), "room")) {
+        if (room && valuesOf(room) == values && tree.existingPositionalChildren(room, "object").empty())
+            found = room;
+    }
+    if (!found)
+        return;
+    // Selected as a click selects it, without the click's item ordering: a new room has no items to order, and the
+    // status bar keeps saying that the room was made.
+    ListBox1->setItemIndex(positionOf(found) - 1);
+    ListBox1->scrollToItem(ListBox1->item(ListBox1->itemIndex()));
+    showRoomFields(values);
+    RefillItemList();
 }
 
 void TForm1::Button1Click()

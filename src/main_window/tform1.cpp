@@ -12,6 +12,7 @@
 #include "platform/list_box.h"
 #include "platform/named_controls.h"
 #include "platform/window_look.h"
+#include "settings/recent_files.h"
 #include "settings/tform5.h"
 #include "sorting/ordering.h"
 
@@ -106,7 +107,6 @@ TForm1::TForm1(Session& session, Options& options, Texts& texts)
     SaveDialog6->setFilter(QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8("Программа для работы с базой данных инвентаря by Torvin"));
-    setWindowFlags(fixedWindowFlags());
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kWindowBackground);
@@ -116,6 +116,8 @@ TForm1::TForm1(Session& session, Options& options, Texts& texts)
     createControls();
     createMenu();
     createStatusBar();
+    // The client area below the menu bar, status bar included, has its designed size at first and at the least.
+    letWindowGrow(QSize(kClientWidth, kClientHeight - statusBar()->sizeHint().height()));
     connectEvents();
     followSession();
     followOptions();
@@ -124,10 +126,7 @@ TForm1::TForm1(Session& session, Options& options, Texts& texts)
         applyLanguage();
     applyAccessibleNames(this, m_texts.language());
 
-    // The client area below the menu bar, status bar included, keeps its designed size.
-    const int statusHeight = statusBar()->sizeHint().height();
-    centralWidget()->setFixedSize(kClientWidth, kClientHeight - statusHeight);
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    showOpenFile();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -214,6 +213,8 @@ void TForm1::createMenu()
     N1 = makeMenu(bar, "N1", "&Базы данных");
     N2 = makeAction(N1, "N2", "&Создать");
     N3 = makeAction(N1, "N3", "&Открыть");
+    N46 = makeMenu(N1, "N46", "Последние &файлы");
+    N1->addMenu(N46);
     N4 = makeAction(N1, "N4", "&Переоткрыть");
     N10 = makeAction(N1, "N10", "Со&хранить");
     N16 = makeAction(N1, "N16", "Сохранить &как");
@@ -373,6 +374,7 @@ void TForm1::connectEvents()
     connectHandler(N37, &QAction::triggered, this, [this] { N37Click(); });
     connectHandler(N38, &QAction::triggered, this, [this] { N38Click(); });
     connectHandler(N44, &QAction::triggered, this, [this] { N44Click(); });
+    connect(N46, &QMenu::aboutToShow, this, [this] { runHandler([this] { fillRecentFiles(); }); });
     connectHandler(N45, &QAction::triggered, this, [this] { N45Click(); });
     connectHandler(N6, &QAction::triggered, this, [this] { N6Click(); });
     connectHandler(N7, &QAction::triggered, this, [this] { N7Click(); });
@@ -459,6 +461,12 @@ void TForm1::followSession()
             orderItems(merged, k, keyOf(ComboBox2));
     });
     m_session.historyChanged.connect([this] { updateUndoItems(); });
+    // The open database is named in the window, and goes to the head of the recently opened ones.
+    m_session.opened.connect([this] {
+        showOpenFile();
+        rememberRecentFile(CurrentFileName());
+    });
+    m_session.closed.connect([this] { showOpenFile(); });
     m_session.itemsChangedElsewhere.connect([this](bool saved) {
         if (saved)
             ListBox1Click();
@@ -513,6 +521,7 @@ void TForm1::applyLanguage()
           OpenDialog2.get(), SaveDialog5.get(), OpenDialog3.get(), SaveDialog6.get()})
         dialog->setTitle(captionText("Form1", dialog->objectName().toLatin1().constData(), language));
     updateUndoItems();
+    showOpenFile();
     setStatusText(0, text(&MessageTexts::languageSwitched));
 }
 

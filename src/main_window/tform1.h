@@ -39,6 +39,7 @@ class TForm6;
 class Texts;
 struct NewItemValues;
 struct StocktakeActions;
+struct WindowPlacement;
 
 // The main window: the room list and fields on the left, the item list and fields on the right, the menu, the status
 // bar and its clock. It works on the session's open database and shows the options and the interface language; its
@@ -86,6 +87,9 @@ public:
     // The close when nobody may be there to answer (the program was told to stop): the exit question is not asked,
     // the settings are written, and the window closes even while another window holds it disabled.
     void closeUnattended();
+    // Shows the window where the last exit left it (see WindowPlacement), when a screen still shows that place;
+    // otherwise at its designed size at the centre of the screen.
+    void showAtSavedPlace();
 
     // ---- Database file commands ----
     void N2Click();
@@ -94,6 +98,8 @@ public:
     void N10Click();
     void N16Click();
     void N17Click();
+    // One of the recently opened databases, chosen under N46: opened as the open command opens a file.
+    void openRecentFile(const QString& path);
     // The open command's steps after its dialog, for `path` (made absolute, as the dialog gives it): used for the
     // database named on the command line.
     void openFile(const QString& path);
@@ -192,6 +198,19 @@ private:
     // The steps of an open after the lock question: load, lists, backup copy, report, room ordering.
     void openChosenFile(const QString& path);
 
+    // ---- A window that fits the work ----
+    // The controls keep their designed places at the designed size, the smallest; a larger window gives its room to
+    // the lists and the fields.
+    void letWindowGrow(QSize designedClient);
+    // The line below the buttons names the open database.
+    void showOpenFile();
+    // The description of the room (Edit3) or the item (Edit7) whole, in a dialog of its own.
+    void showWholeDescription(QLineEdit* field);
+    // Where the window stands, to keep at the exit: nothing when it is as a start would show it anyway (designed
+    // size, centred, not maximised) and no place was kept before.
+    std::optional<WindowPlacement> placementToKeep() const;
+    // Rebuilds N46 from the list settings.ini holds, when the menu is about to show.
+    void fillRecentFiles();
     // ---- Selection by what it is ----
     // What is selected, taken before the tree changes behind the window and brought back after by what it is: the
     // item by its inventory number, the room by its element (by its values when the tree is a new one).
@@ -210,6 +229,10 @@ private:
     void restoreSelection(const Selection& selection, bool sameTree);
     Element selectedRoom() const;
     Element selectedItem() const;
+
+    // After an added room, or an applied item: the element is selected and shown, as if clicked.
+    void selectNewRoom(const FieldValues& values);
+    void selectAppliedItem(const FieldValues& values);
 
     void clearRoomFields();
     void clearItemFields();
@@ -242,6 +265,7 @@ private:
     // went meanwhile. Empty when there is nothing to tell.
     QString m_typedTextNotice;
     bool m_closingUnattended = false;
+    QSize m_designedSize; // of the whole window, menu and status bar included: its first and smallest size
     // The date of the last printed document: offered again while the program runs, today's date at first.
     QDate m_printDate;
 
@@ -281,6 +305,9 @@ private:
     QPushButton* Button5 = nullptr;
     QPushButton* Button6 = nullptr;
     QFrame* Shape1 = nullptr;
+    QLabel* FileLabel = nullptr; // names the open database
+    QAction* Edit3Whole = nullptr; // shows the room's description whole
+    QAction* Edit7Whole = nullptr; // the item's
     QTimer* Timer1 = nullptr;
     std::array<QLabel*, 4> StatusPanels{};
 
@@ -293,6 +320,7 @@ private:
     QMenu* N22 = nullptr;
     QMenu* N23 = nullptr;
     QMenu* N43 = nullptr;
+    QMenu* N46 = nullptr; // the databases opened last
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;

@@ -2,7 +2,10 @@
 
 #include "platform/event_handlers.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
@@ -87,6 +90,52 @@ void pressFocusedButtonsOnEnter(QCoreApplication* application)
     auto* filter = new EnterPressesButton(application);
     filter->setObjectName(QStringLiteral("EnterPressesButton"));
     application->installEventFilter(filter);
+}
+
+namespace {
+
+const char kAnnouncer[] = "vorselAnnouncer";
+
+QAccessibleInterface* windowInterface(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (widget->property(kAnnouncer).toBool())
+        return new QAccessibleWidget(widget, QAccessible::AlertMessage);
+    // Only the program's own classes: Qt's own widgets keep the interfaces Qt gives them. The factory is asked for
+    // the most derived class first.
+    if (className.startsWith(QLatin1Char('Q')))
+        return nullptr;
+    if (!widget->isWindow() || qobject_cast<QDialog*>(widget))
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
+} // namespace
+
+void reportWindowsAsWindows()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(windowInterface);
+}
+
+void makeAnnouncer(QWidget* label)
+{
+    label->setProperty(kAnnouncer, true);
+}
+
+void announce(QWidget* announcer, const QString& text)
+{
+    if (!announcer)
+        return;
+    // The name changes (and says so to the reader), then the alert makes it read out where the focus is elsewhere.
+    announcer->setAccessibleName(text);
+    QAccessibleEvent alert(announcer, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 } // namespace vorsel

@@ -29,4 +29,15 @@ void closeOnEscape(QWidget* window, std::function<void()> close);
 // does. Installed once; later calls do nothing.
 void pressFocusedButtonsOnEnter(QCoreApplication* application);
 
+// The program's own top-level windows made on a plain QWidget report themselves to screen readers as windows (a
+// frame), as dialogs do as dialogs, not as an anonymous filler. Installed once; later calls do nothing.
+void reportWindowsAsWindows();
+
+// Makes `label` the place where a window tells the result of what the person just did (a scan's result, say): a
+// screen reader meets it as an alert, and announce() has it read out. Needs reportWindowsAsWindows().
+void makeAnnouncer(QWidget* label);
+// Tells screen readers, without moving the keyboard focus, what `announcer` now says: `text` becomes its name and is
+// sent as an alert.
+void announce(QWidget* announcer, const QString& text);
+
 } // namespace vorsel

@@ -43,7 +43,7 @@ public:
         setWindowTitle(QApplication::applicationDisplayName());
         const bool english = MessageBox::defaultLanguage() == UiLanguage::English;
         if (stoppable)
-            setCancelButtonText(english ? QStringLiteral("Cancel") : QString::fromUtf8("Отмена"));
+            setCancelButtonText(english ? QStringLiteral("&Cancel") : QString::fromUtf8("О&тмена"));
         else
             setCancelButton(nullptr);
         setRange(0, 0);

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace vorsel {
 
 namespace {
@@ -31,13 +33,19 @@ namespace {
 
 int g_commandDepth = 0;
 QElapsedTimer g_commandClock;
+// The person's time within the outermost command: what earlier waits took, and the wait going on now.
+int g_waitDepth = 0;
+qint64 g_waitedMs = 0;
+QElapsedTimer g_waitClock;
 
 } // namespace
 
 CommandTime::CommandTime()
 {
-    if (g_commandDepth++ == 0)
+    if (g_commandDepth++ == 0) {
         g_commandClock.start();
+        g_waitedMs = 0;
+    }
 }
 
 CommandTime::~CommandTime()
@@ -47,7 +55,24 @@ CommandTime::~CommandTime()
 
 qint64 CommandTime::elapsedMs()
 {
-    return g_commandDepth > 0 ? g_commandClock.elapsed() : 0;
+    if (g_commandDepth == 0)
+        return 0;
+    const qint64 waiting = g_waitDepth > 0 ? g_waitClock.elapsed() : 0;
+    return std::max<qint64>(0, g_commandClock.elapsed() - g_waitedMs - waiting);
+}
+
+PersonWait::PersonWait()
+    : m_counted(g_commandDepth > 0)
+{
+    // A wait outside any command takes nothing from a command's time; a command started meanwhile counts as usual.
+    if (m_counted && g_waitDepth++ == 0)
+        g_waitClock.start();
+}
+
+PersonWait::~PersonWait()
+{
+    if (m_counted && --g_waitDepth == 0)
+        g_waitedMs += g_waitClock.elapsed();
 }
 
 void runHandler(const std::function<void()>& handler)

@@ -16,7 +16,8 @@ void runHandler(const std::function<void()>& handler);
 
 // Marks the time a person's command takes, from its event to its end, for as long as it lives; runHandler makes one.
 // Long work counts its progress window's delay from the start of the outermost such command, so that a command made
-// of several shorter pieces of work still shows its progress once it has lasted long enough.
+// of several shorter pieces of work still shows its progress once it has worked long enough. The time a person spends
+// answering within the command (see PersonWait) is not the command's work and does not count.
 class CommandTime
 {
 public:
@@ -25,8 +26,24 @@ public:
     CommandTime(const CommandTime&) = delete;
     CommandTime& operator=(const CommandTime&) = delete;
 
-    // How long the outermost command running now has lasted, in milliseconds; 0 when none runs.
+    // How long the outermost command running now has worked, in milliseconds: its time so far less the time a person
+    // spent answering within it. 0 when none runs.
     static qint64 elapsedMs();
+};
+
+// Marks, for as long as it lives, a wait for a person inside a command: a message box, a file dialog or a dialog of
+// the program's own waiting for an answer. Someone who takes a while to pick a file has not made the open any longer,
+// so a small file opens without a progress window however long the dialog stood. Waits may nest.
+class PersonWait
+{
+public:
+    PersonWait();
+    ~PersonWait();
+    PersonWait(const PersonWait&) = delete;
+    PersonWait& operator=(const PersonWait&) = delete;
+
+private:
+    bool m_counted;
 };
 
 // Connects a signal to a handler through runHandler. Every event of every window is connected this way.

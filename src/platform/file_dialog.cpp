@@ -1,6 +1,7 @@
 #include "platform/file_dialog.h"
 
 #include "platform/dialog_script_p.h"
+#include "platform/event_handlers.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -44,6 +45,7 @@ FileDialog::FileDialog(Kind kind, const QString& objectName, const QString& titl
 bool FileDialog::execute(QWidget* parent)
 {
     QString chosen;
+    const PersonWait choosing;
     std::optional<QString> scripted;
     if (detail::takeFileAnswer(&scripted)) {
         chosen = scripted.value_or(QString());

@@ -1,7 +1,10 @@
 #include "platform/list_box.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
 
 #include <utility>
 
@@ -35,6 +38,42 @@ void ListBox::doItemsLayout()
 {
     if (!m_layoutHeld)
         QListWidget::doItemsLayout();
+}
+
+void ListBox::setPlaceholderText(const QString& text)
+{
+    if (text == m_placeholder)
+        return;
+    m_placeholder = text;
+    setAccessibleDescription(text);
+    viewport()->update();
+}
+
+void ListBox::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (m_placeholder.isEmpty() || count() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     m_placeholder);
+}
+
+bool ListBox::viewportEvent(QEvent* event)
+{
+    // A line wider than the list shows whole on hover; one that fits needs no tip.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QListWidgetItem* line = itemAt(help->pos());
+        if (line && fontMetrics().horizontalAdvance(line->text()) + 8 > viewport()->width())
+            QToolTip::showText(help->globalPos(), line->text(), viewport(), visualItemRect(line));
+        else
+            QToolTip::hideText();
+        event->accept();
+        return true;
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 int ListBox::itemIndex() const

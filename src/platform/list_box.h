@@ -24,6 +24,11 @@ public:
 
     void doItemsLayout() override;
 
+    // A text the list shows, greyed, while it has no lines (a search that found nothing says so); empty for none. A
+    // screen reader hears it as the list's description.
+    void setPlaceholderText(const QString& text);
+    QString placeholderText() const { return m_placeholder; }
+
 signals:
     void userClicked();
     void userDoubleClicked();
@@ -32,6 +37,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void mousePressEvent(QMouseEvent* event) override;
@@ -40,6 +47,7 @@ private:
 
     bool m_releaseEndsDoubleClick = false;
     bool m_layoutHeld = false;
+    QString m_placeholder;
 };
 
 } // namespace vorsel

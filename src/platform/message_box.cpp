@@ -1,10 +1,13 @@
 #include "platform/message_box.h"
 
 #include "platform/dialog_script_p.h"
+#include "platform/event_handlers.h"
 
 #include <QAbstractButton>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <vector>
 
@@ -17,6 +20,7 @@ struct ScriptState
     bool active = false;
     QList<int> answers;
     QList<std::optional<QString>> fileAnswers;
+    QList<int> fileThinkMs; // beside each file answer: how long the person takes to give it
     QList<DialogScript::ShownBox> boxes;
     QList<DialogScript::ShownFileDialog> fileDialogs;
     QList<std::pair<QString, std::function<void(QDialog&)>>> dialogSteps;
@@ -151,6 +155,7 @@ int MessageBox::show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QS
 int MessageBox::show(QWidget* parent, BoxIcon icon, BoxButtons buttons, const QString& text, UiLanguage language,
                      int defaultButton)
 {
+    const PersonWait answering;
     const std::vector<ButtonDefinition> definitions = buttonsOf(buttons);
     const QString title = QGuiApplication::applicationDisplayName();
 
@@ -202,16 +207,18 @@ void DialogScript::queueAnswer(int dialogResult)
     script().answers.append(dialogResult);
 }
 
-void DialogScript::queueFileName(const QString& path)
+void DialogScript::queueFileName(const QString& path, int thinkMs)
 {
     activate();
     script().fileAnswers.append(path);
+    script().fileThinkMs.append(thinkMs);
 }
 
 void DialogScript::queueFileCancel()
 {
     activate();
     script().fileAnswers.append(std::nullopt);
+    script().fileThinkMs.append(0);
 }
 
 const QList<DialogScript::ShownBox>& DialogScript::shownBoxes()
@@ -263,6 +270,13 @@ bool takeFileAnswer(std::optional<QString>* answer)
     if (state.fileAnswers.isEmpty())
         return false;
     *answer = state.fileAnswers.takeFirst();
+    const int thinkMs = state.fileThinkMs.takeFirst();
+    if (thinkMs > 0) {
+        // The dialog stands while the person makes up their mind; the windows behind it live on.
+        QEventLoop thinking;
+        QTimer::singleShot(thinkMs, Qt::PreciseTimer, &thinking, &QEventLoop::quit);
+        thinking.exec();
+    }
     return true;
 }
 

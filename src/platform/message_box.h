@@ -81,7 +81,8 @@ public:
     static bool isActive();
 
     static void queueAnswer(int dialogResult);
-    static void queueFileName(const QString& path);
+    // `thinkMs` is how long the person takes before answering: the dialog stands that long, the event loop running.
+    static void queueFileName(const QString& path, int thinkMs = 0);
     static void queueFileCancel();
     // The next program-made dialog (see platform/modal_dialog.h) named `objectName` is shown without a modal loop,
     // and `step` acts on it as a person would, ending with accept() or reject(); a dialog the step leaves open is

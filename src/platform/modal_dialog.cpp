@@ -1,6 +1,7 @@
 #include "platform/modal_dialog.h"
 
 #include "platform/dialog_script_p.h"
+#include "platform/event_handlers.h"
 
 #include <QDialog>
 
@@ -8,6 +9,7 @@ namespace vorsel {
 
 int execDialog(QDialog& dialog)
 {
+    const PersonWait answering;
     std::function<void(QDialog&)> step;
     if (!detail::takeDialogStep(dialog.objectName(), &step))
         return dialog.exec();

@@ -84,9 +84,11 @@ QString GlyphCoverage::printable(const QString& text)
         for (qsizetype i = start; i < stop && shown; ++i) {
             char32_t c = text.at(i).unicode();
             if (QChar::isHighSurrogate(c) && i + 1 < stop && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-                c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                // A character beyond the basic plane (an emoji, say) would show, but the PDF keeps no text behind
+                // its glyph that a reader could copy or find: pdftotext gives U+FFFD for it. It prints as that mark,
+                // so that the sheet reads back as it looks.
                 ++i;
-                shown = covers(c);
+                shown = false;
             } else {
                 shown = coversBmp(static_cast<char16_t>(c));
             }

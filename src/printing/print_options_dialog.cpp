@@ -1,5 +1,6 @@
 #include "printing/print_options_dialog.h"
 
+#include "platform/accessibility.h"
 #include "platform/event_handlers.h"
 #include "platform/modal_dialog.h"
 
@@ -32,19 +33,19 @@ struct Caption
 const Caption kCaptions[] = {
     {"PrintOptions", "Параметры печати", "Print options"},
     {"GroupWhat", "Что печатать", "What to print"},
-    {"RadioAllRooms", "Всю базу данных", "The whole database"},
-    {"RadioChosenRooms", "Выбранные кабинеты:", "The chosen rooms:"},
-    {"RadioPerson", "Предметы ответственного лица:", "The items of one responsible person:"},
+    {"RadioAllRooms", "&Всю базу данных", "The &whole database"},
+    {"RadioChosenRooms", "В&ыбранные кабинеты:", "The c&hosen rooms:"},
+    {"RadioPerson", "Предметы &ответственного лица:", "The items of one &responsible person:"},
     {"GroupForm", "Форма", "Form"},
-    {"RadioStatement", "Инвентарная ведомость", "Inventory statement"},
-    {"RadioStocktaking", "Инвентаризационная опись", "Stocktaking list"},
-    {"LabelInstitution", "Учреждение:", "Institution:"},
-    {"LabelDate", "Дата документа:", "Date of the document:"},
+    {"RadioStatement", "Инвентарная в&едомость", "Inventory &statement"},
+    {"RadioStocktaking", "Инвентаризационная о&пись", "Stocktaking &list"},
+    {"LabelInstitution", "&Учреждение:", "&Institution:"},
+    {"LabelDate", "&Дата документа:", "&Date of the document:"},
     {"GroupCommission", "Комиссия (для инвентаризационной описи)", "Commission (for the stocktaking list)"},
-    {"LabelChair", "Председатель:", "Chair:"},
-    {"LabelMembers", "Члены комиссии, по одному в строке:", "Members, one on each line:"},
-    {"ButtonOk", "Продолжить", "Continue"},
-    {"ButtonCancel", "Отмена", "Cancel"},
+    {"LabelChair", "П&редседатель:", "Ch&air:"},
+    {"LabelMembers", "&Члены комиссии, по одному в строке:", "&Members, one on each line:"},
+    {"ButtonOk", "Продол&жить", "C&ontinue"},
+    {"ButtonCancel", "О&тмена", "&Cancel"},
 };
 
 QString caption(const char* name, UiLanguage language)
@@ -99,7 +100,7 @@ PrintOptionsDialog::PrintOptionsDialog(const PrintOptionsInput& input, QWidget* 
     m_rooms->setSelectionMode(QAbstractItemView::MultiSelection);
     m_rooms->setUniformItemSizes(true);
     m_rooms->addItems(input.rooms);
-    m_rooms->setAccessibleName(text("RadioChosenRooms"));
+    m_rooms->setAccessibleName(withoutMnemonic(text("RadioChosenRooms")));
     bool anySelected = false;
     for (int position : input.selectedRooms) {
         if (QListWidgetItem* item = m_rooms->item(position)) {
@@ -112,7 +113,7 @@ PrintOptionsDialog::PrintOptionsDialog(const PrintOptionsInput& input, QWidget* 
     m_person = named(new QRadioButton(text("RadioPerson")), "RadioPerson");
     m_persons = named(new QComboBox, "ComboPerson");
     m_persons->addItems(input.persons);
-    m_persons->setAccessibleName(text("RadioPerson"));
+    m_persons->setAccessibleName(withoutMnemonic(text("RadioPerson")));
     auto* whatLayout = new QVBoxLayout(what);
     whatLayout->addWidget(m_allRooms);
     whatLayout->addWidget(m_chosenRooms);

@@ -94,11 +94,16 @@ TForm4::TForm4(Session& session, Options& options, Texts& texts, TForm3& moveWin
     connectHandler(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     connectHandler(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connectHandler(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(IgnoreCaseBox, &QCheckBox::clicked, this, [this](bool ticked) { emit ignoreCaseChosen(ticked); });
     Edit2->installEventFilter(this);
     closeOnEscape(this, [this] { close(); });
     applyAccessibleNames(this, m_texts.language());
 
-    connect(&m_texts, &Texts::languageChanged, this, [this](UiLanguage language) { applyCaptions(this, language); });
+    connect(&m_texts, &Texts::languageChanged, this, [this](UiLanguage language) {
+        applyCaptions(this, language);
+        if (!ListBox1->placeholderText().isEmpty())
+            showWhetherFound();
+    });
     // A tree that changes behind the window (another version loaded, an undo) gives new rooms and hits.
     m_session.treeReplaced.connect([this](bool) {
         if (!isVisible())
@@ -116,6 +121,19 @@ TForm4::TForm4(Session& session, Options& options, Texts& texts, TForm3& moveWin
 void TForm4::createControls()
 {
     Edit1 = makeEdit(this, "Edit1", QRect(33, 8, 250, 21));
+    // The designed layout has no row to spare: the choice stands inside the query field, at its right end, and the
+    // query's text stops short of it.
+    IgnoreCaseBox = new QCheckBox(QString::fromUtf8("&Без учёта регистра"), this);
+    IgnoreCaseBox->setObjectName(QStringLiteral("IgnoreCaseBox"));
+    QFont smaller = IgnoreCaseBox->font();
+    smaller.setPointSizeF(smaller.pointSizeF() * 0.9);
+    IgnoreCaseBox->setFont(smaller);
+    const int boxWidth = std::max(IgnoreCaseBox->sizeHint().width(),
+                                  QFontMetrics(smaller).horizontalAdvance(QStringLiteral("Ignore case")) + 24);
+    IgnoreCaseBox->setGeometry(Edit1->geometry().right() - 2 - boxWidth, Edit1->y() + 2, boxWidth,
+                               Edit1->height() - 4);
+    Edit1->setTextMargins(0, 0, boxWidth + 2, 0);
+    IgnoreCaseBox->raise();
 
     CheckBox1 = new QCheckBox(QString::fromUtf8("&Искать во всех кабинетах"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -170,6 +188,7 @@ void TForm4::open(int searchMode, QWidget* opener)
     for (QLineEdit* edit : {Edit1, Edit2, Edit5, Edit6, Edit7, Edit8})
         edit->clear();
     ListBox1->clearLines();
+    ListBox1->setPlaceholderText(QString());
     CheckBox1->setChecked(true);
     centreOnScreen(this);
     show();
@@ -225,6 +244,7 @@ void TForm4::Button1Click()
     clearHits();
     SearchRoomIndex = -1;
     SearchQuery = Edit1->text();
+    SearchIgnoresCase = IgnoreCaseBox->isChecked();
     if (!CheckBox1->isChecked())
         SearchRoomIndex = ComboBox1->currentIndex();
     listHits(SearchQuery, SearchRoomIndex);
@@ -248,6 +268,7 @@ void TForm4::listHits(const QString& query, int roomIndex)
 {
     const ListLineOptions options = m_options.itemLineOptions();
     const Attribute field = searchedField(SearchMode);
+    const LetterCase letterCase = SearchIgnoresCase ? LetterCase::Ignored : LetterCase::Exact;
     const std::string searched = query.toStdString();
     std::vector<int> rooms;
     std::vector<int> items;
@@ -314,7 +335,7 @@ void TForm4::listHits(const QString& query, int roomIndex)
                     std::function<void()> say;
                     ~Last() { say(); }
                 } last{[&] { hand(part, true); }};
-                const std::vector<SearchHit> hits = findItems(m_session.database(), searched, field, roomIndex + 1);
+                const std::vector<SearchHit> hits = findItems(m_session.database(), searched, field, roomIndex + 1, letterCase);
                 progress.setTotal(hits.size());
                 rooms.reserve(hits.size());
                 items.reserve(hits.size());
@@ -333,11 +354,29 @@ void TForm4::listHits(const QString& query, int roomIndex)
             takeIn);
     } catch (...) {
         ListBox1->clearLines();
+        ListBox1->setPlaceholderText(QString());
         throw;
     }
     LastResultIndex = int(rooms.size()) - 1;
     ResultRooms = std::move(rooms);
     ResultItems = std::move(items);
+    showWhetherFound();
+}
+
+void TForm4::showWhetherFound()
+{
+    const QString nothing = LastResultIndex < 0 ? m_texts.text(&MessageTexts::nothingFound) : QString();
+    ListBox1->setPlaceholderText(nothing);
+}
+
+bool TForm4::ignoresCase() const
+{
+    return IgnoreCaseBox->isChecked();
+}
+
+void TForm4::setIgnoresCase(bool ignore)
+{
+    IgnoreCaseBox->setChecked(ignore);
 }
 
 int TForm4::selectedHit() const

@@ -48,6 +48,16 @@ public:
     // Rebuilds the hit list from SearchQuery, SearchRoomIndex and SearchMode, after a change of the tree.
     void RerunSearch();
 
+    // Whether IgnoreCaseBox is ticked: searches then ignore the letter case. Set from code, it reports nothing.
+    bool ignoresCase() const;
+    void setIgnoresCase(bool ignore);
+
+signals:
+    // The person ticked or cleared IgnoreCaseBox, a choice the program keeps for the next start.
+    void ignoreCaseChosen(bool ignore);
+
+public:
+
     // The search state, for reading: what each hit line stands for, and what was searched.
     const std::vector<int>& resultRooms() const { return ResultRooms; }
     const std::vector<int>& resultItems() const { return ResultItems; }
@@ -78,6 +88,8 @@ private:
     // The selected hit line, or -1 when none is selected.
     int selectedHit() const;
     void warn(Message message);
+    // The empty hit list says whether the last search found nothing.
+    void showWhetherFound();
 
     Session& m_session;
     Options& m_options;
@@ -92,11 +104,13 @@ private:
     std::vector<int> ResultRooms; // per hit line: the found item's room position
     std::vector<int> ResultItems; // per hit line: the found item's position in its room
     int LastResultIndex = -1; // last hit line; -1 when there is none
+    bool SearchIgnoresCase = false; // IgnoreCaseBox at the last search
     std::string LineText;
 
     // ---- Controls ----
     QLineEdit* Edit1 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* IgnoreCaseBox = nullptr;
     QLabel* Label1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QPushButton* Button1 = nullptr;

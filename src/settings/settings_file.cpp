@@ -21,6 +21,9 @@ namespace {
 const QString kOther = QStringLiteral("Other");
 const QString kRoomList = QStringLiteral("List of classroom");
 const QString kItemList = QStringLiteral("List of stock");
+const QString kSearch = QStringLiteral("Search");
+const QString kMainWindow = QStringLiteral("Main window");
+const QString kIgnoreCase = QStringLiteral("IgnoreCase");
 const char* const kRussian = "Русский";
 const char* const kEnglish = "English";
 
@@ -116,7 +119,8 @@ void applySavedSettings(Options& options, Texts& texts, TForm5& welcome, QWidget
     }
 }
 
-void writeSettingsFile(const Options& options, const Texts& texts, QWidget* parentForErrors)
+void writeSettingsFile(const Options& options, const Texts& texts, QWidget* parentForErrors,
+                       const std::optional<WindowPlacement>& placement)
 {
     IniFile ini(UserFiles::settingsFile());
     if (ini.tooLarge())
@@ -128,7 +132,38 @@ void writeSettingsFile(const Options& options, const Texts& texts, QWidget* pare
     ini.writeBool(kOther, QStringLiteral("Start"), options.value(Options::Flag::StartWindow));
     writeListFlags(options, ini, kRoomList, kRoomFlags);
     writeListFlags(options, ini, kItemList, kItemFlags);
+    if (placement) {
+        const QRect& normal = placement->normal;
+        ini.writeString(kMainWindow, QStringLiteral("Left"), QString::number(normal.left()));
+        ini.writeString(kMainWindow, QStringLiteral("Top"), QString::number(normal.top()));
+        ini.writeString(kMainWindow, QStringLiteral("Width"), QString::number(normal.width()));
+        ini.writeString(kMainWindow, QStringLiteral("Height"), QString::number(normal.height()));
+        ini.writeBool(kMainWindow, QStringLiteral("Maximized"), placement->maximised);
+    }
     writeIniFile(ini, texts, parentForErrors);
+}
+
+std::optional<WindowPlacement> readSavedWindowPlacement()
+{
+    const IniFile ini(UserFiles::settingsFile());
+    int values[4] = {};
+    const char* const keys[] = {"Left", "Top", "Width", "Height"};
+    for (int i = 0; i < 4; ++i) {
+        bool number = false;
+        values[i] = ini.readString(kMainWindow, QString::fromLatin1(keys[i]), QString()).trimmed().toInt(&number);
+        if (!number)
+            return std::nullopt;
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return WindowPlacement{QRect(values[0], values[1], values[2], values[3]),
+                           ini.readBool(kMainWindow, QStringLiteral("Maximized"), false)};
+}
+
+bool windowPlacementSaved()
+{
+    const IniFile ini(UserFiles::settingsFile());
+    return !ini.readString(kMainWindow, QStringLiteral("Width"), QString()).isEmpty();
 }
 
 SheetRequest readSavedPrintChoices()
@@ -149,6 +184,16 @@ LabelSettings readSavedLabelSettings()
 void saveLabelSettings(const LabelSettings& settings, const Texts& texts, QWidget* parentForErrors)
 {
     updateSettingsFile([&](IniFile& ini) { writeLabelSettings(ini, settings); }, texts, parentForErrors);
+}
+
+bool readSavedIgnoreCase()
+{
+    return IniFile(UserFiles::settingsFile()).readBool(kSearch, kIgnoreCase, false);
+}
+
+void saveIgnoreCase(bool ignore, const Texts& texts, QWidget* parentForErrors)
+{
+    updateSettingsFile([&](IniFile& ini) { ini.writeBool(kSearch, kIgnoreCase, ignore); }, texts, parentForErrors);
 }
 
 } // namespace vorsel

@@ -47,8 +47,8 @@ const PreviewWords kRussian = {
     "перемещение: кабинет «%1» → «%2»",
     "новый кабинет «%1»",
     "это элемент «%1» из базы данных (номер остаётся прежним)",
-    "Применить",
-    "Отмена",
+    "П&рименить",
+    "О&тмена",
 };
 
 const PreviewWords kEnglish = {
@@ -63,8 +63,8 @@ const PreviewWords kEnglish = {
     "move: room \"%1\" → \"%2\"",
     "new room \"%1\"",
     "taken as the database's element \"%1\" (its number stays)",
-    "Apply",
-    "Cancel",
+    "&Apply",
+    "&Cancel",
 };
 
 const PreviewWords& wordsFor(UiLanguage language)
@@ -319,6 +319,7 @@ ImportPreview::ImportPreview(const InventoryDatabase& database, const ImportPlan
     rows->setObjectName(QStringLiteral("ImportRows"));
     rows->setUniformRowHeights(true);
     rows->setModel(m_model);
+    rows->setAccessibleName(text(words.title));
     rows->setSelectionMode(QAbstractItemView::SingleSelection);
     rows->header()->setStretchLastSection(true);
     const int widths[] = {110, 140, 180, 80};

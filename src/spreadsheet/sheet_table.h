@@ -44,6 +44,8 @@ public:
         TooManyCells, // the sheet has more cells than the limit (detail(): the limit)
         BrokenXml, // a part of the workbook is not well-formed (detail(): the part and the reason)
         NoWorksheet, // the workbook names no sheet, or its first sheet is missing
+        Encrypted, // a workbook protected by a password: an encrypted package, not a ZIP archive
+        MissingSharedString, // a cell names a shared string the workbook lacks (detail(): its index and the count)
     };
 
     SpreadsheetError(Reason reason, long row, std::string detail = {}, std::vector<CsvColumn> missing = {});

@@ -83,6 +83,10 @@ StocktakeStartDialog::StocktakeStartDialog(const InventoryDatabase& database, Ui
     m_personCombo->addItems(responsiblePersons(database));
     m_personCombo->setCurrentIndex(std::max(0, m_personCombo->findText(selectedPerson)));
     m_roomRadio->setChecked(true);
+    // The choosers stand beside their radio buttons, which say what they hold; a screen reader hears the same.
+    for (const auto& [chooser, radio] : {std::pair<QWidget*, QRadioButton*>{m_roomCombo, m_roomRadio},
+                                         {m_roomsList, m_roomsRadio}, {m_personCombo, m_personRadio}})
+        chooser->setAccessibleName(radio->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')));
 
     m_chair = named(new QLineEdit(QString::fromStdString(commission.chair)), "ChairEdit");
     QStringList members;

@@ -26,6 +26,7 @@ StocktakeTexts makeRussianTexts()
     t.roomLabel = "Проверяемый кабинет:";
     t.scanLabel = "Код:";
     t.filterLabel = "Показывать:";
+    t.linesName = "Элементы инвентаризации";
     t.filterAll = "все";
     t.countNotScanned = "Не отсканировано: %1";
     t.countFound = "Найдено: %1";
@@ -86,22 +87,22 @@ StocktakeTexts makeRussianTexts()
     t.noStocktake = "Для этой базы данных нет начатой инвентаризации (%1).";
 
     t.startTitle = "Начать инвентаризацию";
-    t.oneRoom = "Один кабинет:";
-    t.severalRooms = "Несколько кабинетов:";
-    t.onePerson = "Ответственный (его предметы во всех кабинетах):";
-    t.chairLabel = "Председатель комиссии:";
-    t.membersLabel = "Члены комиссии (по одному в строке):";
-    t.dateLabel = "Дата:";
-    t.startButton = "Начать";
-    t.cancelButton = "Отмена";
+    t.oneRoom = "&Один кабинет:";
+    t.severalRooms = "&Несколько кабинетов:";
+    t.onePerson = "Ответ&ственный (его предметы во всех кабинетах):";
+    t.chairLabel = "&Председатель комиссии:";
+    t.membersLabel = "&Члены комиссии (по одному в строке):";
+    t.dateLabel = "&Дата:";
+    t.startButton = "Н&ачать";
+    t.cancelButton = "О&тмена";
 
     t.addTitle = "Добавить на месте";
     t.addRoom = "Кабинет: %1";
-    t.numberLabel = "Номер:";
-    t.nameLabel = "Название:";
-    t.descriptionLabel = "Описание:";
-    t.personLabel = "Ответственный:";
-    t.addButton = "Добавить";
+    t.numberLabel = "&Номер:";
+    t.nameLabel = "Н&азвание:";
+    t.descriptionLabel = "&Описание:";
+    t.personLabel = "Отв&етственный:";
+    t.addButton = "&Добавить";
 
     t.listTitle = "Инвентаризационная опись";
     t.discrepancyTitle = "Сличительная ведомость";
@@ -153,6 +154,7 @@ StocktakeTexts makeEnglishTexts()
     t.roomLabel = "Room being checked:";
     t.scanLabel = "Code:";
     t.filterLabel = "Show:";
+    t.linesName = "Stocktake items";
     t.filterAll = "all";
     t.countNotScanned = "Not scanned: %1";
     t.countFound = "Found: %1";
@@ -211,22 +213,22 @@ StocktakeTexts makeEnglishTexts()
     t.noStocktake = "No stocktake of this database has been started (%1).";
 
     t.startTitle = "Start a stocktake";
-    t.oneRoom = "One room:";
-    t.severalRooms = "Several rooms:";
-    t.onePerson = "Responsible person (their items in every room):";
-    t.chairLabel = "Chair of the commission:";
-    t.membersLabel = "Members of the commission (one per line):";
-    t.dateLabel = "Date:";
-    t.startButton = "Start";
-    t.cancelButton = "Cancel";
+    t.oneRoom = "&One room:";
+    t.severalRooms = "Se&veral rooms:";
+    t.onePerson = "&Responsible person (their items in every room):";
+    t.chairLabel = "C&hair of the commission:";
+    t.membersLabel = "&Members of the commission (one per line):";
+    t.dateLabel = "&Date:";
+    t.startButton = "&Start";
+    t.cancelButton = "&Cancel";
 
     t.addTitle = "Add on the spot";
     t.addRoom = "Room: %1";
-    t.numberLabel = "Number:";
-    t.nameLabel = "Name:";
-    t.descriptionLabel = "Description:";
-    t.personLabel = "Responsible:";
-    t.addButton = "Add";
+    t.numberLabel = "N&umber:";
+    t.nameLabel = "&Name:";
+    t.descriptionLabel = "&Description:";
+    t.personLabel = "&Responsible:";
+    t.addButton = "&Add";
 
     t.listTitle = "Inventory list";
     t.discrepancyTitle = "Discrepancy sheet";

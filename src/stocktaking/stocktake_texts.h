@@ -29,6 +29,7 @@ struct StocktakeTexts
     const char* roomLabel;
     const char* scanLabel;
     const char* filterLabel;
+    const char* linesName; // the list of items, as a screen reader names it
     const char* filterAll;
     const char* countNotScanned; // %1
     const char* countFound;

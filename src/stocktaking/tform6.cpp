@@ -1,5 +1,6 @@
 #include "stocktaking/tform6.h"
 
+#include "platform/accessibility.h"
 #include "platform/clock.h"
 #include "platform/event_handlers.h"
 #include "platform/file_dialog.h"
@@ -143,6 +144,7 @@ void TForm6::createControls()
     m_messageLabel = named(new QLabel, "MessageLabel");
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setMinimumHeight(m_messageLabel->fontMetrics().lineSpacing() * 2);
+    makeAnnouncer(m_messageLabel);
     for (int i = 0; i < kItemStateCount; ++i)
         m_counts[i] = named(new QLabel, kCountNames[i]);
     m_filterLabel = named(new QLabel, "FilterLabel");
@@ -164,6 +166,10 @@ void TForm6::createControls()
     for (int column = 0; column < StocktakeModel::ColumnCount; ++column)
         m_view->setColumnWidth(column, widths[column]);
     m_scanEdit->setListWidget(m_view);
+    // A screen reader names the field and the choosers by their labels, though only the scan field takes the focus.
+    m_roomLabel->setBuddy(m_roomCombo);
+    m_scanLabel->setBuddy(m_scanEdit);
+    m_filterLabel->setBuddy(m_filterCombo);
 
     m_moveHereButton = named(new QPushButton, "MoveHereButton");
     m_addHereButton = named(new QPushButton, "AddHereButton");
@@ -291,6 +297,7 @@ void TForm6::retranslate()
     m_roomLabel->setText(text(&StocktakeTexts::roomLabel));
     m_scanLabel->setText(text(&StocktakeTexts::scanLabel));
     m_filterLabel->setText(text(&StocktakeTexts::filterLabel));
+    m_view->setAccessibleName(text(&StocktakeTexts::linesName));
     m_filterCombo->setItemText(0, text(&StocktakeTexts::filterAll));
     for (int i = 0; i < kItemStateCount; ++i)
         m_filterCombo->setItemText(i + 1, stateText(m_language, kStates[i]));
@@ -571,6 +578,9 @@ void TForm6::say(std::vector<MessagePart> parts, bool warning)
     m_message = std::move(parts);
     m_messageLabel->setStyleSheet(warning ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
     showMessage();
+    // The scanner's person looks at the shelf, not at the screen: the result is read out.
+    if (!m_messageLabel->text().isEmpty())
+        announce(m_messageLabel, m_messageLabel->text());
 }
 
 void TForm6::showMessage()

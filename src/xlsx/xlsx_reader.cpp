@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -99,6 +101,40 @@ std::string unescaped(const std::string& text)
     return out;
 }
 
+// Whether the file is an Office workbook protected by a password: a compound file (the container of the old binary
+// formats) holding the stream "EncryptedPackage", in which Excel and LibreOffice keep the encrypted XLSX.
+bool encryptedPackage(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    struct Closer
+    {
+        std::FILE* file;
+        ~Closer() { std::fclose(file); }
+    } closer{file};
+    static const unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    unsigned char head[sizeof kSignature] = {};
+    if (std::fread(head, 1, sizeof head, file) != sizeof head || std::memcmp(head, kSignature, sizeof head) != 0)
+        return false;
+    // Stream names stand in the directory in UTF-16; the directory may be anywhere in the file.
+    std::string name;
+    for (const char c : std::string_view("EncryptedPackage")) {
+        name += c;
+        name += '\0';
+    }
+    std::string data;
+    std::vector<char> buffer(1 << 16);
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
+        data.append(buffer.data(), got);
+        if (data.find(name) != std::string::npos)
+            return true;
+        // Only the tail that may hold the start of the name is kept.
+        data.erase(0, data.size() > name.size() ? data.size() - name.size() : 0);
+    }
+    return false;
+}
+
 // The parts of a workbook, unpacked within the limits.
 class Archive
 {
@@ -110,7 +146,7 @@ public:
         m_zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
         if (!m_zip) {
             if (error == ZIP_ER_NOZIP)
-                throw SpreadsheetError(Reason::NotZip, 0);
+                throw SpreadsheetError(encryptedPackage(path) ? Reason::Encrypted : Reason::NotZip, 0);
             zip_error_t reason;
             zip_error_init_with_code(&reason, error);
             const std::string text = zip_error_strerror(&reason);
@@ -520,10 +556,10 @@ private:
             char* end = nullptr;
             const unsigned long index = std::strtoul(m_value.c_str(), &end, 10);
             if (end == m_value.c_str() || index >= m_shared.size()) {
-                fail(SpreadsheetError(Reason::BrokenXml, m_row,
-                                      m_part
-                                          + ": a cell names a shared string that "
-                                            "does not exist"));
+                // Well-formed XML that names what is not there: a workbook written wrongly, not a broken part.
+                fail(SpreadsheetError(Reason::MissingSharedString, m_row,
+                                      (end == m_value.c_str() ? m_value : std::to_string(index)) + " "
+                                          + std::to_string(m_shared.size())));
                 return;
             }
             cell = m_shared[index];

@@ -496,8 +496,19 @@ void ItemEditingTest::command()
     QCOMPARE(fixture.roomFields(), roomFields);
 
     QCOMPARE(fixture.itemLines(), defaultItemLines(expected, roomRow + 1));
-    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox2")->itemIndex(), -1);
-    QCOMPARE(fixture.itemFields(), QStringList(4, QString()));
+    if (command == Apply) {
+        // The item stays selected with its fields, wherever the order put it, for the person to go on with it.
+        const int at = vorsel::test::named<ListBox>(&form, "ListBox2")->itemIndex();
+        QVERIFY(at >= 0);
+        const QStringList items = expected.split(QLatin1Char('|')).at(roomRow).section(QLatin1Char(':'), 1).split(
+            QLatin1Char(';'));
+        QCOMPARE(fixture.itemFields().join(QLatin1Char(',')), items.value(at));
+        if (!fields.isEmpty())
+            QCOMPARE(fixture.itemFields(), fields);
+    } else {
+        QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox2")->itemIndex(), -1);
+        QCOMPARE(fixture.itemFields(), QStringList(4, QString()));
+    }
     QCOMPARE(form.itemCount(), fixture.database().itemCount(roomRow + 1));
     QCOMPARE(fixture.panel(0), message);
     QCOMPARE(fixture.unexpectedDialogs(), 0);

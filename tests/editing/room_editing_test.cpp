@@ -389,9 +389,21 @@ void RoomEditingTest::command()
         return;
 
     QCOMPARE(fixture.roomLines(), defaultRoomLines(expected));
-    QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox1")->itemIndex(), -1);
     QCOMPARE(fixture.itemLines(), QStringList());
-    QCOMPARE(fixture.roomFields() + fixture.itemFields(), QStringList(8, QString()));
+    if (command == Add) {
+        // The new room is selected and shown, wherever the order put it (the last of equal rooms, since it came
+        // last), so that an item can be added to it next.
+        QStringList typed = fields;
+        while (typed.size() < 4)
+            typed << QString();
+        const int at = int(expected.split(QLatin1Char('|')).lastIndexOf(typed.join(QLatin1Char(','))));
+        QVERIFY(at >= 0);
+        QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox1")->itemIndex(), at);
+        QCOMPARE(fixture.roomFields() + fixture.itemFields(), typed + QStringList(4, QString()));
+    } else {
+        QCOMPARE(vorsel::test::named<ListBox>(&form, "ListBox1")->itemIndex(), -1);
+        QCOMPARE(fixture.roomFields() + fixture.itemFields(), QStringList(8, QString()));
+    }
     QCOMPARE(form.roomCount(), fixture.database().roomCount());
     QCOMPARE(fixture.panel(0), message);
     QCOMPARE(fixture.unexpectedDialogs(), 0);

@@ -1,4 +1,5 @@
 #include "labels/label_dialog.h"
+#include "platform/accessibility.h"
 #include "platform/modal_dialog.h"
 
 #include <QComboBox>
@@ -312,9 +313,9 @@ void LabelDialogTest::captionsSpeakTheLanguage()
         LabelDialog dialog(language, threeRooms(), 1, {}, LabelSettings());
         QCOMPARE(dialog.objectName(), QStringLiteral("LabelOptions"));
         QCOMPARE(dialog.windowTitle(), english ? QStringLiteral("Labels") : ru("Этикетки"));
-        QCOMPARE(control<QPushButton>(dialog, "CalibrationPage")->text(),
+        QCOMPARE(withoutMnemonic(control<QPushButton>(dialog, "CalibrationPage")->text()),
                  english ? QStringLiteral("Calibration page…") : ru("Страница калибровки…"));
-        QCOMPARE(control<QRadioButton>(dialog, "SelectedRoom")->text(),
+        QCOMPARE(withoutMnemonic(control<QRadioButton>(dialog, "SelectedRoom")->text()),
                  english ? ru("The selected room: 101 Библиотека") : ru("Выбранный кабинет: 101 Библиотека"));
         QCOMPARE(control<QComboBox>(dialog, "LabelFormat")->itemText(2),
                  english ? ru("A4, 3×7, 70×42.3 mm") : ru("A4, 3×7, 70×42,3 мм"));

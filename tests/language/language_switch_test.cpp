@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 using namespace vorsel;
@@ -224,6 +225,10 @@ void LanguageSwitchTest::everyCaptionFitsItsControl()
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 controls.append(button);
             for (QWidget* control : controls) {
+                // A button that shows only its icon shows no caption to fit.
+                const auto* tool = qobject_cast<QToolButton*>(control);
+                if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                    continue;
                 if (control->objectName().startsWith(QLatin1String("qt_"))
                     || (window == &f.form() && f->statusBar()->isAncestorOf(control)))
                     continue;

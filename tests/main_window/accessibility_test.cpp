@@ -297,7 +297,9 @@ void AccessibilityTest::mnemonicsDoNotClash()
             take(window + "/" + menu->objectName(), menu->text(), taken);
     }
     for (QWidget* control : interactiveControls(shown)) {
-        if (auto* button = qobject_cast<QAbstractButton*>(control))
+        // A button that takes no focus (the one at the end of a description field) is reached by its key, F4.
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        if (button && button->focusPolicy() != Qt::NoFocus)
             take(window + "/" + button->objectName(), button->text(), taken);
     }
     for (QLabel* label : shown->findChildren<QLabel*>()) {

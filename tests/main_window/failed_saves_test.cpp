@@ -232,7 +232,8 @@ void FailedSavesTest::saveAsOverTheOpenFileNeverDestroysIt()
     QCOMPARE(databaseDescription(f.database()), tree);
     QCOMPARE(f->CurrentFileName(), file);
     // No temporary file is left; the open database's lock stands beside it.
-    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{".db.xml.vorsel-lock", "db.xml"}));
+    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{".db.xml.vorsel-lock", "db.xml", "settings.ini"}));
 
     // Without the limit, save as onto the open file writes the tree there.
     f.database().setAttribute(f.database().room(1), Attribute::Name, "Renamed");
@@ -260,7 +261,8 @@ void FailedSavesTest::failedCreateKeepsTheFileAndTheOpenDatabase()
     QCOMPARE(f->CurrentFileName(), file);
     QCOMPARE(f.roomLines(), defaultRoomLines(kThreeRooms));
     // No temporary file is left; the open database's lock stands beside it.
-    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{".db.xml.vorsel-lock", "db.xml"}));
+    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{".db.xml.vorsel-lock", "db.xml", "settings.ini"}));
 
     // Create replaces an existing file without a question, as designed.
     DialogScript::queueFileName(file);

@@ -240,7 +240,8 @@ void FileCommandsTest::saveAsCancelledChangesNothing()
     f->N16Click();
     QCOMPARE(f->CurrentFileName(), path);
     QCOMPARE(f.panel(0), before);
-    QCOMPARE(QDir(f.folder()).entryList(QDir::Files), QStringList(QStringLiteral("db.xml")));
+    // Beside the database only the program's settings, which name it among the recent files.
+    QCOMPARE(QDir(f.folder()).entryList(QDir::Files), (QStringList{"db.xml", "settings.ini"}));
 }
 
 void FileCommandsTest::closeWithAutosaveAsksNothing()

@@ -153,6 +153,7 @@ private slots:
     void endsInOneOfTheTwoWholeStates_data();
     void endsInOneOfTheTwoWholeStates();
     void progressComesOnlyWhenWorkLasts();
+    void timeInTheFileDialogBringsNoProgress();
 };
 
 void LongWorkTest::endsInOneOfTheTwoWholeStates_data()
@@ -305,6 +306,34 @@ void LongWorkTest::progressComesOnlyWhenWorkLasts()
     // What the work throws comes out of it on the window's thread.
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, runAside(QStringLiteral("failing"), Stopping::NotSafe,
                                                           [](WorkProgress&) { throw std::runtime_error("no"); }));
+}
+
+void LongWorkTest::timeInTheFileDialogBringsNoProgress()
+{
+    MainWindowFixture f;
+    // Any showing of the progress window, however short.
+    struct ShowWatch : QObject
+    {
+        int shown = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String(kProgressWindowName))
+                ++shown;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    const QString small = f.writeFile(QStringLiteral("small.xml"), databaseText(ru(kSchool)));
+    QVERIFY(QFileInfo(small).size() < 400);
+
+    // A person who looks for the file longer than the progress window's delay, then opens it, twice over.
+    for (int i = 0; i < 2; ++i) {
+        DialogScript::queueFileName(small, kProgressDelayMs + 150);
+        f.trigger(QStringLiteral("N3"));
+        QCOMPARE(f.roomLines().size(), 2);
+    }
+    QCOMPARE(watch.shown, 0);
+    QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
 QTEST_MAIN(LongWorkTest)

@@ -1,4 +1,13 @@
 #include "command_line/command_line.h"
+#include "document/database_lock.h"
+#include "files/temporary_files.h"
+#include "platform/app_folder.h"
+#include "stocktaking/stocktake.h"
+#include "user_files/recovery_copies.h"
+#include "user_files/user_files.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -10,6 +19,7 @@ class ManualPageTest : public QObject
     Q_OBJECT
 private slots:
     void optionsMatchTheHelp();
+    void filesNameEveryFileTheProgramMakes();
 };
 
 namespace {
@@ -53,6 +63,38 @@ void ManualPageTest::optionsMatchTheHelp()
     // The argument too.
     QVERIFY(vorsel::commandLineHelp().contains(QStringLiteral("[FILE]")));
     QVERIFY(source.contains(QStringLiteral(".RI [ FILE ]")));
+}
+
+void ManualPageTest::filesNameEveryFileTheProgramMakes()
+{
+    QFile page(QFINDTESTDATA("../../packaging/vorsel.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QString source = QString::fromUtf8(page.readAll());
+    const qsizetype from = source.indexOf(QStringLiteral("\n.SH FILES\n"));
+    const qsizetype to = source.indexOf(QStringLiteral("\n.SH "), from + 1);
+    QVERIFY(from > 0 && to > from);
+    const QString files = source.mid(from, to - from).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+
+    // The names as the program makes them, less the part that names the database: what each one ends with.
+    QTemporaryDir dir;
+    vorsel::AppFolder::setOverride(dir.path());
+    const std::string database = QFile::encodeName(dir.filePath(QStringLiteral("db.xml"))).toStdString();
+    const auto after = [](const std::string& name, const std::string& stem) {
+        return QString::fromStdString(name.substr(name.rfind(stem) + stem.size()));
+    };
+    const QStringList made = {
+        QFileInfo(vorsel::UserFiles::settingsFile()).fileName(),
+        QFileInfo(vorsel::UserFiles::backupFolder()).fileName() + QLatin1Char('/'),
+        QFileInfo(vorsel::RecoveryCopies::noteFile()).fileName(),
+        after(vorsel::lockFilePath(database), "db.xml"),
+        after(vorsel::saveLockFilePath(database), "db.xml"),
+        after(vorsel::detail::temporaryTemplate(QFile::encodeName(dir.path()).toStdString(), "db.xml"), "XXXXXX"),
+        after(vorsel::stocktakeFilePath(database), "db.xml"),
+        QStringLiteral(" recovery "),
+    };
+    vorsel::AppFolder::setOverride(QString());
+    for (const QString& name : made)
+        QVERIFY2(files.contains(name), qPrintable(name));
 }
 
 QTEST_MAIN(ManualPageTest)

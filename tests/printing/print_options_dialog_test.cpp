@@ -1,5 +1,7 @@
 #include "printing/print_options_dialog.h"
 
+#include "platform/accessibility.h"
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
@@ -277,10 +279,10 @@ void PrintOptionsDialogTest::captionsSpeakBothLanguages()
     const auto text = [&](const char* name) {
         QWidget* widget = child<QWidget>(dialog, name);
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            return button->text();
+            return withoutMnemonic(button->text());
         if (auto* group = qobject_cast<QGroupBox*>(widget))
             return group->title();
-        return qobject_cast<QLabel*>(widget)->text();
+        return withoutMnemonic(qobject_cast<QLabel*>(widget)->text());
     };
     QCOMPARE(dialog.windowTitle(), english ? QStringLiteral("Print options") : ru("Параметры печати"));
     QCOMPARE(text("RadioAllRooms"), english ? QStringLiteral("The whole database") : ru("Всю базу данных"));

@@ -1,7 +1,10 @@
+#include "printing/glyph_coverage.h"
 #include "printing/pdf_output.h"
 #include "support/pdf_pages.h"
 
 #include <QFile>
+#include <QFont>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -82,6 +85,7 @@ private slots:
     void noClosingOrHeadingStandsAlone_data();
     void noClosingOrHeadingStandsAlone();
     void charactersNoFontHasPrintAsReplacementMark();
+    void emojiPrintAsTheMarkTheTextReadsBack();
 
 private:
     QTemporaryDir m_dir;
@@ -364,6 +368,24 @@ void SheetFormsTest::charactersNoFontHasPrintAsReplacementMark()
             QRegularExpression(QStringLiteral("\\byes\\s+\\w+\\s+yes\\s+\\d+\\s+\\d+\\s*$")).match(font).hasMatch(),
             qPrintable(font));
     }
+}
+
+void SheetFormsTest::emojiPrintAsTheMarkTheTextReadsBack()
+{
+    // DejaVu Sans has U+1F600 and could draw it, but a PDF keeps no text behind a glyph beyond the basic plane:
+    // the sheet shows the mark that a reader of its text gets. Symbols of the basic plane print as they are.
+    const QString typed = ru("Стол 😀 ✓ ☺ 🌍");
+    QPdfWriter device(m_dir.filePath(QStringLiteral("coverage.pdf")));
+    GlyphCoverage coverage(QFont(QStringLiteral("DejaVu Sans")), &device);
+    const QString mark(QChar(0xFFFD));
+    const QString expected = ru("Стол %1 ✓ ☺ %1").arg(mark);
+    QCOMPARE(coverage.printable(typed), expected);
+
+    const QList<RoomRow> rooms = {
+        {QStringLiteral("7"), ru("Класс"), QString(), QString(), {{QStringLiteral("E-1"), typed, QString(), QString()}}}};
+    const QString text = pdfRawText(writePdf(m_dir, rooms, SheetRequest()));
+    QVERIFY2(text.contains(expected), qPrintable(text));
+    QVERIFY(!text.contains(ru("😀")));
 }
 
 QTEST_MAIN(SheetFormsTest)

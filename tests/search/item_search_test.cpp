@@ -36,6 +36,8 @@ private slots:
     void hitsComeInDocumentOrder();
     void neverChangesTheTree_data();
     void neverChangesTheTree();
+    void ignoredCaseFoldsLatinAndCyrillic_data();
+    void ignoredCaseFoldsLatinAndCyrillic();
 };
 
 void ItemSearchTest::countsEveryStartPosition_data()
@@ -144,6 +146,44 @@ void ItemSearchTest::neverChangesTheTree()
     const std::string before = database.serialize();
     findItems(database, "1", Attribute::Number, room);
     QCOMPARE(database.serialize(), before);
+}
+
+void ItemSearchTest::ignoredCaseFoldsLatinAndCyrillic_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("exact");
+    QTest::addColumn<int>("ignored");
+    QTest::newRow("small finds capital") << ru("Стол") << ru("стол") << 0 << 1;
+    QTest::newRow("capitals find small") << ru("стол письменный") << ru("СТОЛ") << 0 << 1;
+    QTest::newRow("Ё and ё") << ru("ЁЛКА и ёлка") << ru("Ёлка") << 0 << 2;
+    QTest::newRow("ё is still not е") << ru("Ёлка") << ru("елка") << 0 << 0;
+    QTest::newRow("other Cyrillic capitals") << ru("ЇЖАК, ЄНОТ, ЎЗЕЛ, ЃЕ") << ru("їжак, єнот, ўзел, ѓе") << 0 << 1;
+    QTest::newRow("Latin") << ru("Oak DESK, desk") << ru("Desk") << 0 << 2;
+    QTest::newRow("accented Latin") << ru("ÉCOLE Ÿ Ł Ž") << ru("école ÿ ł ž") << 0 << 1;
+    QTest::newRow("overlapping") << ru("АаА") << ru("аа") << 0 << 2;
+    QTest::newRow("digits and signs as they are") << ru("Каб. 1-А") << ru("1-а") << 0 << 1;
+    QTest::newRow("the same case still found") << ru("стол") << ru("стол") << 1 << 1;
+    QTest::newRow("longer query") << ru("Ст") << ru("ст1") << 0 << 0;
+}
+
+void ItemSearchTest::ignoredCaseFoldsLatinAndCyrillic()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, query);
+    QFETCH(int, exact);
+    QFETCH(int, ignored);
+    // Items in order, and out of it, which the search walks otherwise.
+    const QString inOrder = QStringLiteral("<baza><room1><object1 name='%1'/></room1></baza>").arg(value);
+    const QString outOfOrder
+        = QStringLiteral("<baza><room1><object2 name='x'/><object1 name='%1'/></room1></baza>").arg(value);
+    for (const QString& xml : {inOrder, outOfOrder}) {
+        InventoryDatabase database;
+        database.loadFromBuffer(xml.toStdString());
+        const std::string searched = query.toStdString();
+        QCOMPARE(int(findItems(database, searched, Attribute::Name, 0).size()), exact);
+        QCOMPARE(int(findItems(database, searched, Attribute::Name, 0, LetterCase::Ignored).size()), ignored);
+    }
 }
 
 QTEST_MAIN(ItemSearchTest)

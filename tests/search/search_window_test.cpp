@@ -8,6 +8,7 @@
 #include "platform/list_box.h"
 #include "search/tform4.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,6 +106,8 @@ private slots:
     void hitClickShowsRoomAndFields();
     void newSearchKeepsTheShownHit();
     void takesRealInputWhileTheMainWindowIsDisabled();
+    void ignoreCaseBoxFindsEitherCaseAndIsKept();
+    void searchThatFindsNothingSaysSo();
 };
 
 void SearchWindowTest::opensOnlyWithADatabase_data()
@@ -406,6 +409,68 @@ void SearchWindowTest::takesRealInputWhileTheMainWindowIsDisabled()
     DialogScript::queueAnswer(ResultOk);
     clickThroughWindow(f.control<QPushButton>("Button5"));
     QCOMPARE(f.takeBoxTexts(), QStringList{ru("Введите номер и название добавляемого элемента")});
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void SearchWindowTest::ignoreCaseBoxFindsEitherCaseAndIsKept()
+{
+    MainWindowFixture f;
+    TForm4& window = *f.window<TForm4>("Form4");
+    openOnDatabase(f, 2);
+    auto* box = vorsel::test::named<QCheckBox>(&window, "IgnoreCaseBox");
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isChecked());
+    // The box stands inside the query field, whose text stops short of it.
+    auto* query = vorsel::test::named<QLineEdit>(&window, "Edit1");
+    QVERIFY(query->geometry().contains(box->geometry()));
+    QVERIFY(query->textMargins().right() >= box->width());
+
+    search(window, ru("стол"));
+    QCOMPARE(hitPositions(window), QStringList{"3.2"});
+    clickThroughWindow(box);
+    QVERIFY(box->isChecked());
+    search(window, ru("стол"));
+    QCOMPARE(hitPositions(window), QStringList({"2.1", "3.2"}));
+    search(window, ru("СТОЛ"));
+    QCOMPARE(hitPositions(window), QStringList({"2.1", "3.2"}));
+
+    // Kept while the program runs, and for the next start.
+    closeByTitleBar(&window);
+    openSearch(f, f.control<QAction>("N7"));
+    QVERIFY(box->isChecked());
+    QVERIFY(f.readFile(f.path(QStringLiteral("settings.ini"))).contains("IgnoreCase=1"));
+    {
+        const std::unique_ptr<Program> next = createWindows(*qApp);
+        QVERIFY(vorsel::test::named<QCheckBox>(next->window(QStringLiteral("Form4")), "IgnoreCaseBox")->isChecked());
+    }
+    clickThroughWindow(box);
+    QVERIFY(f.readFile(f.path(QStringLiteral("settings.ini"))).contains("IgnoreCase=0"));
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void SearchWindowTest::searchThatFindsNothingSaysSo()
+{
+    MainWindowFixture f;
+    TForm4& window = *f.window<TForm4>("Form4");
+    openOnDatabase(f, 2);
+    auto* hits = vorsel::test::named<ListBox>(&window, "ListBox1");
+    QCOMPARE(hits->placeholderText(), QString());
+
+    search(window, ru("Глобус"));
+    QCOMPARE(hits->count(), 0);
+    QCOMPARE(hits->placeholderText(), ru("Ничего не найдено"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(hits)->text(QAccessible::Description), ru("Ничего не найдено"));
+    f.switchToEnglish();
+    QCOMPARE(hits->placeholderText(), QStringLiteral("Nothing found"));
+
+    search(window, ru("Стол"));
+    QCOMPARE(hits->count(), 1);
+    QCOMPARE(hits->placeholderText(), QString());
+    // A new opening starts without it.
+    search(window, ru("Глобус"));
+    closeByTitleBar(&window);
+    openSearch(f, f.control<QAction>("N7"));
+    QCOMPARE(hits->placeholderText(), QString());
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "csv/csv_reader.h"
+#include "platform/accessibility.h"
 #include "platform/message_box.h"
 #include "spreadsheet/import_preview.h"
 #include "support/csv_texts.h"
@@ -137,9 +138,9 @@ void ImportPreviewTest::showsThePlanInTheInterfaceLanguage()
     QCOMPARE(preview.windowTitle(), title);
     QCOMPARE(preview.findChild<QLabel*>(QStringLiteral("ImportCounts"))->text(), counts);
     QCOMPARE(treeLines(preview.findChild<QTreeView*>(QStringLiteral("ImportRows"))), lines);
-    QCOMPARE(preview.findChild<QPushButton*>(QStringLiteral("ApplyButton"))->text(),
+    QCOMPARE(withoutMnemonic(preview.findChild<QPushButton*>(QStringLiteral("ApplyButton"))->text()),
              language == int(UiLanguage::English) ? QStringLiteral("Apply") : ru("Применить"));
-    QCOMPARE(preview.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text(),
+    QCOMPARE(withoutMnemonic(preview.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text()),
              language == int(UiLanguage::English) ? QStringLiteral("Cancel") : ru("Отмена"));
 }
 

@@ -1,3 +1,5 @@
+#include "csv/import_report.h"
+#include "language/messages.h"
 #include "spreadsheet/import_plan.h"
 #include "support/inventory_notation.h"
 #include "xlsx/xlsx_export.h"
@@ -102,11 +104,94 @@ with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:
             sheet.write(('<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;">]>'
                          '<worksheet><sheetData><row><c t="inlineStr"><is><t>&b;</t></is></c></row></sheetData>'
                          '</worksheet>').encode())
+        elif kind == 'missing shared string':
+            sheet.write((head + '<row r="2"><c r="A2" t="s"><v>5</v></c></row>' + tail).encode())
         elif kind == 'no header':
             sheet.write(('<?xml version="1.0"?><worksheet><sheetData><row r="3"><c r="B3" t="inlineStr"><is><t>'
                          'Кабинет</t></is></c></row></sheetData></worksheet>').encode())
         else:
             sheet.write((head + tail).encode())
+)";
+
+// A workbook protected by a password as Excel keeps it (ECMA-376 agile encryption in a compound file): the exported
+// workbook encrypted here, and checked with msoffcrypto-tool, which must open it with the password to the very same
+// workbook.
+const char kEncrypt[] = R"(
+import base64, hashlib, io, os, struct, sys
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+import msoffcrypto
+
+def aes(key, iv, data):
+    e = Cipher(algorithms.AES(key), modes.CBC(iv)).encryptor()
+    return e.update(data) + e.finalize()
+
+def pad(data, size):
+    return data + b'\0' * (-len(data) % size)
+
+plain = open(sys.argv[1], 'rb').read()
+password, spin = 'secret', 1000
+secret, key_salt, pw_salt, verifier = (os.urandom(n) for n in (32, 16, 16, 16))
+h = hashlib.sha512(pw_salt + password.encode('utf-16le')).digest()
+for i in range(spin):
+    h = hashlib.sha512(struct.pack('<I', i) + h).digest()
+derived = lambda block: hashlib.sha512(h + block).digest()[:32]
+blocks = [bytes.fromhex(x) for x in ('fea7d2763b4b9e79', 'd7aa0f6d3061344e', '146e0be7abacd0d6')]
+encrypted = [aes(derived(blocks[0]), pw_salt, verifier),
+             aes(derived(blocks[1]), pw_salt, hashlib.sha512(verifier).digest()),
+             aes(derived(blocks[2]), pw_salt, secret)]
+package = struct.pack('<Q', len(plain))
+for i in range(0, len(plain), 4096):
+    iv = hashlib.sha512(key_salt + struct.pack('<I', i // 4096)).digest()[:16]
+    package += aes(secret, iv, pad(plain[i:i + 4096], 16))
+b64 = lambda b: base64.b64encode(b).decode()
+xml = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n'
+       '<encryption xmlns="http://schemas.microsoft.com/office/2006/encryption" '
+       'xmlns:p="http://schemas.microsoft.com/office/2006/keyEncryptor/password">'
+       '<keyData saltSize="16" blockSize="16" keyBits="256" hashSize="64" cipherAlgorithm="AES" '
+       'cipherChaining="ChainingModeCBC" hashAlgorithm="SHA512" saltValue="%s"/>'
+       '<dataIntegrity encryptedHmacKey="%s" encryptedHmacValue="%s"/>'
+       '<keyEncryptors><keyEncryptor uri="http://schemas.microsoft.com/office/2006/keyEncryptor/password">'
+       '<p:encryptedKey spinCount="%d" saltSize="16" blockSize="16" keyBits="256" hashSize="64" '
+       'cipherAlgorithm="AES" cipherChaining="ChainingModeCBC" hashAlgorithm="SHA512" saltValue="%s" '
+       'encryptedVerifierHashInput="%s" encryptedVerifierHashValue="%s" encryptedKeyValue="%s"/>'
+       '</keyEncryptor></keyEncryptors></encryption>') % (
+    b64(key_salt), b64(os.urandom(64)), b64(os.urandom(64)), spin, b64(pw_salt),
+    b64(encrypted[0]), b64(encrypted[1]), b64(encrypted[2]))
+info = struct.pack('<HHI', 4, 4, 0x40) + xml.encode()
+info += b' ' * max(0, 4096 - len(info))
+while len(package) < 4096:
+    package += b'\0' * 16
+streams = [('EncryptionInfo', info), ('EncryptedPackage', package)]
+END, FREE, FATSECT, NOSTREAM = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+fat, data, first = [FATSECT, END], b'', []
+for _, content in streams:
+    count = -(-len(content) // 512)
+    start = len(fat)
+    first.append(start)
+    fat += list(range(start + 1, start + count)) + [END]
+    data += pad(content, 512)
+assert len(fat) <= 128
+def entry(name, kind, child, right, start, size):
+    raw = name.encode('utf-16le') + b'\0\0'
+    return (raw.ljust(64, b'\0') + struct.pack('<HBB', len(raw), kind, 1) + struct.pack('<III', NOSTREAM, right, child)
+            + b'\0' * 36 + struct.pack('<IQ', start, size))
+directory = (entry('Root Entry', 5, 1, NOSTREAM, END, 0)
+             + entry(streams[0][0], 2, NOSTREAM, 2, first[0], len(streams[0][1]))
+             + entry(streams[1][0], 2, NOSTREAM, NOSTREAM, first[1], len(streams[1][1]))
+             + (b'\0' * 64 + struct.pack('<HBB', 0, 0, 0) + struct.pack('<III', NOSTREAM, NOSTREAM, NOSTREAM)
+                + b'\0' * 48))
+header = (bytes.fromhex('d0cf11e0a1b11ae1') + b'\0' * 16 + struct.pack('<HHHHH', 0x3E, 3, 0xFFFE, 9, 6) + b'\0' * 6
+          + struct.pack('<IIIIIIIII', 0, 1, 1, 0, 4096, END, 0, END, 0) + struct.pack('<I', 0)
+          + struct.pack('<I', FREE) * 108)
+fat_sector = b''.join(struct.pack('<I', v) for v in fat + [FREE] * (128 - len(fat)))
+locked = header + fat_sector + directory + data
+office = msoffcrypto.OfficeFile(io.BytesIO(locked))
+assert office.is_encrypted()
+office.load_key(password=password, verify_password=True)
+out = io.BytesIO()
+office.decrypt(out)
+assert out.getvalue() == plain
+open(sys.argv[2], 'wb').write(locked)
 )";
 
 QString sample()
@@ -252,6 +337,9 @@ void XlsxRoundTripTest::hostileWorkbooksAreRefused_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("reason");
     QTest::newRow("not a zip") << QStringLiteral("not a zip") << int(SpreadsheetError::Reason::NotZip);
+    QTest::newRow("password") << QStringLiteral("password") << int(SpreadsheetError::Reason::Encrypted);
+    QTest::newRow("missing shared string") << QStringLiteral("missing shared string")
+                                           << int(SpreadsheetError::Reason::MissingSharedString);
     QTest::newRow("broken archive") << QStringLiteral("broken archive") << int(SpreadsheetError::Reason::BrokenArchive);
     QTest::newRow("zip bomb") << QStringLiteral("zip bomb") << int(SpreadsheetError::Reason::UnpackedTooLarge);
     QTest::newRow("ten million cells") << QStringLiteral("ten million cells")
@@ -287,6 +375,13 @@ void XlsxRoundTripTest::hostileWorkbooksAreRefused()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+    } else if (kind == QLatin1String("password")) {
+        InventoryDatabase database;
+        fillFromNotation(database, sample());
+        const QString plain = dir.filePath(QStringLiteral("plain.xlsx"));
+        exportXlsx(database, plain.toStdString(), CsvLanguage::Russian);
+        python(QString::fromUtf8(kEncrypt), {plain, path});
+        QVERIFY(QFile::exists(path));
     } else {
         python(QString::fromUtf8(kHostileWorkbook), {path, kind});
         QVERIFY(QFile::exists(path));
@@ -300,6 +395,17 @@ void XlsxRoundTripTest::hostileWorkbooksAreRefused()
         QFAIL("the workbook was read");
     } catch (const SpreadsheetError& error) {
         QCOMPARE(int(error.reason()), reason);
+        // Said as it is, in both languages: what the reason is, and for a cell, where it stands.
+        const QString russian = spreadsheetErrorReason(error, russianMessages());
+        const QString english = spreadsheetErrorReason(error, englishMessages());
+        QVERIFY(!russian.isEmpty() && !english.isEmpty());
+        if (kind == QLatin1String("password"))
+            QVERIFY2(russian.contains(ru("паролем")) && english.contains(QStringLiteral("password")),
+                     qPrintable(russian));
+        if (kind == QLatin1String("missing shared string")) {
+            QVERIFY2(russian.contains(ru("общую строку № 5, а в книге их 0")), qPrintable(russian));
+            QCOMPARE(error.row(), 2L);
+        }
     }
     QCOMPARE(database.serialize(), before);
 }
