@@ -87,7 +87,10 @@ StocktakeStartDialog::StocktakeStartDialog(const InventoryDatabase& database, Ui
     m_roomRadio->setChecked(true);
 
     // Which items are a person's is not plain from the choice alone: the rule is said where the person is chosen.
-    auto* personRule = named(new QLabel(QString::fromUtf8((language == UiLanguage::English ? englishMessages() : russianMessages()).personsItemsRule)), "PersonRuleLabel");
+    auto* personRule
+        = named(new QLabel(QString::fromUtf8(
+                    (language == UiLanguage::English ? englishMessages() : russianMessages()).personsItemsRule)),
+                "PersonRuleLabel");
     personRule->setWordWrap(true);
     QFont small = personRule->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);

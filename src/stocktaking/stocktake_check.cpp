@@ -156,8 +156,7 @@ void StocktakeCheck::refresh()
             }
             m_index.add(item, number ? number : "");
             if (inScope[r]
-                || (byPerson && !person.empty()
-                    && answeringPerson(itemPerson ? itemPerson : "", room) == person)) {
+                || (byPerson && !person.empty() && answeringPerson(itemPerson ? itemPerson : "", room) == person)) {
                 m_expectedByNumber.emplace(number ? number : "", static_cast<int>(m_lines.size()));
                 m_lines.push_back({ItemState::NotScanned, true, item, -1});
                 offered = true;

@@ -94,8 +94,9 @@ void StocktakeListDialog::fill()
             break;
         }
         case StocktakeFileRead::State::Damaged:
-            columns << QString() << shownPath(kept.path)
-                    << stocktakeText(m_language, &StocktakeTexts::keptDamaged).arg(QString::fromStdString(kept.read.error));
+            columns
+                << QString() << shownPath(kept.path)
+                << stocktakeText(m_language, &StocktakeTexts::keptDamaged).arg(QString::fromStdString(kept.read.error));
             break;
         case StocktakeFileRead::State::Untrusted:
         case StocktakeFileRead::State::Missing:

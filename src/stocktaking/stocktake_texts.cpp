@@ -219,7 +219,8 @@ StocktakeTexts makeEnglishTexts()
     t.finished = "The stocktake is finished";
     t.pdfSaved = "Saved as PDF: %1";
     t.csvSaved = "Results saved as CSV: %1";
-    t.scanTooLong = "A code longer than %1 characters was not taken: inventory numbers are shorter. Scan the label again";
+    t.scanTooLong
+        = "A code longer than %1 characters was not taken: inventory numbers are shorter. Scan the label again";
 
     t.finishQuestion = "Finish the stocktake? Items not scanned: %1. They will be marked missing, and no more scans "
                        "will be taken.";

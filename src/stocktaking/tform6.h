@@ -42,7 +42,8 @@ struct StocktakeActions
 
 // The stocktaking window (object name "Form6"): a top-level window that checks a room, several rooms or a responsible
 // person's items against the database with a barcode scanner. The scan field ScanEdit keeps the focus; a code ends
-// with Enter, Tab or a line feed. The stocktake is kept in a file beside the database, written after every change.
+// with Enter, Tab or a line feed. The stocktake is kept in a file of its own beside the database (see
+// stocktake_store.h), written after every change.
 //
 // Controls: ScopeLabel, InfoLabel, RoomComboBox (the room being checked), ScanEdit, MessageLabel, the counts
 // NotScannedCount, FoundCount, OtherRoomCount, SurplusCount, MissingCount, FilterComboBox, LinesView (double click

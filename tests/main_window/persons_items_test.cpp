@@ -125,7 +125,8 @@ void PersonsItemsTest::sameItemsEverywhere()
             click(dialog, "StartButton");
         });
         f.trigger(QStringLiteral("N44"));
-        const QAbstractItemModel* lines = f.control<QTableView>(QStringLiteral("Form6"), QStringLiteral("LinesView"))->model();
+        const QAbstractItemModel* lines
+            = f.control<QTableView>(QStringLiteral("Form6"), QStringLiteral("LinesView"))->model();
         for (int row = 0; row < lines->rowCount(); ++row)
             listed << lines->index(row, 0).data().toString();
         QCOMPARE(f.control<QLabel>(QStringLiteral("Form6"), QStringLiteral("NotScannedCount"))->text(),

@@ -127,8 +127,9 @@ void StocktakeFileTest::textIsAsDocumented()
 void StocktakeFileTest::readsTheVersionWithoutTheInstitution()
 {
     // Files of the first version, which users have, are read; written again, they take the present version.
-    const QByteArray first
-        = QByteArray(kSampleText).replace("stocktake\t2\n", "stocktake\t1\n").replace("institution\tМБОУ «Школа № 5»\n", "");
+    const QByteArray first = QByteArray(kSampleText)
+                                 .replace("stocktake\t2\n", "stocktake\t1\n")
+                                 .replace("institution\tМБОУ «Школа № 5»\n", "");
     Stocktake expected = sample();
     expected.institution.clear();
     const Stocktake read = parseStocktake(first.toStdString());

@@ -33,7 +33,8 @@ QStringList listed(const StocktakeShelf& shelf)
     QStringList lines;
     for (const KeptStocktake& kept : shelf.stocktakes) {
         if (kept.read.state == StocktakeFileRead::State::Read)
-            lines << QString::fromStdString(kept.read.stocktake.date + ' ' + kept.read.stocktake.scope.rooms.front().number);
+            lines << QString::fromStdString(kept.read.stocktake.date + ' '
+                                            + kept.read.stocktake.scope.rooms.front().number);
         else
             lines << QFile::decodeName(QByteArray::fromStdString(kept.path)).section(QLatin1Char('/'), -1);
     }
@@ -105,15 +106,16 @@ void StocktakeStoreTest::eachStocktakeKeptAndListedNewestFirst()
     const StocktakeShelf shelf = listStocktakes(m_database);
     QVERIFY(!shelf.folderUntrusted);
     // By the date of the stocktake, then by when it was started.
-    QCOMPARE(listed(shelf), QStringList({"2024-03-01 104", "2024-03-01 102", "2024-03-01 101", "2024-02-01 103",
-                                         "junk.stocktake"}));
+    QCOMPARE(listed(shelf),
+             QStringList({"2024-03-01 104", "2024-03-01 102", "2024-03-01 101", "2024-02-01 103", "junk.stocktake"}));
     QCOMPARE(shelf.stocktakes.back().read.state, StocktakeFileRead::State::Damaged);
 
     Stocktake changed = made("2024-03-01", "2024-03-01T09:00:00.000Z", "101");
     changed.commission.chair = "Иванов";
     writeKeptStocktake(m_database, a, changed);
     QCOMPARE(readAll(a), QByteArray::fromStdString(stocktakeText(changed)));
-    QCOMPARE(readAll(b), QByteArray::fromStdString(stocktakeText(made("2024-03-01", "2024-03-01T09:00:00.000Z", "102"))));
+    QCOMPARE(readAll(b),
+             QByteArray::fromStdString(stocktakeText(made("2024-03-01", "2024-03-01T09:00:00.000Z", "102"))));
 }
 
 void StocktakeStoreTest::earlierSingleFileMovesInAmongThem()

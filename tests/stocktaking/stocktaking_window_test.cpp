@@ -610,8 +610,9 @@ void StocktakingWindowTest::deletingAsksWithNoAsTheDefault()
     QCOMPARE(DialogScript::shownBoxes().size(), 2);
     for (const DialogScript::ShownBox& box : DialogScript::shownBoxes()) {
         QCOMPARE(box.defaultAnswer, int(ResultNo));
-        QCOMPARE(box.text, ru("Удалить инвентаризацию «Кабинет 102 Химия» от 01.03.2024 (сканирований: 0)? Её "
-                              "результаты будут удалены безвозвратно."));
+        QCOMPARE(box.text,
+                 ru("Удалить инвентаризацию «Кабинет 102 Химия» от 01.03.2024 (сканирований: 0)? Её "
+                    "результаты будут удалены безвозвратно."));
     }
     QCOMPARE(afterNo.size(), 2);
     QCOMPARE(afterYes, QStringList(ru("01.03.2024: Кабинет 101 Физика: идёт; сканирований: 1")));
@@ -640,11 +641,16 @@ void StocktakingWindowTest::finishQuestionTakesNoKeyOfABurst()
         if (!box || !box->isVisible())
             return;
         watch.stop();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        typeKeys(QApplication::focusWidget(), QStringLiteral("1002\r"), 1);
+        // Keys as the window system delivers them to the box's window, where they go to what has the focus.
+        QWindow* window = box->windowHandle();
+        QTest::keyClick(window, Qt::Key_Return);
+        for (const QChar c : QStringLiteral("1002"))
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.unicode()), QString(c), Qt::NoModifier, 1);
+        QTest::keyClick(window, Qt::Key_Return, Qt::NoModifier, 1);
         openThroughTheBurst = box->isVisible();
         QTest::qWait(400);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (box->isVisible())
+            QTest::keyClick(window, Qt::Key_Return);
     });
     watch.start();
     QTest::keyClick(run.scanEdit(), Qt::Key_E, Qt::ControlModifier);
