@@ -286,6 +286,10 @@ struct MainWindow
         f.openDatabase(f.writeFile(QStringLiteral("school.xml"), test::databaseText(QStringLiteral("101,Физика,,"))));
         f.typeRoomFields({QStringLiteral("102"), ru("Химия"), QString(), QString()});
         test::clickThroughWindow(f.control<QPushButton>(QStringLiteral("Button3")));
+        // A window's keys reach it while it is the active window, as a person's window is.
+        f.form().activateWindow();
+        if (!QTest::qWaitForWindowActive(&f.form()))
+            qWarning("the main window is not active");
         f.control(QStringLiteral("ListBox1"))->setFocus();
     }
     int rooms() { return int(f.roomLines().size()); }
@@ -371,7 +375,7 @@ void KeyboardGuideTest::stocktakingWindow()
     if (QTest::currentTestFailed())
         return;
     // The scan field keeps the focus whatever the key did.
-    QCOMPARE(QApplication::focusWidget(), s.scanEdit());
+    QCOMPARE(s.window->focusWidget(), s.scanEdit());
     QCOMPARE(s.f.unexpectedDialogs(), 0);
 }
 

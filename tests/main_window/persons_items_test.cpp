@@ -120,6 +120,7 @@ void PersonsItemsTest::sameItemsEverywhere()
         break;
     case Made::Stocktake: {
         DialogScript::queueDialogStep(QStringLiteral("StocktakeStartDialog"), [&](QDialog& dialog) {
+            click(dialog, "PersonRadio");
             choose(dialog, "PersonComboBox", person);
             shownRule = dialog.findChild<QLabel*>(QStringLiteral("PersonRuleLabel"))->text();
             click(dialog, "StartButton");

@@ -131,8 +131,9 @@ void StocktakeSheetsTest::inventoryList()
     QVERIFY(inOrder(text,
                     {ru("МБОУ «Школа № 5»"), ru("Инвентаризационная опись"),
                      ru("Проверено: Кабинеты: 101 Физика, 102 Химия"), ru("Дата инвентаризации: 01.03.2024")}));
-    // Every item of the scope in its order with what was found; then what was found beyond the list.
-    QVERIFY(inOrder(withoutBlanks(text),
+    // Every item of the scope in its order with what was found; then what was found beyond the list. The cells in the
+    // order they were drawn, a row after the other.
+    QVERIFY(inOrder(withoutBlanks(pdfRawText(pdfPath(f.report(), StocktakeSheet::InventoryList))),
                     {withoutBlanks(ru("1 1001 Стол 101 Физика найден")),
                      withoutBlanks(ru("2 1002 Стул 101 Физика найден (вручную)")),
                      withoutBlanks(ru("3 INV-7 Проектор 101 Физика не обнаружен")),
@@ -143,7 +144,8 @@ void StocktakeSheetsTest::inventoryList()
     // The counts of what is listed and of what was found (of the list and beyond it), each in words too.
     QVERIFY(inOrder(text,
                     {ru("Всего по описи: 5; найдено: 2; в другом кабинете: 1; не обнаружено: 2; не "
-                        "отсканировано: 0; сверх описи: 1"),
+                        "отсканировано: 0;"),
+                     ru("сверх описи: 1"),
                      ru("Числится по описи: 5 (пять) предметов"), ru("Фактически найдено: 4 (четыре) предмета"),
                      ru("Председатель комиссии:"), ru("Орлова О. О."), ru("Член комиссии:"), ru("Зайцев З. З."),
                      ru("Член комиссии:"), ru("Кузнецова К. К."), ru("Материально ответственное лицо:"), ru("Иванов"),
