@@ -279,12 +279,6 @@ void StocktakeCheck::commit()
     m_revert = nullptr;
 }
 
-void StocktakeCheck::save()
-{
-    commit();
-    m_persist(m_stocktake);
-}
-
 void StocktakeCheck::setCheckedRoom(Element room)
 {
     refreshIfChanged();

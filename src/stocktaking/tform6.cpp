@@ -651,8 +651,9 @@ void TForm6::scanEntered()
     QStringList arguments = {qs(outcome.number), QString(), QString()};
     if (outcome.item) {
         arguments[1] = attributeOf(outcome.item, "name");
+        const std::string_view person = answeringPerson(outcome.item);
         arguments[2] = outcome.kind == ScanOutcome::Kind::NotInStocktake
-            ? QString::fromUtf8(std::string(answeringPerson(outcome.item)).c_str())
+            ? QString::fromUtf8(person.data(), qsizetype(person.size()))
             : roomText(StocktakeCheck::roomOf(outcome.item.parent()));
     }
     const auto report = [&](const char* StocktakeTexts::*member, bool warning) {
