@@ -170,7 +170,7 @@ public:
         QStringList persons;
         for (int i = 0; i < 3; ++i) {
             timeInto(m_dialog, [&] {
-                StocktakeStartDialog dialog(m_database, UiLanguage::Russian, 1, Commission());
+                StocktakeStartDialog dialog(m_database, UiLanguage::Russian, 1, std::string(), Commission());
                 if (i == 0)
                     persons = responsiblePersons(m_database);
             });
