@@ -63,6 +63,7 @@ class PersonsItemsTest : public QObject
 private slots:
     void sameItemsEverywhere_data();
     void sameItemsEverywhere();
+    void doorLabelsOfThePersonsRooms();
 };
 
 void PersonsItemsTest::sameItemsEverywhere_data()
@@ -138,6 +139,27 @@ void PersonsItemsTest::sameItemsEverywhere()
     QCOMPARE(DialogScript::pendingDialogSteps(), 0);
     QCOMPARE(shownRule, rule);
     QCOMPARE(listed, items);
+    QCOMPARE(f.unexpectedDialogs(), 0);
+}
+
+void PersonsItemsTest::doorLabelsOfThePersonsRooms()
+{
+    // A person's door labels are those of the rooms that name her: 101 alone, though 102 holds an item of hers.
+    MainWindowFixture f;
+    f.openDatabase(f.writeFile(QStringLiteral("school.xml"), databaseText(ru(kSchool))));
+    DialogScript::queueDialogStep(QStringLiteral("LabelOptions"), [&](QDialog& dialog) {
+        click(dialog, "DoorLabels");
+        click(dialog, "PersonRooms");
+        choose(dialog, "PersonChoice", ru("Иванова"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("LabelCount"))->text(), ru("Этикеток: 1, листов: 1"));
+        click(dialog, "OkButton");
+    });
+    DialogScript::queueFileName(f.path(QStringLiteral("doors.pdf")));
+    f.trigger(QStringLiteral("N42"));
+    const QString text = test::pdfRawText(f.path(QStringLiteral("doors.pdf")));
+    QVERIFY2(text.contains(ru("Физика")) && !text.contains(ru("Химия")) && !text.contains(ru("Склад")),
+             qPrintable(text));
+    QCOMPARE(DialogScript::pendingDialogSteps(), 0);
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 

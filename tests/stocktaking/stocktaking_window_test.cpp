@@ -109,6 +109,7 @@ private slots:
     void outsideChangesAreShown();
     void bothLanguages();
     void anotherStocktakeKeepsTheFirst();
+    void earlierSingleFileOpensAndMovesIn();
     void deletingAsksWithNoAsTheDefault();
     void finishQuestionTakesNoKeyOfABurst();
     void codeLongerThanANumberIsRefused_data();
@@ -580,6 +581,32 @@ void StocktakingWindowTest::anotherStocktakeKeepsTheFirst()
                           ru("01.03.2024: Кабинет 101 Физика: идёт; сканирований: 1")}));
     QCOMPARE(run.filePath(), first);
     QCOMPARE(run.lines(), ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован"));
+    QCOMPARE(run.unexpected, 0);
+}
+
+void StocktakingWindowTest::earlierSingleFileOpensAndMovesIn()
+{
+    WindowRun run;
+    // The one stocktake an earlier version kept beside the database, in the first version of the format.
+    const QString single = run.path + QStringLiteral(".stocktake");
+    {
+        QFile file(single);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("vorsel-stocktake\t1\ndatabase\tschool.xml\ndate\t2023-09-14\n"
+                   "started\t2023-09-14T10:00:00.000+03:00\nscope\trooms\nroom\t101\tФизика\nchair\t\n"
+                   "checking\t101\tФизика\nscan\t2023-09-14T10:01:00.000+03:00\tscanner\tfound\t101\tФизика\t1001\n"
+                   "end\t1\n");
+    }
+    QStringList listed;
+    QVERIFY(openFromList(*run.form, run.path, 0, &listed));
+    QCOMPARE(listed, QStringList(ru("14.09.2023: Кабинет 101 Физика: идёт; сканирований: 1")));
+    QCOMPARE(run.lines(), ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован"));
+    // It goes on in the folder with the others, and the old name is gone.
+    QVERIFY(!QFileInfo::exists(single));
+    QCOMPARE(QFileInfo(run.filePath()).dir().dirName(), QStringLiteral("school.xml.stocktakes"));
+    run.scan(QStringLiteral("1002"));
+    QVERIFY(fileText(run.filePath()).startsWith("vorsel-stocktake\t2\n"));
+    QCOMPARE(readStocktakeFile(localPath(run.filePath())).stocktake.scans.size(), std::size_t(2));
     QCOMPARE(run.unexpected, 0);
 }
 
