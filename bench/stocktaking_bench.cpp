@@ -170,7 +170,7 @@ public:
         QStringList persons;
         for (int i = 0; i < 3; ++i) {
             timeInto(m_dialog, [&] {
-                StocktakeStartDialog dialog(m_database, UiLanguage::Russian, 1, Commission());
+                StocktakeStartDialog dialog(m_database, UiLanguage::Russian, 1, std::string(), Commission());
                 if (i == 0)
                     persons = responsiblePersons(m_database);
             });
@@ -224,12 +224,11 @@ public:
 private:
     void startTimed(const StocktakeStart& start, Samples& samples)
     {
-        // A stocktake file left by the last start would be a question; the earlier stocktake goes first.
+        // Every start keeps a stocktake of its own; those of the last run go first.
         std::error_code ignored;
-        fs::remove(m_path + ".stocktake", ignored);
+        fs::remove_all(m_path + ".stocktakes", ignored);
         timeInto(samples, [&] {
-            if (!m_window->startStocktake(QString::fromStdString(m_path), start))
-                throw std::runtime_error("the stocktake did not start");
+            m_window->startStocktake(QString::fromStdString(m_path), start);
             QApplication::processEvents();
             m_window->repaint();
         });

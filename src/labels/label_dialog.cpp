@@ -1,10 +1,13 @@
 #include "labels/label_dialog.h"
 
+#include "document/responsible_person.h"
 #include "labels/label_output.h"
+#include "language/messages.h"
 #include "platform/accessibility.h"
 #include "platform/event_handlers.h"
 
 #include <QButtonGroup>
+#include <QCollator>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -18,6 +21,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace vorsel {
 
@@ -40,6 +47,7 @@ const Caption kCaptions[] = {
     {"SelectedRoom", "Выбранный кабинет", "The selected room"},
     {"ChosenRooms", "Отмеченные ка&бинеты:", "The roo&ms ticked below:"},
     {"AllRooms", "Все &кабинеты", "&All rooms"},
+    {"PersonRooms", "Ответст&венного лица:", "Of one re&sponsible person:"},
     {"SheetGroup", "Лист", "Sheet"},
     {"FormatLabel", "&Формат:", "&Format:"},
     {"CustomColumnsLabel", "&Столбцов:", "Col&umns:"},
@@ -131,6 +139,37 @@ Widget* named(Widget* widget, const char* name)
 
 } // namespace
 
+std::vector<LabelPerson> labelPersons(const InventoryDatabase& database)
+{
+    // Counted where the values stand, and turned into texts once each: a large school has a million items but a few
+    // thousand people.
+    std::unordered_map<std::string_view, LabelPerson> found;
+    if (database.isLoaded()) {
+        for (Element room : database.existingPositionalChildren(database.root(), "room")) {
+            if (!room)
+                continue;
+            const std::string_view keeper = room.attribute(attributeName(Attribute::Person)).value();
+            if (!keeper.empty())
+                ++found[keeper].rooms;
+            for (Element item : database.existingPositionalChildren(room, "object")) {
+                const std::string_view person = item ? answeringPerson(item) : std::string_view();
+                if (!person.empty())
+                    ++found[person].items;
+            }
+        }
+    }
+    std::vector<LabelPerson> persons;
+    persons.reserve(found.size());
+    for (auto& [name, person] : found) {
+        person.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        persons.push_back(person);
+    }
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    std::sort(persons.begin(), persons.end(),
+              [&](const LabelPerson& a, const LabelPerson& b) { return collator.compare(a.name, b.name) < 0; });
+    return persons;
+}
+
 std::vector<LabelRoom> labelRooms(const InventoryDatabase& database)
 {
     std::vector<LabelRoom> rooms;
@@ -217,10 +256,24 @@ void LabelDialog::buildControls()
         item->setCheckState(Qt::Unchecked);
     }
     m_allRoomsButton = named(new QRadioButton(caption("AllRooms", lang), roomGroup), "AllRooms");
+    m_personButton = named(new QRadioButton(caption("PersonRooms", lang), roomGroup), "PersonRooms");
+    m_personCombo = named(new QComboBox(roomGroup), "PersonChoice");
+    m_personCombo->setAccessibleName(caption("PersonRooms", lang));
+    m_personButton->setEnabled(false);
+    m_personCombo->setEnabled(false);
+    // Which items are a person's is not plain from the choice alone: the rule is said where the person is chosen.
+    const MessageTexts& messages = lang == UiLanguage::English ? englishMessages() : russianMessages();
+    auto* personRule = named(new QLabel(QString::fromUtf8(messages.personsItemsRule), roomGroup), "PersonRuleLabel");
+    personRule->setWordWrap(true);
     roomLayout->addWidget(m_selectedRoomButton);
     roomLayout->addWidget(m_chosenRoomsButton);
     roomLayout->addWidget(m_roomList);
     roomLayout->addWidget(m_allRoomsButton);
+    auto* personRow = new QHBoxLayout;
+    personRow->addWidget(m_personButton);
+    personRow->addWidget(m_personCombo, 1);
+    roomLayout->addLayout(personRow);
+    roomLayout->addWidget(personRule);
     layout->addWidget(roomGroup);
 
     auto* sheetGroup = named(new QGroupBox(caption("SheetGroup", lang), this), "SheetGroup");
@@ -313,12 +366,35 @@ void LabelDialog::buildControls()
         connectHandler(box, &QDoubleSpinBox::valueChanged, this, [this] { customChanged(); });
     connectHandler(m_start, &QSpinBox::valueChanged, this, [this] { startChanged(); });
     for (QRadioButton* button :
-         {m_itemLabels, m_doorLabels, m_selectedRoomButton, m_chosenRoomsButton, m_allRoomsButton})
+         {m_itemLabels, m_doorLabels, m_selectedRoomButton, m_chosenRoomsButton, m_allRoomsButton, m_personButton})
         connectHandler(button, &QRadioButton::toggled, this, [this] { scopeChanged(); });
+    // Choosing a person means that person's items are wanted.
+    connectHandler(m_personCombo, &QComboBox::activated, this, [this] {
+        if (!m_personButton->isChecked())
+            m_personButton->setChecked(true);
+        updateSummary();
+    });
     QObject::connect(m_roomList, &QListWidget::itemChanged, this,
                      [this](QListWidgetItem* item) { runHandler([&] { roomTicked(item); }); });
     connectHandler(calibrationButton, &QPushButton::clicked, this,
                    [this] { m_calibration(shownFormat(), QPointF(m_offsetX->value(), m_offsetY->value())); });
+}
+
+void LabelDialog::setPersons(std::vector<LabelPerson> persons)
+{
+    m_persons = std::move(persons);
+    m_personCombo->clear();
+    for (const LabelPerson& person : m_persons)
+        m_personCombo->addItem(person.name);
+    m_personButton->setEnabled(!m_persons.empty());
+    m_personCombo->setEnabled(!m_persons.empty());
+    updateSummary();
+}
+
+const LabelPerson* LabelDialog::requestedPerson() const
+{
+    const int index = m_personCombo->currentIndex();
+    return m_personButton->isChecked() && index >= 0 && index < int(m_persons.size()) ? &m_persons[index] : nullptr;
 }
 
 void LabelDialog::setCalibrationHandler(std::function<void(const LabelFormat&, QPointF)> handler)
@@ -417,7 +493,7 @@ std::vector<int> LabelDialog::requestedRooms() const
             if (m_roomList->item(i)->checkState() == Qt::Checked)
                 rooms.push_back(i + 1);
         }
-    } else if (m_allRoomsButton->isChecked()) {
+    } else if (m_allRoomsButton->isChecked() || requestedPerson()) {
         for (int i = 1; i <= static_cast<int>(m_rooms.size()); ++i)
             rooms.push_back(i);
     }
@@ -426,6 +502,8 @@ std::vector<int> LabelDialog::requestedRooms() const
 
 int LabelDialog::requestedLabels() const
 {
+    if (const LabelPerson* person = requestedPerson())
+        return m_doorLabels->isChecked() ? person->rooms : person->items;
     int count = 0;
     for (const int room : requestedRooms())
         count += m_doorLabels->isChecked() ? 1 : m_rooms[room - 1].itemCount;
@@ -448,6 +526,8 @@ LabelRequest LabelDialog::request() const
     LabelRequest request;
     request.kind = m_doorLabels->isChecked() ? LabelKind::Rooms : LabelKind::Items;
     request.rooms = requestedRooms();
+    if (const LabelPerson* person = requestedPerson())
+        request.person = person->name.toStdString();
     request.format = shownFormat();
     request.start = m_start->value() - 1;
     request.offset = QPointF(m_offsetX->value(), m_offsetY->value());

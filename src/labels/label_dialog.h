@@ -35,8 +35,21 @@ struct LabelRoom
 // The rooms of the database in their order, for the dialog.
 std::vector<LabelRoom> labelRooms(const InventoryDatabase& database);
 
+// A responsible person as the label dialog offers them: how many items answer to them (see
+// document/responsible_person.h) and how many rooms name them.
+struct LabelPerson
+{
+    QString name;
+    int items = 0;
+    int rooms = 0;
+};
+
+// Every person named in the database, sorted, for the dialog.
+std::vector<LabelPerson> labelPersons(const InventoryDatabase& database);
+
 // The modal dialog before label sheets are printed or saved (object name "LabelOptions"): what the labels are for
-// (items, or room doors), whose (the selected room, the rooms ticked in its list, or every room), the sheet format
+// (items, or room doors), whose (the selected room, the rooms ticked in its list, every room, or one responsible
+// person's: the items that answer to them, or the doors of the rooms that name them), the sheet format
 // (a standard one or the user's own), the position on the first sheet to start at, and the printer's calibration
 // offset with a button for the calibration page. Room positions are 1-based, as in the rooms' element names. It
 // starts on the items of the selected room, or of every room when none is selected, with the remembered format and
@@ -49,6 +62,9 @@ public:
     LabelDialog(UiLanguage language, std::vector<LabelRoom> rooms, std::optional<int> selectedRoom,
                 const std::vector<int>& chosenRooms, const LabelSettings& settings, QWidget* parent = nullptr);
     ~LabelDialog() override;
+
+    // The persons offered; none until this is called.
+    void setPersons(std::vector<LabelPerson> persons);
 
     // What to print, once accepted.
     LabelRequest request() const;
@@ -72,10 +88,12 @@ private:
     void showFormat(const LabelFormat& format);
     LabelFormat shownFormat() const;
     std::vector<int> requestedRooms() const;
+    const LabelPerson* requestedPerson() const;
     int requestedLabels() const;
 
     UiLanguage m_language;
     std::vector<LabelRoom> m_rooms;
+    std::vector<LabelPerson> m_persons;
     std::optional<int> m_selectedRoom;
     LabelSettings m_settings;
     std::function<void(const LabelFormat&, QPointF)> m_calibration;
@@ -86,6 +104,8 @@ private:
     QRadioButton* m_selectedRoomButton = nullptr;
     QRadioButton* m_chosenRoomsButton = nullptr;
     QRadioButton* m_allRoomsButton = nullptr;
+    QRadioButton* m_personButton = nullptr;
+    QComboBox* m_personCombo = nullptr;
     QListWidget* m_roomList = nullptr;
     QComboBox* m_format = nullptr;
     QSpinBox* m_columns = nullptr;

@@ -1,5 +1,7 @@
 #include "labels/label_sheets.h"
 
+#include "document/responsible_person.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -102,11 +104,12 @@ std::vector<LabelSource> labelSources(const InventoryDatabase& database, const L
             continue;
         const Element room = rooms[position - 1];
         if (request.kind == LabelKind::Rooms) {
-            labels.push_back({room, Element()});
+            if (request.person.empty() || request.person == room.attribute(attributeName(Attribute::Person)).value())
+                labels.push_back({room, Element()});
             continue;
         }
         for (const Element item : database.existingPositionalChildren(room, "object")) {
-            if (item)
+            if (item && (request.person.empty() || isPersonsItem(item, request.person)))
                 labels.push_back({room, item});
         }
     }

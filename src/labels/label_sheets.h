@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -31,6 +32,9 @@ struct LabelRequest
 {
     LabelKind kind = LabelKind::Items;
     std::vector<int> rooms; // positions (1-based, as in the room's element name), in the order to print them
+    // When not empty, of those rooms only one responsible person's: the items that answer to the person (see
+    // document/responsible_person.h), or the doors of the rooms that name the person.
+    std::string person;
     LabelFormat format;
     int start = 0; // the first slot (0-based) of the first sheet
     QPointF offset; // the printer's calibration, mm right and down

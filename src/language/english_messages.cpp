@@ -110,6 +110,8 @@ MessageTexts makeEnglishMessages()
     m.sheetSignature = "Responsible for the room: ____________________ / %1 /";
     m.sheetPage = "Page %1 of %2";
     m.sheetNoRooms = "The database holds no rooms";
+    m.personsItemsRule = "A person's items are those that name the person as responsible, and those that name no "
+                         "one in the rooms the person is responsible for.";
     m.printProgress = "Preparing the document…";
     m.loadProgress = "Reading the database…";
     m.saveProgress = "Saving the database…";

@@ -117,6 +117,8 @@ struct MessageTexts
     const char* sheetSignature; // %1 the responsible person
     const char* sheetPage; // %1 of %2
     const char* sheetNoRooms;
+    // Which items are "a person's", said where a person is chosen (printing, labels, stocktaking)
+    const char* personsItemsRule;
     const char* printProgress;
     // The progress window of long work: reading or writing the database, searching, exporting, reading a file to
     // import, a change of the whole database (deleting every room, taking a step back or making it again).

@@ -92,6 +92,7 @@ std::optional<LabelRequest> askLabelOptions(QWidget* parent, const InventoryData
         chosen.push_back(selectedRoom + 1);
     }
     LabelDialog dialog(texts.language(), labelRooms(database), selected, chosen, readSavedLabelSettings(), parent);
+    dialog.setPersons(labelPersons(database));
     if (execDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     saveLabelSettings(dialog.settings(), texts, parent);

@@ -14,10 +14,14 @@ namespace vorsel {
 
 namespace {
 
-// The commission the sheets dialog remembers: the same people sign the sheets and the stocktake.
-Commission rememberedCommission()
+// The institution and the commission the sheets dialog remembers: the same people sign the sheets and the stocktake.
+SheetRequest rememberedPrintChoices()
 {
-    const SheetRequest remembered = readPrintChoices(IniFile(UserFiles::settingsFile()));
+    return readPrintChoices(IniFile(UserFiles::settingsFile()));
+}
+
+Commission commissionOf(const SheetRequest& remembered)
+{
     Commission commission;
     commission.chair = remembered.chair.toStdString();
     for (const QString& member : remembered.members)
@@ -33,8 +37,10 @@ void TForm1::N44Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
+    const SheetRequest remembered = rememberedPrintChoices();
     const std::optional<StocktakeStart> start
-        = askStocktakeStart(this, database(), language(), ListBox1->itemIndex() + 1, rememberedCommission());
+        = askStocktakeStart(this, database(), language(), ListBox1->itemIndex() + 1,
+                            remembered.institution.toStdString(), commissionOf(remembered));
     if (!start)
         return;
     m_windows.stocktake->startStocktake(CurrentFileName(), *start);
@@ -46,7 +52,7 @@ void TForm1::N45Click()
         showWarning(&MessageTexts::openFileFirst);
         return;
     }
-    m_windows.stocktake->resumeStocktake(CurrentFileName());
+    m_windows.stocktake->chooseStocktake(CurrentFileName(), this);
 }
 
 StocktakeActions TForm1::stocktakeActions()

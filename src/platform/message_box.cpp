@@ -4,8 +4,11 @@
 #include "platform/event_handlers.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -108,6 +111,53 @@ QMessageBox::Icon qtIcon(BoxIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A keyboard-wedge scanner types a code and its Enter a few milliseconds apart, and goes on typing into whatever
+// window comes up: a box that a key of the code (or one pressed just before it) brought up would take the scanner's
+// Enter, Tab or space as an answer. So while a box is up, a key counts only when the keyboard was still for
+// kBurstGapMs before it, since the box came up or since the key before; the keys of a burst are swallowed. A person
+// reads the box before answering, which takes longer. Escape, which gives the box's most cautious answer, always
+// counts.
+class BurstGuard : public QObject
+{
+public:
+    static constexpr qint64 kBurstGapMs = 200;
+
+    explicit BurstGuard(QWidget* box)
+        : m_box(box)
+    {
+        m_sinceLastKey.start();
+        qApp->installEventFilter(this);
+    }
+    ~BurstGuard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || (widget != m_box && !m_box->isAncestorOf(widget)))
+            return false;
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return false;
+        const bool inBurst = m_sinceLastKey.elapsed() < kBurstGapMs;
+        // A key press comes first as a question whether a shortcut may take it: then it is only looked at, so that
+        // no button's shortcut answers within a burst; the press itself is what is timed.
+        if (type == QEvent::ShortcutOverride) {
+            if (inBurst)
+                event->accept();
+            return inBurst;
+        }
+        m_sinceLastKey.restart();
+        return inBurst;
+    }
+
+private:
+    QWidget* m_box;
+    QElapsedTimer m_sinceLastKey;
+};
+
 int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonDefinition>& definitions, BoxButtons buttons,
            const QString& title, const QString& text, UiLanguage language, int defaultButton)
 {
@@ -135,7 +185,10 @@ int runBox(QWidget* parent, BoxIcon icon, const std::vector<ButtonDefinition>& d
     }
     box.setEscapeButton(escape);
 
-    box.exec();
+    {
+        BurstGuard guard(&box);
+        box.exec();
+    }
 
     QAbstractButton* clicked = box.clickedButton();
     for (const ButtonDefinition& button : definitions) {

@@ -27,7 +27,8 @@ enum class BoxButtons { Ok, YesNo, YesCancel, YesCancelAll, YesNoCancel };
 
 // Modal message boxes on QMessageBox with standard buttons ("All" is YesToAll) whose button texts speak the
 // interface language. Closing a box without an answer gives its escape answer: Cancel where there is one,
-// otherwise No (or OK for a single OK button).
+// otherwise No (or OK for a single OK button). A key that comes within a burst of keys (a barcode scanner's code and
+// its Enter) answers no box: only a key after the keyboard was still for a moment counts, and Escape always.
 class MessageBox
 {
 public:

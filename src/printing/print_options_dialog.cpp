@@ -1,5 +1,6 @@
 #include "printing/print_options_dialog.h"
 
+#include "language/messages.h"
 #include "platform/accessibility.h"
 #include "platform/event_handlers.h"
 #include "platform/modal_dialog.h"
@@ -114,12 +115,17 @@ PrintOptionsDialog::PrintOptionsDialog(const PrintOptionsInput& input, QWidget* 
     m_persons = named(new QComboBox, "ComboPerson");
     m_persons->addItems(input.persons);
     m_persons->setAccessibleName(withoutMnemonic(text("RadioPerson")));
+    // Which items are a person's is not plain from the choice alone: the rule is said where the person is chosen.
+    const MessageTexts& messages = language == UiLanguage::English ? englishMessages() : russianMessages();
+    auto* personRule = named(new QLabel(QString::fromUtf8(messages.personsItemsRule)), "PersonRuleLabel");
+    personRule->setWordWrap(true);
     auto* whatLayout = new QVBoxLayout(what);
     whatLayout->addWidget(m_allRooms);
     whatLayout->addWidget(m_chosenRooms);
     whatLayout->addWidget(m_rooms);
     whatLayout->addWidget(m_person);
     whatLayout->addWidget(m_persons);
+    whatLayout->addWidget(personRule);
     auto* scopes = new QButtonGroup(this);
     for (QRadioButton* button : {m_allRooms, m_chosenRooms, m_person})
         scopes->addButton(button);

@@ -37,9 +37,9 @@ struct PrintOptionsInput
 // which form, for which institution, with which date and commission. Starts from the remembered choices, with the
 // rooms selected in the main window chosen; the whole database where the remembered scope has nothing to print now.
 //
-// objectNames: PrintOptions; RadioAllRooms, RadioChosenRooms, ListRooms, RadioPerson, ComboPerson; RadioStatement,
-// RadioStocktaking; EditInstitution, DateDocument; GroupCommission, EditChair, EditMembers (one name a line);
-// ButtonOk, ButtonCancel.
+// objectNames: PrintOptions; RadioAllRooms, RadioChosenRooms, ListRooms, RadioPerson, ComboPerson, PersonRuleLabel
+// (which items are a person's); RadioStatement, RadioStocktaking; EditInstitution, DateDocument; GroupCommission,
+// EditChair, EditMembers (one name a line); ButtonOk, ButtonCancel.
 class PrintOptionsDialog : public QDialog
 {
     Q_OBJECT

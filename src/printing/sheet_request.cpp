@@ -1,5 +1,7 @@
 #include "printing/sheet_request.h"
 
+#include "document/responsible_person.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QSet>
@@ -16,13 +18,6 @@ namespace {
 QString valueOf(Element element, Attribute attribute)
 {
     return QString::fromUtf8(element ? element.attribute(attributeName(attribute)).value() : "");
-}
-
-// The person an item answers to: its own, or its room's where it names none.
-QString personOf(Element room, Element item)
-{
-    const char* own = item ? item.attribute(attributeName(Attribute::Person)).value() : "";
-    return QString::fromUtf8(*own ? own : room ? room.attribute(attributeName(Attribute::Person)).value() : "");
 }
 
 } // namespace
@@ -55,9 +50,10 @@ std::vector<SheetList> sheetLists(const InventoryDatabase& database, const Sheet
     case SheetScope::Person: {
         SheetList list;
         list.person = request.person;
+        const std::string person = request.person.toStdString();
         for (Element room : rooms) {
             for (Element item : database.existingPositionalChildren(room, "object")) {
-                if (personOf(room, item) == request.person) {
+                if (item && isPersonsItem(item, person)) {
                     list.items.push_back(item);
                     list.itemRooms.push_back(room);
                 }

@@ -39,9 +39,8 @@ struct SheetList
     std::vector<Element> itemRooms; // a person's list: the room of each item
 };
 
-// The lists the request asks for, in the order the file holds rooms and items. An item answers to its own
-// responsible person, or, where it names none, to its room's: a room's person answers for what stands in it.
-// Positions of rooms that do not exist are passed over.
+// The lists the request asks for, in the order the file holds rooms and items; a person's list holds the items that
+// answer to her (see document/responsible_person.h). Positions of rooms that do not exist are passed over.
 std::vector<SheetList> sheetLists(const InventoryDatabase& database, const SheetRequest& request);
 
 // Every responsible person named in the database, for rooms or items, once each and sorted.

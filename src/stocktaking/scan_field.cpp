@@ -43,10 +43,32 @@ bool movesInList(const QKeyEvent* key)
 ScanField::ScanField(QWidget* parent)
     : QLineEdit(parent)
 {
+    setMaxLength(kMaxCodeLength);
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (m_overflowed)
+            return;
+        m_overflowed = true;
+        emit codeTooLong();
+    });
+}
+
+void ScanField::takeCode()
+{
+    clear();
+    m_overflowed = false;
 }
 
 bool ScanField::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        if (m_windowKeys.contains(pressed)) {
+            // Not overridden: the window's shortcut takes it.
+            event->ignore();
+            return true;
+        }
+    }
     // Tab would move the focus before it reached keyPressEvent.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -1,5 +1,6 @@
 #include "stocktaking/start_dialog.h"
 
+#include "language/messages.h"
 #include "printing/sheet_request.h"
 
 #include "platform/clock.h"
@@ -45,7 +46,8 @@ QString personOf(Element element)
 } // namespace
 
 StocktakeStartDialog::StocktakeStartDialog(const InventoryDatabase& database, UiLanguage language, int selectedRoom,
-                                           const Commission& commission, QWidget* parent)
+                                           const std::string& institution, const Commission& commission,
+                                           QWidget* parent)
     : QDialog(parent)
 {
     const auto text = [language](const char* StocktakeTexts::*member) { return stocktakeText(language, member); };
@@ -88,6 +90,17 @@ StocktakeStartDialog::StocktakeStartDialog(const InventoryDatabase& database, Ui
                                          {m_roomsList, m_roomsRadio}, {m_personCombo, m_personRadio}})
         chooser->setAccessibleName(radio->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')));
 
+    // Which items are a person's is not plain from the choice alone: the rule is said where the person is chosen.
+    auto* personRule
+        = named(new QLabel(QString::fromUtf8(
+                    (language == UiLanguage::English ? englishMessages() : russianMessages()).personsItemsRule)),
+                "PersonRuleLabel");
+    personRule->setWordWrap(true);
+    QFont small = personRule->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    personRule->setFont(small);
+
+    m_institution = named(new QLineEdit(QString::fromStdString(institution)), "InstitutionEdit");
     m_chair = named(new QLineEdit(QString::fromStdString(commission.chair)), "ChairEdit");
     QStringList members;
     for (const std::string& member : commission.members)
@@ -117,9 +130,13 @@ StocktakeStartDialog::StocktakeStartDialog(const InventoryDatabase& database, Ui
     scope->addWidget(m_roomsList, 1, 1);
     scope->addWidget(m_personRadio, 2, 0);
     scope->addWidget(m_personCombo, 2, 1);
+    scope->addWidget(personRule, 3, 1);
     scope->setColumnStretch(1, 1);
 
     auto* form = new QFormLayout;
+    auto* institutionLabel = named(new QLabel(text(&StocktakeTexts::institutionLabel)), "InstitutionLabel");
+    institutionLabel->setBuddy(m_institution);
+    form->addRow(institutionLabel, m_institution);
     auto* chairLabel = named(new QLabel(text(&StocktakeTexts::chairLabel)), "ChairLabel");
     auto* membersLabel = named(new QLabel(text(&StocktakeTexts::membersLabel)), "MembersLabel");
     auto* dateLabel = named(new QLabel(text(&StocktakeTexts::dateLabel)), "DateLabel");
@@ -168,6 +185,7 @@ std::optional<StocktakeStart> StocktakeStartDialog::choice() const
         if (start.scope.person.empty())
             return std::nullopt;
     }
+    start.institution = m_institution->text().trimmed().toStdString();
     start.commission.chair = m_chair->text().trimmed().toStdString();
     for (const QString& member : m_members->toPlainText().split(QLatin1Char('\n'))) {
         if (!member.trimmed().isEmpty())
@@ -183,9 +201,10 @@ void StocktakeStartDialog::updateStartButton()
 }
 
 std::optional<StocktakeStart> askStocktakeStart(QWidget* parent, const InventoryDatabase& database, UiLanguage language,
-                                                int selectedRoom, const Commission& commission)
+                                                int selectedRoom, const std::string& institution,
+                                                const Commission& commission)
 {
-    StocktakeStartDialog dialog(database, language, selectedRoom, commission, parent);
+    StocktakeStartDialog dialog(database, language, selectedRoom, institution, commission, parent);
     if (execDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();

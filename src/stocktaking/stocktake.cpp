@@ -12,7 +12,9 @@ namespace vorsel {
 
 namespace {
 
-const char kFirstLine[] = "vorsel-stocktake\t1";
+// The format's first line and its version. Version 1 lacked the institution; files of it are still read.
+const char kFormatKey[] = "vorsel-stocktake";
+const char kVersion[] = "2";
 
 const char* verdictWord(StocktakeScan::Verdict verdict)
 {
@@ -206,11 +208,6 @@ const StocktakeScan* Stocktake::scanOf(const std::string& number) const
     return nullptr;
 }
 
-std::string stocktakeFilePath(const std::string& databasePath)
-{
-    return databasePath + ".stocktake";
-}
-
 StocktakeFormatError::StocktakeFormatError(int line, const std::string& what)
     : std::runtime_error("line " + std::to_string(line) + ": " + what)
     , m_line(line)
@@ -221,9 +218,12 @@ std::string stocktakeText(const Stocktake& stocktake)
 {
     std::string out;
     out.reserve(256 + stocktake.scans.size() * 96);
-    out += kFirstLine;
+    out += kFormatKey;
+    out += '\t';
+    out += kVersion;
     out += '\n';
     appendLine(out, "database", {&stocktake.database});
+    appendLine(out, "institution", {&stocktake.institution});
     appendLine(out, "date", {&stocktake.date});
     appendLine(out, "started", {&stocktake.started});
     if (stocktake.scope.kind == StocktakeScope::Kind::Person) {
@@ -257,7 +257,13 @@ Stocktake parseStocktake(const std::string& text)
     Reader reader(text);
     if (!validUtf8(text))
         reader.fail("the text is not UTF-8");
-    if (text.compare(0, sizeof kFirstLine, std::string(kFirstLine) + '\n') != 0)
+    const std::string first = std::string(kFormatKey) + '\t';
+    int version = 0;
+    for (const char* known : {"1", kVersion}) {
+        if (text.compare(0, first.size() + 2, first + known + '\n') == 0)
+            version = known[0] - '0';
+    }
+    if (version == 0)
         reader.fail("not a stocktake file of this program");
     reader.next();
 
@@ -269,6 +275,10 @@ Stocktake parseStocktake(const std::string& text)
     };
     take("database");
     stocktake.database = reader.field(0, 1);
+    if (version >= 2) {
+        take("institution");
+        stocktake.institution = reader.field(0, 1);
+    }
     take("date");
     stocktake.date = reader.field(0, 1);
     if (!QDate::fromString(QString::fromStdString(stocktake.date), Qt::ISODate).isValid())

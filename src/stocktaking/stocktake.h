@@ -26,7 +26,7 @@ struct StocktakeScope
     enum class Kind { Rooms, Person };
     Kind kind = Kind::Rooms;
     std::vector<StocktakeRoom> rooms; // Kind::Rooms
-    std::string person; // Kind::Person: the items whose `person` is exactly this
+    std::string person; // Kind::Person: the items that answer to this person (document/responsible_person.h)
 };
 
 struct Commission
@@ -52,6 +52,7 @@ struct StocktakeScan
 struct Stocktake
 {
     std::string database; // the database's file name, for people reading the file
+    std::string institution; // as the sheets print it; empty when none was given
     std::string date; // the date of the stocktake, yyyy-MM-dd
     std::string started; // the time it was started, as a scan's time
     StocktakeScope scope;
@@ -64,9 +65,6 @@ struct Stocktake
     // The scan of `number`, or nullptr.
     const StocktakeScan* scanOf(const std::string& number) const;
 };
-
-// The file that keeps a stocktake beside its database: the database's file name followed by ".stocktake".
-std::string stocktakeFilePath(const std::string& databasePath);
 
 // The largest stocktake file read; nothing a stocktake of a real school holds comes near it.
 constexpr std::size_t kMaxStocktakeFileSize = 64 * 1024 * 1024;

@@ -1,5 +1,6 @@
 #include "stocktaking/stocktake_check.h"
 
+#include "document/responsible_person.h"
 #include "stocktaking/keyboard_layout.h"
 
 #include <QString>
@@ -131,13 +132,13 @@ void StocktakeCheck::refresh()
         }
     }
 
-    const char* person = scope.person.c_str();
+    const std::string_view person = scope.person;
     std::vector<Element> items;
     for (std::size_t r = 0; r < rooms.size(); ++r) {
         const Element room = rooms[r];
         if (!room)
             continue;
-        bool offered = inScope[r] || (byPerson && std::strcmp(room.attribute("person").value(), person) == 0);
+        bool offered = inScope[r] || (byPerson && !person.empty() && room.attribute("person").value() == person);
         items = m_database.existingPositionalChildren(room, "object");
         for (Element item : items) {
             if (!item)
@@ -154,7 +155,8 @@ void StocktakeCheck::refresh()
                     itemPerson = attribute.value();
             }
             m_index.add(item, number ? number : "");
-            if (inScope[r] || (byPerson && std::strcmp(itemPerson ? itemPerson : "", person) == 0)) {
+            if (inScope[r]
+                || (byPerson && !person.empty() && answeringPerson(itemPerson ? itemPerson : "", room) == person)) {
                 m_expectedByNumber.emplace(number ? number : "", static_cast<int>(m_lines.size()));
                 m_lines.push_back({ItemState::NotScanned, true, item, -1});
                 offered = true;
@@ -275,12 +277,6 @@ void StocktakeCheck::commit()
         throw;
     }
     m_revert = nullptr;
-}
-
-void StocktakeCheck::save()
-{
-    commit();
-    m_persist(m_stocktake);
 }
 
 void StocktakeCheck::setCheckedRoom(Element room)

@@ -115,8 +115,6 @@ public:
     bool undoLastScan();
     // What is still not scanned becomes missing; no scan is taken after it.
     void finish(const std::string& time);
-    // Hands the stocktake as it stands to persist.
-    void save();
 
     // With deferred persisting, a change waits for commit(), so that it can be shown first; at most one waits, since
     // the next change commits the one before it.

@@ -24,6 +24,7 @@ StocktakeReport stocktakeReport(StocktakeCheck& check, UiLanguage language, cons
     const Stocktake& stocktake = check.stocktake();
     StocktakeReport report;
     report.databaseName = databaseName;
+    report.institution = QString::fromStdString(stocktake.institution);
     report.scope = scopeText(language, stocktake.scope);
     report.date
         = QDate::fromString(QString::fromStdString(stocktake.date), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));

@@ -31,6 +31,7 @@ struct StocktakeReport
     };
 
     QString databaseName; // the database file's name
+    QString institution; // empty when none was given
     QString scope; // what was checked, in words
     QString date; // dd.MM.yyyy
     bool finished = false;
@@ -40,6 +41,13 @@ struct StocktakeReport
     std::array<int, kItemStateCount> counts{};
     int expectedCount = 0;
     std::array<int, kItemStateCount> expectedCounts{}; // the same, over the scope's items alone
+
+    // What the commission found: every line scanned or ticked, of the scope or beyond it.
+    int foundCount() const
+    {
+        return counts[int(ItemState::Found)] + counts[int(ItemState::FoundInAnotherRoom)]
+            + counts[int(ItemState::Surplus)];
+    }
 };
 
 // The report of a stocktake as it stands; refreshes the check first when the database changed.

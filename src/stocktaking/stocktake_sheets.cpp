@@ -93,11 +93,12 @@ class SheetPainter
 {
 public:
     SheetPainter(QPagedPaintDevice* device, std::vector<Block> blocks, QString headerLeft, QString headerRight,
-                 QString pageWords)
+                 QString footerLeft, QString pageWords)
         : m_device(device)
         , m_blocks(std::move(blocks))
         , m_headerLeft(std::move(headerLeft))
         , m_headerRight(std::move(headerRight))
+        , m_footerLeft(std::move(footerLeft))
         , m_pageWords(std::move(pageWords))
     {
         const qreal points[FaceCount] = {14, 11, 10, 9, 9, 8};
@@ -348,6 +349,8 @@ private:
                          margin.elidedText(m_headerLeft, Qt::ElideMiddle, m_width * 0.65));
         painter.drawText(QRectF(m_width * 0.65, 0, m_width * 0.35, line), Qt::AlignRight | Qt::AlignTop, m_headerRight);
         painter.drawLine(QPointF(0, line + m_mm), QPointF(m_width, line + m_mm));
+        painter.drawText(QRectF(0, m_footerTop, m_width * 0.35, line), Qt::AlignLeft | Qt::AlignTop,
+                         margin.elidedText(m_footerLeft, Qt::ElideMiddle, m_width * 0.35));
         painter.drawText(QRectF(0, m_footerTop, m_width, line), Qt::AlignHCenter | Qt::AlignTop,
                          m_pageWords.arg(page + 1).arg(m_pages.size()));
 
@@ -392,6 +395,7 @@ private:
     std::vector<Block> m_blocks;
     QString m_headerLeft;
     QString m_headerRight;
+    QString m_footerLeft;
     QString m_pageWords;
     QFont m_fonts[FaceCount];
     qreal m_lineSpacing[FaceCount] = {};
@@ -421,10 +425,15 @@ QString roomCell(const StocktakeRoom& room)
     return roomText(room);
 }
 
-// The title, what was checked, the date, and a warning on the sheets of a stocktake still under way.
+// The institution, the title, what was checked, the date, and a warning on the sheets of a stocktake still under way.
 void addOpening(std::vector<Block>& blocks, const StocktakeReport& report, const StocktakeTexts& t, const char* title)
 {
-    blocks.push_back(paragraph(QString::fromUtf8(title), TitleFace));
+    if (!report.institution.isEmpty()) {
+        Block institution = paragraph(report.institution);
+        institution.paragraph.align = Qt::AlignHCenter;
+        blocks.push_back(std::move(institution));
+    }
+    blocks.push_back(paragraph(QString::fromUtf8(title), TitleFace, report.institution.isEmpty() ? 0 : 2));
     blocks.push_back(paragraph(QString::fromUtf8(t.sheetScope).arg(report.scope), TextFace, 3));
     blocks.push_back(paragraph(QString::fromUtf8(t.sheetDate).arg(report.date)));
     if (!report.finished)
@@ -444,46 +453,71 @@ void addSignatures(std::vector<Block>& blocks, const StocktakeReport& report, co
         line(t.signatureMember, member, 8);
     for (const QString& person : report.responsible)
         line(t.signatureResponsible, person.toStdString(), 8);
-    Block date = paragraph(QString::fromUtf8(t.signatureDate), TextFace, 6);
+    // The date line is one whole: its blanks do not break.
+    Block date = paragraph(QString::fromUtf8(t.signatureDate).replace(QLatin1Char(' '), QChar::Nbsp), TextFace, 6);
     date.closing = true;
     blocks.push_back(std::move(date));
 }
 
+// A count as the forms write it, in figures and in words: "5 (пять) предметов".
+QString countInFiguresAndWords(int count, UiLanguage language)
+{
+    return QStringLiteral("%1 (%2) %3").arg(count).arg(numberInWords(count, language), itemsWord(count, language));
+}
+
+// The inventory list: the items of the scope as the database lists them, with what was found of each; then what was
+// found beyond the list (items listed elsewhere, numbers the database lacks), since a surplus is part of what the
+// commission counted; the totals; the signatures.
 std::vector<Block> inventoryListBlocks(const StocktakeReport& report, UiLanguage language)
 {
     const StocktakeTexts& t = stocktakeTexts(language);
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
     std::vector<Block> blocks;
     addOpening(blocks, report, t, t.listTitle);
-    Block table{Block::Kind::Table, {}, {}, false, false};
-    table.table.heads
-        = {QString::fromUtf8(t.sheetPosition), QString::fromUtf8(t.columnNumber), QString::fromUtf8(t.columnName),
-           QString::fromUtf8(t.sheetListedRoom), QString::fromUtf8(t.sheetActual)};
-    table.table.shares = {0.07, 0.17, 0.34, 0.21, 0.21};
-    int position = 0;
-    for (const StocktakeReport::Row& row : report.rows) {
-        if (!row.expected)
-            continue;
-        QString state = stateText(language, row.state, row.byHand);
-        if (row.state == ItemState::FoundInAnotherRoom)
-            state += QStringLiteral(": ") + roomCell(row.foundRoom);
-        table.table.rows.push_back(
-            {QString::number(++position), row.number, row.name, roomCell(row.listedRoom), state});
+    const auto table = [&](bool expected) {
+        Block block{Block::Kind::Table, {}, {}, false, false};
+        block.table.heads
+            = {u(t.sheetPosition), u(t.columnNumber), u(t.columnName), u(t.sheetListedRoom), u(t.sheetActual)};
+        block.table.shares = {0.07, 0.17, 0.34, 0.21, 0.21};
+        int position = 0;
+        for (const StocktakeReport::Row& row : report.rows) {
+            if (row.expected != expected)
+                continue;
+            QString state = stateText(language, row.state, row.byHand);
+            if (row.state == ItemState::FoundInAnotherRoom || row.state == ItemState::Surplus)
+                state += QStringLiteral(": ") + roomCell(row.foundRoom);
+            block.table.rows.push_back(
+                {QString::number(++position), row.number, row.name, roomCell(row.listedRoom), state});
+        }
+        return block;
+    };
+    blocks.push_back(table(true));
+    const int beyond = int(report.rows.size()) - report.expectedCount;
+    if (beyond > 0) {
+        Block heading = paragraph(u(t.sheetBeyondList), HeadingFace, 6);
+        heading.keepWithNext = true;
+        blocks.push_back(std::move(heading));
+        blocks.push_back(table(false));
     }
-    blocks.push_back(std::move(table));
     const auto& counts = report.expectedCounts;
-    Block total = paragraph(QString::fromUtf8(t.sheetTotal)
+    Block total = paragraph(u(t.sheetTotal)
                                 .arg(report.expectedCount)
                                 .arg(counts[int(ItemState::Found)])
                                 .arg(counts[int(ItemState::FoundInAnotherRoom)])
                                 .arg(counts[int(ItemState::Missing)])
-                                .arg(counts[int(ItemState::NotScanned)]),
+                                .arg(counts[int(ItemState::NotScanned)])
+                                .arg(beyond),
                             TextFace, 4);
     total.closing = true;
     blocks.push_back(std::move(total));
-    // The count written out too, as on the inventory sheets, so that nobody adds a line to a signed list.
-    Block inWords = paragraph(itemCountLine(report.expectedCount, language), TextFace, 2);
-    inWords.closing = true;
-    blocks.push_back(std::move(inWords));
+    // Both counts written out too, as on the forms, so that nobody adds a line to a signed list: what the database
+    // lists, and what the commission found (of the list, and beyond it).
+    for (const QString& line : {u(t.sheetListedCount).arg(countInFiguresAndWords(report.expectedCount, language)),
+                                u(t.sheetFoundCount).arg(countInFiguresAndWords(report.foundCount(), language))}) {
+        Block inWords = paragraph(line, TextFace, 2);
+        inWords.closing = true;
+        blocks.push_back(std::move(inWords));
+    }
     addSignatures(blocks, report, t);
     return blocks;
 }
@@ -575,7 +609,7 @@ bool printStocktakeSheet(QPagedPaintDevice* device, const StocktakeReport& repor
     useStocktakePage(*device);
     std::vector<Block> blocks = sheet == StocktakeSheet::InventoryList ? inventoryListBlocks(report, language)
                                                                        : discrepancyBlocks(report, language);
-    SheetPainter painter(device, std::move(blocks), report.databaseName, report.date,
+    SheetPainter painter(device, std::move(blocks), report.institution, report.date, report.databaseName,
                          stocktakeText(language, &StocktakeTexts::sheetPage));
     return painter.print(progress);
 }

@@ -74,22 +74,38 @@ StocktakeTexts makeRussianTexts()
     t.finished = "Инвентаризация завершена";
     t.pdfSaved = "Сохранено в PDF: %1";
     t.csvSaved = "Результаты сохранены в CSV: %1";
+    t.scanTooLong = "Код длиннее %1 знаков не принят: инвентарные номера короче. Отсканируйте этикетку ещё раз";
 
     t.finishQuestion
         = "Завершить инвентаризацию? Не отсканировано предметов: %1. Они будут отмечены как «не обнаружен», "
           "и сканирование больше не будет приниматься.";
-    t.replaceQuestion = "Для этой базы данных уже есть инвентаризация (%1). Начать новую вместо неё?";
-    t.replaceUntrustedQuestion = "На месте файла инвентаризации %1 находится не обычный файл (ссылка, папка или "
-                                 "другое). Заменить его файлом новой инвентаризации?";
+    t.deleteQuestion = "Удалить инвентаризацию «%1» от %2 (сканирований: %3)? Её результаты будут удалены "
+                       "безвозвратно.";
+    t.deleteFileQuestion = "Удалить файл %1? Он не читается как инвентаризация.";
     t.untrustedFile = "На месте файла инвентаризации %1 находится не обычный файл (ссылка, папка или другое) либо "
                       "файл недоступен. Он не прочитан.";
     t.damagedFile = "Файл инвентаризации %1 повреждён и не прочитан.\n%2";
-    t.noStocktake = "Для этой базы данных нет начатой инвентаризации (%1).";
+    t.untrustedFolder = "На месте папки инвентаризаций %1 находится не папка (ссылка, файл или другое) либо папка "
+                        "недоступна. Инвентаризации в ней не прочитаны.";
+    t.noStocktake = "Для этой базы данных нет инвентаризаций. Начните новую: «Инвентаризация» → «Начать…».";
+
+    t.keptTitle = "Инвентаризации базы данных";
+    t.keptDate = "Дата";
+    t.keptScope = "Что проверено";
+    t.keptState = "Состояние";
+    t.keptRunning = "идёт; сканирований: %1";
+    t.keptFinished = "завершена %1; сканирований: %2";
+    t.keptDamaged = "повреждена: %1";
+    t.keptUntrusted = "не обычный файл или недоступен";
+    t.openButton = "Открыть";
+    t.deleteButton = "Удалить…";
+    t.closeButton = "Закрыть";
 
     t.startTitle = "Начать инвентаризацию";
     t.oneRoom = "&Один кабинет:";
     t.severalRooms = "&Несколько кабинетов:";
     t.onePerson = "Ответ&ственный (его предметы во всех кабинетах):";
+    t.institutionLabel = "&Учреждение:";
     t.chairLabel = "&Председатель комиссии:";
     t.membersLabel = "&Члены комиссии (по одному в строке):";
     t.dateLabel = "&Дата:";
@@ -114,7 +130,11 @@ StocktakeTexts makeRussianTexts()
     t.sheetActual = "Фактическое наличие";
     t.sheetFoundRoom = "Где найден";
     t.sheetTime = "Время";
-    t.sheetTotal = "Всего по описи: %1; найдено: %2; в другом кабинете: %3; не обнаружено: %4; не отсканировано: %5";
+    t.sheetTotal = "Всего по описи: %1; найдено: %2; в другом кабинете: %3; не обнаружено: %4; не отсканировано: "
+                   "%5; сверх описи: %6";
+    t.sheetBeyondList = "Выявлено сверх описи";
+    t.sheetListedCount = "Числится по описи: %1";
+    t.sheetFoundCount = "Фактически найдено: %1";
     t.sectionMissing = "Не обнаружено";
     t.sectionOtherRoom = "Найдено в другом кабинете";
     t.sectionSurplus = "Нет в базе (излишки)";
@@ -201,21 +221,37 @@ StocktakeTexts makeEnglishTexts()
     t.finished = "The stocktake is finished";
     t.pdfSaved = "Saved as PDF: %1";
     t.csvSaved = "Results saved as CSV: %1";
+    t.scanTooLong
+        = "A code longer than %1 characters was not taken: inventory numbers are shorter. Scan the label again";
 
     t.finishQuestion = "Finish the stocktake? Items not scanned: %1. They will be marked missing, and no more scans "
                        "will be taken.";
-    t.replaceQuestion = "This database has a stocktake already (%1). Start a new one in its place?";
-    t.replaceUntrustedQuestion = "Something that is not a plain file (a link, a folder or another kind) stands at "
-                                 "the stocktake file's name %1. Replace it with the new stocktake's file?";
+    t.deleteQuestion = "Delete the stocktake \"%1\" of %2 (scans: %3)? Its results will be gone for good.";
+    t.deleteFileQuestion = "Delete the file %1? It cannot be read as a stocktake.";
     t.untrustedFile = "Something that is not a plain file (a link, a folder or another kind), or a file that cannot "
                       "be read, stands at the stocktake file's name %1. It has not been read.";
     t.damagedFile = "The stocktake file %1 is damaged and has not been read.\n%2";
-    t.noStocktake = "No stocktake of this database has been started (%1).";
+    t.untrustedFolder = "Something that is not a folder (a link, a file or another kind), or a folder that cannot "
+                        "be read, stands at the stocktakes folder's name %1. The stocktakes in it have not been read.";
+    t.noStocktake = "This database has no stocktakes. Start one: \"Stocktaking\" → \"Start…\".";
+
+    t.keptTitle = "Stocktakes of the database";
+    t.keptDate = "Date";
+    t.keptScope = "Checked";
+    t.keptState = "State";
+    t.keptRunning = "under way; scans: %1";
+    t.keptFinished = "finished %1; scans: %2";
+    t.keptDamaged = "damaged: %1";
+    t.keptUntrusted = "not a plain file, or cannot be read";
+    t.openButton = "Open";
+    t.deleteButton = "Delete…";
+    t.closeButton = "Close";
 
     t.startTitle = "Start a stocktake";
     t.oneRoom = "&One room:";
     t.severalRooms = "Se&veral rooms:";
     t.onePerson = "&Responsible person (their items in every room):";
+    t.institutionLabel = "&Institution:";
     t.chairLabel = "C&hair of the commission:";
     t.membersLabel = "&Members of the commission (one per line):";
     t.dateLabel = "&Date:";
@@ -240,7 +276,10 @@ StocktakeTexts makeEnglishTexts()
     t.sheetActual = "Actually present";
     t.sheetFoundRoom = "Found in";
     t.sheetTime = "Time";
-    t.sheetTotal = "Listed: %1; found: %2; in another room: %3; missing: %4; not scanned: %5";
+    t.sheetTotal = "Listed: %1; found: %2; in another room: %3; missing: %4; not scanned: %5; beyond the list: %6";
+    t.sheetBeyondList = "Found beyond the list";
+    t.sheetListedCount = "Listed: %1";
+    t.sheetFoundCount = "Actually found: %1";
     t.sectionMissing = "Missing";
     t.sectionOtherRoom = "Found in another room";
     t.sectionSurplus = "Not in the database (surplus)";

@@ -77,20 +77,36 @@ struct StocktakeTexts
     const char* finished;
     const char* pdfSaved; // %1 the file
     const char* csvSaved; // %1 the file
+    const char* scanTooLong; // %1 the most characters a code may have
 
     // Questions and warnings in message boxes
     const char* finishQuestion; // %1 how many are not scanned
-    const char* replaceQuestion; // %1 the file
-    const char* replaceUntrustedQuestion; // %1 the file
+    const char* deleteQuestion; // %1 what was checked, %2 the date, %3 how many scans
+    const char* deleteFileQuestion; // %1 the file, which is no stocktake that can be read
     const char* untrustedFile; // %1 the file
     const char* damagedFile; // %1 the file, %2 where and why
-    const char* noStocktake; // %1 the file
+    const char* untrustedFolder; // %1 the folder
+    const char* noStocktake;
+
+    // The list of the stocktakes kept
+    const char* keptTitle;
+    const char* keptDate;
+    const char* keptScope;
+    const char* keptState;
+    const char* keptRunning; // %1 how many scans
+    const char* keptFinished; // %1 when, %2 how many scans
+    const char* keptDamaged; // %1 where and why
+    const char* keptUntrusted;
+    const char* openButton;
+    const char* deleteButton;
+    const char* closeButton;
 
     // The start dialog
     const char* startTitle;
     const char* oneRoom;
     const char* severalRooms;
     const char* onePerson;
+    const char* institutionLabel;
     const char* chairLabel;
     const char* membersLabel;
     const char* dateLabel;
@@ -117,7 +133,10 @@ struct StocktakeTexts
     const char* sheetActual;
     const char* sheetFoundRoom;
     const char* sheetTime;
-    const char* sheetTotal; // %1 items, %2 found, %3 in another room, %4 missing, %5 not scanned
+    const char* sheetTotal; // %1 items, %2 found, %3 in another room, %4 missing, %5 not scanned, %6 beyond the list
+    const char* sheetBeyondList;
+    const char* sheetListedCount; // %1 the count in figures and words
+    const char* sheetFoundCount; // %1 the count in figures and words
     const char* sectionMissing;
     const char* sectionOtherRoom;
     const char* sectionSurplus;

@@ -1,14 +1,18 @@
 #include "stocktaking/tform6.h"
 
+#include "document/responsible_person.h"
 #include "platform/accessibility.h"
 #include "platform/clock.h"
 #include "platform/event_handlers.h"
 #include "platform/file_dialog.h"
 #include "platform/local_path.h"
+#include "platform/modal_dialog.h"
 #include "printing/progress_window.h"
 #include "stocktaking/scan_field.h"
+#include "stocktaking/stocktake_list_dialog.h"
 #include "stocktaking/stocktake_model.h"
 #include "stocktaking/stocktake_report.h"
+#include "stocktaking/stocktake_store.h"
 #include "stocktaking/stocktake_texts.h"
 
 #include <QAction>
@@ -32,9 +36,13 @@ namespace vorsel {
 
 namespace {
 
-StocktakeCheck::Persist persistTo(const std::string& filePath)
+// Writes to the file named by `filePath` once it is set: a new stocktake has no file until its first state is known.
+StocktakeCheck::Persist persistTo(const std::string& databasePath, std::shared_ptr<const std::string> filePath)
 {
-    return [filePath](const Stocktake& stocktake) { writeStocktakeFile(filePath, stocktake); };
+    return [databasePath, filePath](const Stocktake& stocktake) {
+        if (!filePath->empty())
+            writeKeptStocktake(databasePath, *filePath, stocktake);
+    };
 }
 
 // The time of a scan as the stocktake file keeps it: local time with its offset, to the millisecond.
@@ -47,6 +55,12 @@ std::string timeNow()
 QString qs(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+// A local path as a person reads it.
+QString shown(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 QString attributeOf(Element element, const char* name)
@@ -217,6 +231,10 @@ void TForm6::connectControls()
 {
     connectHandler(m_scanEdit, &ScanField::codeEnded, this, [this] { scanEntered(); });
     connectHandler(m_scanEdit, &ScanField::undoRequested, this, [this] { undoScanClicked(); });
+    connectHandler(m_scanEdit, &ScanField::codeTooLong, this, [this] {
+        codeTooLong();
+        QApplication::beep();
+    });
     // The choosers change from code too (a refill); only a person's choice is a handler's business.
     connectHandler(m_roomCombo, &QComboBox::activated, this, [this] { checkedRoomChosen(); });
     connectHandler(m_filterCombo, &QComboBox::activated, this, [this] { filterChosen(); });
@@ -264,6 +282,15 @@ void TForm6::connectControls()
             checkedRoomChosen();
         });
     }
+    // Every key of the window reaches the window from the scan field, which has the focus the whole time.
+    QList<QKeySequence> keys;
+    for (const QShortcut* shortcut : findChildren<QShortcut*>())
+        keys << shortcut->key();
+    for (const QAction* action : findChildren<QAction*>()) {
+        if (!action->shortcut().isEmpty())
+            keys << action->shortcut();
+    }
+    m_scanEdit->setWindowKeys(keys);
 }
 
 std::vector<std::pair<QPushButton*, QKeySequence>> TForm6::buttonKeys() const
@@ -325,68 +352,91 @@ QString TForm6::databaseName() const
 
 // ---- Starting, resuming and closing ----
 
-bool TForm6::startStocktake(const QString& databasePath, const StocktakeStart& start)
+void TForm6::startStocktake(const QString& databasePath, const StocktakeStart& start)
 {
-    const std::string filePath = stocktakeFilePath(localPath(databasePath));
-    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(filePath));
-    const StocktakeFileRead existing = readStocktakeFile(filePath);
-    if (existing.state != StocktakeFileRead::State::Missing) {
-        const QString question = existing.state == StocktakeFileRead::State::Untrusted
-            ? text(&StocktakeTexts::replaceUntrustedQuestion).arg(shownPath)
-            : text(&StocktakeTexts::replaceQuestion).arg(shownPath);
-        if (MessageBox::show(this, BoxIcon::Confirmation, BoxButtons::YesNo, question, m_language) != ResultYes)
-            return false;
-    }
-
+    const std::string database = localPath(databasePath);
     Stocktake stocktake;
     stocktake.database = QFileInfo(databasePath).fileName().toStdString();
+    stocktake.institution = start.institution;
     stocktake.date = start.date.toString(Qt::ISODate).toStdString();
     stocktake.started = timeNow();
     stocktake.scope = start.scope;
     stocktake.commission = start.commission;
-    auto check = std::make_unique<StocktakeCheck>(m_database, std::move(stocktake), persistTo(filePath));
-    // The first room of the scope is the one checked first. Either way the file is written now: without it the
-    // stocktake would keep no scan.
+    auto filePath = std::make_shared<std::string>();
+    auto check = std::make_unique<StocktakeCheck>(m_database, std::move(stocktake), persistTo(database, filePath));
+    // The first room of the scope is the one checked first. The stocktake gets a file of its own, beside the others
+    // kept: none takes the place of another.
     if (!check->rooms().empty())
         check->setCheckedRoom(check->rooms().front());
-    else
-        check->save();
-    begin(databasePath, std::move(check));
-    return true;
+    *filePath = createStocktakeFile(database, check->stocktake());
+    begin(databasePath, *filePath, std::move(check));
 }
 
-bool TForm6::resumeStocktake(const QString& databasePath)
+bool TForm6::chooseStocktake(const QString& databasePath, QWidget* asker)
 {
-    const std::string filePath = stocktakeFilePath(localPath(databasePath));
-    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(filePath));
+    if (!asker)
+        asker = this;
+    const std::string database = localPath(databasePath);
+    const auto list = [database] { return listStocktakes(database); };
+    const StocktakeShelf shelf = list();
+    if (shelf.folderUntrusted)
+        MessageBox::warning(asker, text(&StocktakeTexts::untrustedFolder).arg(shown(stocktakeFolderPath(database))),
+                            m_language);
+    if (shelf.stocktakes.empty()) {
+        if (!shelf.folderUntrusted)
+            MessageBox::warning(asker, text(&StocktakeTexts::noStocktake), m_language);
+        return false;
+    }
+    StocktakeListDialog dialog(
+        m_language, list,
+        [this](const std::string& path) {
+            // The stocktake shown goes first, so that nothing writes its file again.
+            if (m_check && m_filePath == path)
+                closeStocktake();
+            removeStocktakeFile(path);
+        },
+        asker);
+    if (execDialog(dialog) != QDialog::Accepted || dialog.chosen().empty())
+        return false;
+    return openStocktake(databasePath, dialog.chosen());
+}
+
+bool TForm6::openStocktake(const QString& databasePath, const std::string& filePath)
+{
     StocktakeFileRead read = readStocktakeFile(filePath);
     switch (read.state) {
     case StocktakeFileRead::State::Missing:
-        MessageBox::warning(this, text(&StocktakeTexts::noStocktake).arg(shownPath), m_language);
-        return false;
     case StocktakeFileRead::State::Untrusted:
-        MessageBox::warning(this, text(&StocktakeTexts::untrustedFile).arg(shownPath), m_language);
+        MessageBox::warning(this, text(&StocktakeTexts::untrustedFile).arg(shown(filePath)), m_language);
         return false;
     case StocktakeFileRead::State::Damaged:
-        MessageBox::warning(this, text(&StocktakeTexts::damagedFile).arg(shownPath, qs(read.error)), m_language);
+        MessageBox::warning(this, text(&StocktakeTexts::damagedFile).arg(shown(filePath), qs(read.error)), m_language);
         return false;
     case StocktakeFileRead::State::Read:
         break;
     }
-    begin(databasePath, std::make_unique<StocktakeCheck>(m_database, std::move(read.stocktake), persistTo(filePath)));
+    const std::string database = localPath(databasePath);
+    // The one file of earlier versions joins the others once it is opened again.
+    const auto kept = std::make_shared<std::string>(moveIntoFolder(database, filePath, read.stocktake));
+    begin(databasePath, *kept,
+          std::make_unique<StocktakeCheck>(m_database, std::move(read.stocktake), persistTo(database, kept)));
     return true;
 }
 
-void TForm6::begin(const QString& databasePath, std::unique_ptr<StocktakeCheck> check)
+void TForm6::begin(const QString& databasePath, const std::string& filePath, std::unique_ptr<StocktakeCheck> check)
 {
+    // What the window showed is on disk already; the stocktake it showed stays kept there.
+    if (m_check)
+        m_check->commit();
     m_databasePath = databasePath;
+    m_filePath = filePath;
     m_model->setCheck(nullptr);
     m_check = std::move(check);
     m_check->setDeferredPersist(true);
     m_model->setCheck(m_check.get());
     m_message.clear();
     m_messageLabel->clear();
-    m_scanEdit->clear();
+    m_scanEdit->takeCode();
     m_filterCombo->setCurrentIndex(0);
     m_model->setFilter(std::nullopt);
     fillRooms();
@@ -411,6 +461,7 @@ void TForm6::closeStocktake()
     m_model->setCheck(nullptr);
     m_check.reset();
     m_databasePath.clear();
+    m_filePath.clear();
     m_message.clear();
     m_messageLabel->clear();
     updateView();
@@ -596,7 +647,13 @@ void TForm6::showMessage()
 void TForm6::scanEntered()
 {
     const QString code = m_scanEdit->text();
-    m_scanEdit->clear();
+    const bool tooLong = m_scanEdit->overflowed();
+    m_scanEdit->takeCode();
+    // A code cut short could match another number: what went over the length is refused whole.
+    if (tooLong) {
+        codeTooLong();
+        return;
+    }
     if (!m_check || code.isEmpty())
         return;
     const ScanOutcome outcome = m_check->scan(code.toStdString(), timeNow());
@@ -604,8 +661,9 @@ void TForm6::scanEntered()
     QStringList arguments = {qs(outcome.number), QString(), QString()};
     if (outcome.item) {
         arguments[1] = attributeOf(outcome.item, "name");
+        const std::string_view person = answeringPerson(outcome.item);
         arguments[2] = outcome.kind == ScanOutcome::Kind::NotInStocktake
-            ? attributeOf(outcome.item, "person")
+            ? QString::fromUtf8(person.data(), qsizetype(person.size()))
             : roomText(StocktakeCheck::roomOf(outcome.item.parent()));
     }
     const auto report = [&](const char* StocktakeTexts::*member, bool warning) {
@@ -653,6 +711,11 @@ void TForm6::scanEntered()
     updateButtons();
     if (counted)
         keepChange(outcome.line);
+}
+
+void TForm6::codeTooLong()
+{
+    say({{&StocktakeTexts::scanTooLong, {QString::number(ScanField::kMaxCodeLength)}}}, true);
 }
 
 void TForm6::keepChange(int line)
@@ -827,7 +890,8 @@ void TForm6::finishClicked()
         return;
     m_check->refreshIfChanged();
     const QString question = text(&StocktakeTexts::finishQuestion).arg(m_check->count(ItemState::NotScanned));
-    if (MessageBox::show(this, BoxIcon::Confirmation, BoxButtons::YesNo, question, m_language) != ResultYes)
+    // Finishing cannot be taken back: Enter, or a scanner's trailing Enter, answers No.
+    if (MessageBox::show(this, BoxIcon::Confirmation, BoxButtons::YesNo, question, m_language, ResultNo) != ResultYes)
         return;
     m_check->finish(timeNow());
     say({{&StocktakeTexts::finished, {}}});

@@ -42,7 +42,8 @@ struct StocktakeActions
 
 // The stocktaking window (object name "Form6"): a top-level window that checks a room, several rooms or a responsible
 // person's items against the database with a barcode scanner. The scan field ScanEdit keeps the focus; a code ends
-// with Enter, Tab or a line feed. The stocktake is kept in a file beside the database, written after every change.
+// with Enter, Tab or a line feed. The stocktake is kept in a file of its own beside the database (see
+// stocktake_store.h), written after every change.
 //
 // Controls: ScopeLabel, InfoLabel, RoomComboBox (the room being checked), ScanEdit, MessageLabel, the counts
 // NotScannedCount, FoundCount, OtherRoomCount, SurplusCount, MissingCount, FilterComboBox, LinesView (double click
@@ -61,18 +62,23 @@ public:
     TForm6(const InventoryDatabase& database, UiLanguage language, StocktakeActions actions, QWidget* parent = nullptr);
     ~TForm6() override;
 
-    // Starts a new stocktake of the database at `databasePath` and shows the window. A stocktake file found beside
-    // the database is replaced only when the user agrees; false when the user withdrew. Throws FileWriteError when
-    // the file cannot be written, and then nothing is started.
-    bool startStocktake(const QString& databasePath, const StocktakeStart& start);
-    // Reopens the stocktake kept beside the database at `databasePath` and shows the window. False, after telling
-    // the user why, when there is none or what is there cannot be trusted.
-    bool resumeStocktake(const QString& databasePath);
+    // Starts a new stocktake of the database at `databasePath` in a file of its own beside the stocktakes kept, and
+    // shows the window. Throws FileWriteError when the file cannot be written, and then nothing is started.
+    void startStocktake(const QString& databasePath, const StocktakeStart& start);
+    // Lists the stocktakes kept beside the database at `databasePath` to open or delete one, and shows the window with
+    // the one opened; the list and its questions belong to `asker` (this window when null). False, after telling the
+    // user why where there is a reason, when none was opened.
+    bool chooseStocktake(const QString& databasePath, QWidget* asker = nullptr);
+    // Opens the stocktake kept in `filePath` (a local path) and shows the window. False, after telling the user why,
+    // when it cannot be read or trusted.
+    bool openStocktake(const QString& databasePath, const std::string& filePath);
     // Hides the window and lets go of the stocktake, as when its database is closed or another one opened.
     void closeStocktake();
     bool hasStocktake() const { return m_check != nullptr; }
     // The database the stocktake belongs to, as it was given; empty without a stocktake.
     const QString& databasePath() const { return m_databasePath; }
+    // The file that keeps it, a local path; empty without a stocktake.
+    const std::string& filePath() const { return m_filePath; }
 
     // Rewrites every caption and text in the language.
     void setLanguage(UiLanguage language);
@@ -93,7 +99,7 @@ private:
     void createControls();
     void connectControls();
     void retranslate();
-    void begin(const QString& databasePath, std::unique_ptr<StocktakeCheck> check);
+    void begin(const QString& databasePath, const std::string& filePath, std::unique_ptr<StocktakeCheck> check);
     void showWindow();
     void refreshFromDatabase();
 
@@ -112,6 +118,8 @@ private:
     void exportCsv();
 
     void tickLine(int line);
+    // Says that a code went over the length a code may have.
+    void codeTooLong();
     // Paints the change just made (to `line`, or to any number of lines), then writes the stocktake file; a failed
     // write takes the change back.
     void keepChange(int line = -1);
@@ -141,6 +149,7 @@ private:
     UiLanguage m_language;
     StocktakeActions m_actions;
     QString m_databasePath;
+    std::string m_filePath;
     std::unique_ptr<StocktakeCheck> m_check;
     std::vector<MessagePart> m_message;
     bool m_refreshWhenShown = false;

@@ -93,7 +93,7 @@ void StocktakeCommandsTest::startChecksTheSelectedRoom()
     startFirstRoom(f);
     QCOMPARE(stocktakeLines(f), QStringList({"1001:" + kNotScanned, "1002:" + kNotScanned}));
     QCOMPARE(DialogScript::shownDialogs(), QStringList("StocktakeStartDialog"));
-    QVERIFY(QFileInfo(f.path("school.xml.stocktake")).isFile());
+    QCOMPARE(QDir(f.path("school.xml.stocktakes")).entryList({"*.stocktake"}, QDir::Files).size(), 1);
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
@@ -204,6 +204,9 @@ void StocktakeCommandsTest::theStocktakeEndsWithItsDatabase()
     // Nothing was lost: the stocktake comes back with the database it belongs to.
     f.openDatabase(f.path("school.xml"));
     QVERIFY(!window->isVisible());
+    DialogScript::queueDialogStep(QStringLiteral("StocktakeListDialog"), [](QDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OpenButton")), Qt::LeftButton);
+    });
     f.trigger("N45");
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(stocktakeLines(f), QStringList({"1001:" + kFound, "1002:" + kNotScanned}));

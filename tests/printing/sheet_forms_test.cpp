@@ -81,6 +81,8 @@ private slots:
     void personListNamesTheRoomOfEachItem();
     void stocktakingListCarriesTheCommission_data();
     void stocktakingListCarriesTheCommission();
+    void keepersDateLineStaysWhole_data();
+    void keepersDateLineStaysWhole();
     void blankCommissionLeavesLinesToFillIn();
     void noClosingOrHeadingStandsAlone_data();
     void noClosingOrHeadingStandsAlone();
@@ -240,6 +242,35 @@ void SheetFormsTest::stocktakingListCarriesTheCommission()
                                          : ru("Материально ответственное лицо: ____________________ / "
                                               "________________ /")));
     QVERIFY(pages.at(1).contains(english ? QStringLiteral("No items") : ru("Предметов нет")));
+}
+
+void SheetFormsTest::keepersDateLineStaysWhole_data()
+{
+    QTest::addColumn<QString>("keeper");
+    QTest::addColumn<bool>("sameLine");
+    QTest::newRow("short name: the date beside it") << ru("Иванов") << true;
+    QTest::newRow("full name: the date on the next line, whole") << ru("Иванова Мария Петровна") << false;
+    QTest::newRow("very long name") << ru("Константинопольская-Преображенская Мария-Антуанетта Петровна") << false;
+}
+
+void SheetFormsTest::keepersDateLineStaysWhole()
+{
+    QFETCH(QString, keeper);
+    QFETCH(bool, sameLine);
+    QList<RoomRow> rooms = fourRooms();
+    rooms[0].person = keeper;
+    SheetRequest request;
+    request.form = SheetForm::Stocktaking;
+    request.scope = SheetScope::ChosenRooms;
+    request.rooms = {0};
+    const QStringList lines = pdfPageTexts(writePdf(m_dir, rooms, request))
+                                  .join(QString())
+                                  .replace(QChar::Nbsp, QLatin1Char(' '))
+                                  .split(QLatin1Char('\n'));
+    const QStringList dated = lines.filter(ru("«__» ________ 20__ г."));
+    QCOMPARE(dated.size(), 1);
+    QCOMPARE(dated.first().contains(ru("/ %1 /").arg(keeper)), sameLine);
+    QVERIFY2(!lines.filter(QRegularExpression(ru("«__»\\s*$"))).size(), qPrintable(lines.join('\n')));
 }
 
 void SheetFormsTest::blankCommissionLeavesLinesToFillIn()

@@ -42,7 +42,7 @@ std::optional<StocktakeStart> run(int selectedRoom, const std::function<void(QDi
     DialogScript::reset();
     DialogScript::queueDialogStep(QStringLiteral("StocktakeStartDialog"), step);
     const std::optional<StocktakeStart> start
-        = askStocktakeStart(nullptr, database, UiLanguage::Russian, selectedRoom, defaults());
+        = askStocktakeStart(nullptr, database, UiLanguage::Russian, selectedRoom, "МБОУ «Школа № 5»", defaults());
     const bool stepped = DialogScript::pendingDialogSteps() == 0;
     DialogScript::reset();
     if (!stepped)
@@ -69,7 +69,7 @@ private slots:
     void selectedRoomIsTheDefault();
     void personChosenWithTheKeyboard();
     void severalRoomsTicked();
-    void commissionAndDate();
+    void institutionCommissionAndDate();
     void choiceOfNothingCannotStart();
     void cancelled();
     void personsEachOnceInOrder();
@@ -125,9 +125,13 @@ void StartDialogTest::severalRoomsTicked()
     QCOMPARE(roomsOf(*start), ru("101 Физика, 103 Склад"));
 }
 
-void StartDialogTest::commissionAndDate()
+void StartDialogTest::institutionCommissionAndDate()
 {
     const std::optional<StocktakeStart> start = run(1, [](QDialog& dialog) {
+        QLineEdit* institution = in<QLineEdit>(dialog, "InstitutionEdit");
+        QCOMPARE(institution->text(), ru("МБОУ «Школа № 5»"));
+        institution->clear();
+        typeKeys(institution, ru(" Гимназия № 2 "), 0);
         QLineEdit* chair = in<QLineEdit>(dialog, "ChairEdit");
         QPlainTextEdit* members = in<QPlainTextEdit>(dialog, "MembersEdit");
         QCOMPARE(chair->text(), ru("Иванов И. И."));
@@ -143,6 +147,7 @@ void StartDialogTest::commissionAndDate()
         QTest::mouseClick(in<QPushButton>(dialog, "StartButton"), Qt::LeftButton);
     });
     QVERIFY(start);
+    QCOMPARE(start->institution, std::string("Гимназия № 2"));
     QCOMPARE(start->commission.chair, std::string("Орлова О. О."));
     QCOMPARE(start->commission.members, (std::vector<std::string>{"Петров П. П.", "Сидорова С. С.", "Зайцев З. З."}));
     QCOMPARE(start->date, QDate(2024, 3, 4));

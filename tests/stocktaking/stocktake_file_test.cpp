@@ -18,6 +18,7 @@ Stocktake sample()
 {
     Stocktake s;
     s.database = "школа.xml";
+    s.institution = "МБОУ «Школа № 5»";
     s.date = "2024-03-01";
     s.started = "2024-03-01T09:00:00.000+03:00";
     s.scope.rooms = {{"101", "Физика"}, {"", "Коридор\t2"}};
@@ -41,8 +42,9 @@ Stocktake sample()
     return s;
 }
 
-const char kSampleText[] = "vorsel-stocktake\t1\n"
+const char kSampleText[] = "vorsel-stocktake\t2\n"
                            "database\tшкола.xml\n"
+                           "institution\tМБОУ «Школа № 5»\n"
                            "date\t2024-03-01\n"
                            "started\t2024-03-01T09:00:00.000+03:00\n"
                            "scope\trooms\n"
@@ -60,6 +62,7 @@ const char kSampleText[] = "vorsel-stocktake\t1\n"
 void compareStocktakes(const Stocktake& a, const Stocktake& b)
 {
     QCOMPARE(a.database, b.database);
+    QCOMPARE(a.institution, b.institution);
     QCOMPARE(a.date, b.date);
     QCOMPARE(a.started, b.started);
     QCOMPARE(a.scope.kind, b.scope.kind);
@@ -103,11 +106,11 @@ class StocktakeFileTest : public QObject
     Q_OBJECT
 private slots:
     void textIsAsDocumented();
+    void readsTheVersionWithoutTheInstitution();
     void readsBackWhatItWrote_data();
     void readsBackWhatItWrote();
     void refusesWhatItWouldNotWrite_data();
     void refusesWhatItWouldNotWrite();
-    void fileBesideTheDatabase();
     void readsOnlyAPlainFile_data();
     void readsOnlyAPlainFile();
     void replacesAPlantedLinkWithoutWritingThroughIt();
@@ -119,6 +122,20 @@ void StocktakeFileTest::textIsAsDocumented()
 {
     QCOMPARE(QByteArray::fromStdString(stocktakeText(sample())), QByteArray(kSampleText));
     compareStocktakes(parseStocktake(kSampleText), sample());
+}
+
+void StocktakeFileTest::readsTheVersionWithoutTheInstitution()
+{
+    // Files of the first version, which users have, are read; written again, they take the present version.
+    const QByteArray first = QByteArray(kSampleText)
+                                 .replace("stocktake\t2\n", "stocktake\t1\n")
+                                 .replace("institution\tМБОУ «Школа № 5»\n", "");
+    Stocktake expected = sample();
+    expected.institution.clear();
+    const Stocktake read = parseStocktake(first.toStdString());
+    compareStocktakes(read, expected);
+    QCOMPARE(QByteArray::fromStdString(stocktakeText(read)),
+             QByteArray(kSampleText).replace("institution\tМБОУ «Школа № 5»\n", "institution\t\n"));
 }
 
 void StocktakeFileTest::readsBackWhatItWrote_data()
@@ -141,6 +158,7 @@ void StocktakeFileTest::readsBackWhatItWrote()
         s.finished = "2024-03-01T12:00:00.000Z";
     } else if (variant == 2) {
         s.database = "a\\tb\tc\nd\re\\";
+        s.institution = "\t\\";
         s.commission.chair = "\\n is not a line feed";
         s.commission.members = {"", "%1 %2", "\t"};
         s.scans[0].number = "\r\n\\\t";
@@ -168,30 +186,32 @@ void StocktakeFileTest::refusesWhatItWouldNotWrite_data()
     };
     QTest::newRow("empty") << QByteArray() << 0;
     QTest::newRow("another file") << QByteArray("<baza/>\r\n") << 0;
-    QTest::newRow("another version") << replaced("stocktake\t1", "stocktake\t2") << 0;
-    QTest::newRow("cut short") << good.left(good.indexOf("end\t")) << 14;
-    QTest::newRow("last line without its end") << good.chopped(1) << 15;
-    QTest::newRow("fewer scans than it names") << replaced("end\t3", "end\t4") << 15;
-    QTest::newRow("more scans than it names") << replaced("end\t3", "end\t2") << 15;
-    QTest::newRow("text after the end") << good + "scan\t2024-03-01T09:01:02.345Z\tscanner\tfound\t1\t1\t9\n" << 16;
-    QTest::newRow("a number scanned twice") << replaced("\t2002\n", "\t1001\n") << 14;
-    QTest::newRow("a scan without a number") << replaced("\t2002\n", "\t\n") << 14;
-    QTest::newRow("unknown escape") << replaced("\\t2", "\\x2") << 7;
-    QTest::newRow("escape at a line's end") << replaced("Физика\n", "Физика\\\n") << 6;
-    QTest::newRow("raw carriage return") << replaced("chair\t", "chair\t\r") << 8;
+    QTest::newRow("another version") << replaced("stocktake\t2", "stocktake\t3") << 0;
+    QTest::newRow("the first version naming an institution") << replaced("stocktake\t2", "stocktake\t1") << 3;
+    QTest::newRow("no institution") << replaced("institution\tМБОУ «Школа № 5»\n", "") << 3;
+    QTest::newRow("cut short") << good.left(good.indexOf("end\t")) << 15;
+    QTest::newRow("last line without its end") << good.chopped(1) << 16;
+    QTest::newRow("fewer scans than it names") << replaced("end\t3", "end\t4") << 16;
+    QTest::newRow("more scans than it names") << replaced("end\t3", "end\t2") << 16;
+    QTest::newRow("text after the end") << good + "scan\t2024-03-01T09:01:02.345Z\tscanner\tfound\t1\t1\t9\n" << 17;
+    QTest::newRow("a number scanned twice") << replaced("\t2002\n", "\t1001\n") << 15;
+    QTest::newRow("a scan without a number") << replaced("\t2002\n", "\t\n") << 15;
+    QTest::newRow("unknown escape") << replaced("\\t2", "\\x2") << 8;
+    QTest::newRow("escape at a line's end") << replaced("Физика\n", "Физика\\\n") << 7;
+    QTest::newRow("raw carriage return") << replaced("chair\t", "chair\t\r") << 9;
     QTest::newRow("not UTF-8") << replaced("Физика", "\xD0\xD0") << 0;
     QTest::newRow("overlong UTF-8") << replaced("Физика", "\xC0\xAF") << 0;
-    QTest::newRow("not a time") << replaced("09:01:02.345", "09:61:02.345") << 12;
-    QTest::newRow("not a date") << replaced("date\t2024-03-01", "date\t2024-02-30") << 3;
-    QTest::newRow("neither hand nor scanner") << replaced("\thand\t", "\tfoot\t") << 14;
-    QTest::newRow("unknown verdict") << replaced("\tsurplus\t", "\textra\t") << 13;
-    QTest::newRow("a field too many") << replaced("room\t101\tФизика", "room\t101\tФизика\tx") << 6;
-    QTest::newRow("a field too few") << replaced("checking\t101\tФизика", "checking\t101") << 11;
-    QTest::newRow("lines out of order") << replaced("chair\tИванов И. И.\n", "") + "chair\tx\n" << 8;
+    QTest::newRow("not a time") << replaced("09:01:02.345", "09:61:02.345") << 13;
+    QTest::newRow("not a date") << replaced("date\t2024-03-01", "date\t2024-02-30") << 4;
+    QTest::newRow("neither hand nor scanner") << replaced("\thand\t", "\tfoot\t") << 15;
+    QTest::newRow("unknown verdict") << replaced("\tsurplus\t", "\textra\t") << 14;
+    QTest::newRow("a field too many") << replaced("room\t101\tФизика", "room\t101\tФизика\tx") << 7;
+    QTest::newRow("a field too few") << replaced("checking\t101\tФизика", "checking\t101") << 12;
+    QTest::newRow("lines out of order") << replaced("chair\tИванов И. И.\n", "") + "chair\tx\n" << 9;
     QTest::newRow("rooms without a room")
-        << QByteArray(kSampleText).replace("room\t101\tФизика\n", "").replace("room\t\tКоридор\\t2\n", "") << 6;
-    QTest::newRow("unknown scope") << replaced("scope\trooms", "scope\tfloors") << 5;
-    QTest::newRow("unknown line") << replaced("checking\t", "looking\t") << 11;
+        << QByteArray(kSampleText).replace("room\t101\tФизика\n", "").replace("room\t\tКоридор\\t2\n", "") << 7;
+    QTest::newRow("unknown scope") << replaced("scope\trooms", "scope\tfloors") << 6;
+    QTest::newRow("unknown line") << replaced("checking\t", "looking\t") << 12;
 }
 
 void StocktakeFileTest::refusesWhatItWouldNotWrite()
@@ -204,11 +224,6 @@ void StocktakeFileTest::refusesWhatItWouldNotWrite()
     } catch (const StocktakeFormatError& error) {
         QCOMPARE(error.line(), line);
     }
-}
-
-void StocktakeFileTest::fileBesideTheDatabase()
-{
-    QCOMPARE(stocktakeFilePath("/school/база.xml"), std::string("/school/база.xml.stocktake"));
 }
 
 void StocktakeFileTest::readsOnlyAPlainFile_data()
@@ -237,7 +252,7 @@ void StocktakeFileTest::readsOnlyAPlainFile()
     if (kind == QLatin1String("file"))
         writeAll(path, kSampleText);
     else if (kind == QLatin1String("garbage"))
-        writeAll(path, "vorsel-stocktake\t1\ngarbage\n");
+        writeAll(path, "vorsel-stocktake\t2\ngarbage\n");
     else if (kind == QLatin1String("link"))
         QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), name.constData()), 0);
     else if (kind == QLatin1String("dangling"))

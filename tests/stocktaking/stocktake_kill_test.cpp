@@ -3,6 +3,7 @@
 
 #include "stocktaking/stocktake_window_fixture.h"
 
+#include <QDialog>
 #include <QProcess>
 
 #include <csignal>
@@ -77,9 +78,13 @@ void StocktakeKillTest::resumedStocktakeHoldsEveryScan()
     // A box saying what went wrong answers itself instead of waiting, and fails the test below.
     DialogScript::reset();
     DialogScript::queueAnswer(ResultOk);
-    QVERIFY(window.resumeStocktake(path));
+    DialogScript::queueDialogStep(QStringLiteral("StocktakeListDialog"), [](QDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OpenButton")), Qt::LeftButton);
+    });
+    QVERIFY(window.chooseStocktake(path));
     QCOMPARE(DialogScript::shownBoxes().size(), 0);
     DialogScript::reset();
+    const QString stocktakeFile = QFile::decodeName(QByteArray::fromStdString(window.filePath()));
     QTableView* view = window.findChild<QTableView*>(QStringLiteral("LinesView"));
     QHash<QString, QString> states;
     for (int row = 0; row < view->model()->rowCount(); ++row)
@@ -89,7 +94,7 @@ void StocktakeKillTest::resumedStocktakeHoldsEveryScan()
         QVERIFY2(states.value(code) == expected, qPrintable(code));
     }
     // At most the one scan it was writing when it was killed is there beyond those it reported.
-    const StocktakeFileRead read = readStocktakeFile(localPath(path + QStringLiteral(".stocktake")));
+    const StocktakeFileRead read = readStocktakeFile(localPath(stocktakeFile));
     QCOMPARE(read.state, StocktakeFileRead::State::Read);
     const int kept = int(read.stocktake.scans.size());
     QVERIFY2(kept == reported.size() || kept == reported.size() + 1, qPrintable(QString::number(kept)));
@@ -99,9 +104,9 @@ void StocktakeKillTest::resumedStocktakeHoldsEveryScan()
     // And it goes on: the next scan is kept beside them.
     QLineEdit* field = window.findChild<QLineEdit*>(QStringLiteral("ScanEdit"));
     typeKeys(field, QStringLiteral("N-400\r"), 0);
-    QCOMPARE(int(readStocktakeFile(localPath(path + QStringLiteral(".stocktake"))).stocktake.scans.size()), kept + 1);
+    QCOMPARE(int(readStocktakeFile(localPath(stocktakeFile)).stocktake.scans.size()), kept + 1);
     // A writer killed in the middle leaves no temporary file behind once the next scan is written.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+    QCOMPARE(QFileInfo(stocktakeFile).dir().entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 }
 
 QTEST_MAIN(StocktakeKillTest)

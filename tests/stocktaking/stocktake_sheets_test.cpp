@@ -2,6 +2,7 @@
 // print preview and through the window's menu; and the results as CSV, read back by the program's own CSV reader.
 
 #include "stocktaking/stocktake_window_fixture.h"
+#include "support/pdf_pages.h"
 
 #include "stocktaking/stocktake_report.h"
 #include "stocktaking/stocktake_sheets.h"
@@ -49,6 +50,7 @@ struct Finished
         database.loadFromBuffer(xml);
         Stocktake stocktake;
         stocktake.date = "2024-03-01";
+        stocktake.institution = "МБОУ «Школа № 5»";
         stocktake.scope.rooms = {schoolRoom("101"), schoolRoom("102")};
         stocktake.commission.chair = "Орлова О. О.";
         stocktake.commission.members = {"Зайцев З. З.", "Кузнецова К. К."};
@@ -67,6 +69,17 @@ struct Finished
         return stocktakeReport(*check, language, QStringLiteral("school.xml"));
     }
 };
+
+// The sheet written to a PDF in a folder that lasts as long as the test program.
+QString pdfPath(const StocktakeReport& report, StocktakeSheet sheet, UiLanguage language = UiLanguage::Russian)
+{
+    static QTemporaryDir dir;
+    static int count = 0;
+    const QString path = dir.filePath(QStringLiteral("sheet%1.pdf").arg(++count));
+    if (!writeStocktakeSheetPdf(localPath(path), report, sheet, language))
+        qFatal("the PDF was cancelled");
+    return path;
+}
 
 QStringList pdfOf(const StocktakeReport& report, StocktakeSheet sheet, UiLanguage language = UiLanguage::Russian)
 {
@@ -116,23 +129,39 @@ void StocktakeSheetsTest::inventoryList()
     QCOMPARE(pages.size(), 1);
     const QString text = pages.join(QString());
     QVERIFY(inOrder(text,
-                    {ru("Инвентаризационная опись"), ru("Проверено: Кабинеты: 101 Физика, 102 Химия"),
-                     ru("Дата инвентаризации: 01.03.2024")}));
-    // Every item of the scope in its order with what was found, and nothing else.
-    QVERIFY(inOrder(withoutBlanks(text),
+                    {ru("МБОУ «Школа № 5»"), ru("Инвентаризационная опись"),
+                     ru("Проверено: Кабинеты: 101 Физика, 102 Химия"), ru("Дата инвентаризации: 01.03.2024")}));
+    // Every item of the scope in its order with what was found; then what was found beyond the list. The cells in the
+    // order they were drawn, a row after the other.
+    QVERIFY(inOrder(withoutBlanks(pdfRawText(pdfPath(f.report(), StocktakeSheet::InventoryList))),
                     {withoutBlanks(ru("1 1001 Стол 101 Физика найден")),
                      withoutBlanks(ru("2 1002 Стул 101 Физика найден (вручную)")),
                      withoutBlanks(ru("3 INV-7 Проектор 101 Физика не обнаружен")),
                      withoutBlanks(ru("4 2001 Шкаф 102 Химия найден в другом кабинете: 101 Физика")),
-                     withoutBlanks(ru("5 2002 Весы 102 Химия не обнаружен"))}));
-    QVERIFY(!text.contains(QStringLiteral("X-1")));
+                     withoutBlanks(ru("5 2002 Весы 102 Химия не обнаружен")), withoutBlanks(ru("Выявлено сверх описи")),
+                     withoutBlanks(ru("1 X-1 нет в базе: 101 Физика"))}));
     QVERIFY(!text.contains(ru("не завершена")));
+    // The counts of what is listed and of what was found (of the list and beyond it), each in words too.
     QVERIFY(inOrder(text,
                     {ru("Всего по описи: 5; найдено: 2; в другом кабинете: 1; не обнаружено: 2; не "
-                        "отсканировано: 0"),
-                     ru("Всего: 5 (пять) предметов"), ru("Председатель комиссии:"), ru("Орлова О. О."), ru("Член комиссии:"), ru("Зайцев З. З."),
+                        "отсканировано: 0;"),
+                     ru("сверх описи: 1"),
+                     ru("Числится по описи: 5 (пять) предметов"), ru("Фактически найдено: 4 (четыре) предмета"),
+                     ru("Председатель комиссии:"), ru("Орлова О. О."), ru("Член комиссии:"), ru("Зайцев З. З."),
                      ru("Член комиссии:"), ru("Кузнецова К. К."), ru("Материально ответственное лицо:"), ru("Иванов"),
-                     ru("Материально ответственное лицо:"), ru("Петров"), ru("«__»"), ru("Страница 1 из 1")}));
+                     ru("Материально ответственное лицо:"), ru("Петров")}));
+    // The page as laid out: the institution heads it where the database's file name stood, the file's name goes to
+    // the foot, and the date line is one line.
+    const QStringList lines = pdfPageTexts(pdfPath(f.report(), StocktakeSheet::InventoryList))
+                                  .join(QString())
+                                  .replace(QChar::Nbsp, QLatin1Char(' '))
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.first().trimmed().startsWith(ru("МБОУ «Школа № 5»")), qPrintable(lines.first()));
+    QVERIFY(lines.first().trimmed().endsWith(QStringLiteral("01.03.2024")));
+    QVERIFY2(lines.last().trimmed().startsWith(QStringLiteral("school.xml")), qPrintable(lines.last()));
+    QVERIFY(lines.last().contains(ru("Страница 1 из 1")));
+    QVERIFY(!lines.first().contains(QStringLiteral("school.xml")));
+    QCOMPARE(lines.filter(ru("«__» ____________ 20__ г.")).size(), 1);
 }
 
 void StocktakeSheetsTest::discrepancySheet()
@@ -160,7 +189,8 @@ void StocktakeSheetsTest::englishSheets()
     // The PDF sets "fi" as one ligature glyph.
     QVERIFY(inOrder(list.normalized(QString::NormalizationForm_KC),
                     {QStringLiteral("Inventory list"), QStringLiteral("found (by hand)"), QStringLiteral("missing"),
-                     QStringLiteral("Total: 5 (five) items"), QStringLiteral("Chair of the commission:"),
+                     QStringLiteral("Found beyond the list"), QStringLiteral("Listed: 5 (five) items"),
+                     QStringLiteral("Actually found: 4 (four) items"), QStringLiteral("Chair of the commission:"),
                      QStringLiteral("Page 1 of 1")}));
     const QString sheet
         = pdfOf(f.report(UiLanguage::English), StocktakeSheet::Discrepancies, UiLanguage::English).join(QString());

@@ -148,11 +148,15 @@ public:
 
     void start(const StocktakeScope& scope)
     {
-        QVERIFY(form->startStocktake(path, startOf(scope)));
+        form->startStocktake(path, startOf(scope));
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
-    QString filePath() const { return path + QStringLiteral(".stocktake"); }
+    // The file of the stocktake the window shows.
+    QString filePath() const { return QFile::decodeName(QByteArray::fromStdString(form->filePath())); }
+
+    // Lets message boxes show for real, for a test that acts on them itself.
+    void allowRealBoxes() { m_guard.stop(); }
 
     template<typename Control>
     Control* control(const char* name) const

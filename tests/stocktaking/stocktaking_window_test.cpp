@@ -6,12 +6,16 @@
 
 #include "stocktaking/stocktake_texts.h"
 
+#include "stocktaking/stocktake_store.h"
+
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTreeWidget>
 
 #include <unistd.h>
 
@@ -48,6 +52,38 @@ bool hasCyrillic(const QString& text)
     return text.contains(cyrillic);
 }
 
+// The list of the stocktakes kept, as "date: what was checked: state" a line.
+QStringList keptLines(QDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeWidget*>(QStringLiteral("StocktakesView"));
+    QStringList lines;
+    for (int row = 0; row < view->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = view->topLevelItem(row);
+        lines << item->text(0) + QStringLiteral(": ") + item->text(1) + QStringLiteral(": ") + item->text(2);
+    }
+    return lines;
+}
+
+// Opens the stocktake of line `row` of the list, choosing it with the keyboard, as a person does.
+bool openFromList(TForm6& form, const QString& databasePath, int row, QStringList* shown = nullptr)
+{
+    DialogScript::queueDialogStep(QStringLiteral("StocktakeListDialog"), [row, shown](QDialog& dialog) {
+        if (shown)
+            *shown = keptLines(dialog);
+        auto* view = dialog.findChild<QTreeWidget*>(QStringLiteral("StocktakesView"));
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(view, Qt::Key_Down);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OpenButton")), Qt::LeftButton);
+    });
+    return form.chooseStocktake(databasePath);
+}
+
+// The message box shown now, if any.
+QMessageBox* shownBox()
+{
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
 } // namespace
 
 class StocktakingWindowTest : public QObject
@@ -72,10 +108,15 @@ private slots:
     void finishedStocktakeTakesNoScan();
     void outsideChangesAreShown();
     void bothLanguages();
-    void startAsksBeforeReplacing();
+    void anotherStocktakeKeepsTheFirst();
+    void earlierSingleFileOpensAndMovesIn();
+    void deletingAsksWithNoAsTheDefault();
+    void finishQuestionTakesNoKeyOfABurst();
+    void codeLongerThanANumberIsRefused_data();
+    void codeLongerThanANumberIsRefused();
     void scanThatCannotBeKeptIsTakenBack();
-    void resumeRefusesWhatItCannotTrust_data();
-    void resumeRefusesWhatItCannotTrust();
+    void listShowsWhatCannotBeOpened_data();
+    void listShowsWhatCannotBeOpened();
 };
 
 void StocktakingWindowTest::scannerTypesCodes_data()
@@ -313,11 +354,12 @@ void StocktakingWindowTest::keyboardAlone()
     QTest::keyClick(field, Qt::Key_2, Qt::ControlModifier);
     QCOMPARE(run.lines(), ru("1001:найден | 1002:найден (вручную)"));
     QTest::keyClick(field, Qt::Key_0, Qt::ControlModifier);
-    // Ctrl+E finishes, after the question.
+    // Ctrl+E finishes, after the question, whose answer for Enter is No.
     DialogScript::queueAnswer(ResultYes);
     QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(DialogScript::shownBoxes().size(), 1);
     QVERIFY(DialogScript::shownBoxes().front().text.contains(ru("Не отсканировано предметов: 1")));
+    QCOMPARE(DialogScript::shownBoxes().front().defaultAnswer, int(ResultNo));
     QCOMPARE(run.lines(), ru("1001:найден | 1002:найден (вручную) | INV-7:не обнаружен"));
     QCOMPARE(run.control<QLabel>("MissingCount")->text(), ru("Не обнаружено: 1"));
     QCOMPARE(field->text(), QString());
@@ -388,7 +430,7 @@ void StocktakingWindowTest::resumedAsLeft()
 
         // Another window, as after a restart, over the same database file.
         TForm6 again(run.database, UiLanguage::Russian, run.actions());
-        QVERIFY(again.resumeStocktake(run.path));
+        QVERIFY(openFromList(again, run.path, 0));
         QVERIFY(again.isVisible());
         QTableView* view = again.findChild<QTableView*>(QStringLiteral("LinesView"));
         QStringList shown;
@@ -423,9 +465,11 @@ void StocktakingWindowTest::finishedStocktakeTakesNoScan()
     for (const char* name : {"MoveHereButton", "AddHereButton", "TickButton", "UndoScanButton", "FinishButton"})
         QVERIFY2(!run.control<QPushButton>(name)->isEnabled(), name);
 
-    // Resumed, it is still finished and ready to print.
+    // Opened again, it is still finished and ready to print.
     run.form->closeStocktake();
-    QVERIFY(run.form->resumeStocktake(run.path));
+    QStringList listed;
+    QVERIFY(openFromList(*run.form, run.path, 0, &listed));
+    QCOMPARE(listed, QStringList(ru("01.03.2024: Кабинет 101 Физика: завершена 01.03.2024; сканирований: 1")));
     QCOMPARE(run.lines(), ru("1001:найден | 1002:не обнаружен | INV-7:не обнаружен"));
     QVERIFY(run.control<QAction>("PrintListAction")->isEnabled());
 }
@@ -513,21 +557,181 @@ void StocktakingWindowTest::bothLanguages()
         QVERIFY2(russian.contains(ru(text)), text);
 }
 
-void StocktakingWindowTest::startAsksBeforeReplacing()
+void StocktakingWindowTest::anotherStocktakeKeepsTheFirst()
 {
     WindowRun run;
     run.start(rooms({"101"}));
     run.scan(QStringLiteral("1001"));
-    const QByteArray kept = fileText(run.filePath());
-    DialogScript::queueAnswer(ResultNo);
-    QVERIFY(!run.form->startStocktake(run.path, WindowRun::startOf(rooms({"102"}))));
-    QCOMPARE(fileText(run.filePath()), kept);
-    QCOMPARE(run.control<QLabel>("ScopeLabel")->text(), ru("Кабинет 101 Физика"));
-    DialogScript::queueAnswer(ResultYes);
-    QVERIFY(run.form->startStocktake(run.path, WindowRun::startOf(rooms({"102"}))));
+    const QString first = run.filePath();
+    const QByteArray kept = fileText(first);
+
+    // A second stocktake starts without a question, in a file of its own.
+    run.form->startStocktake(run.path, WindowRun::startOf(rooms({"102"})));
+    QVERIFY(DialogScript::shownBoxes().isEmpty());
     QCOMPARE(run.lines(), ru("2001:не отсканирован | 2002:не отсканирован"));
-    QVERIFY(!fileText(run.filePath()).contains("\nscan\t"));
+    QVERIFY(run.filePath() != first);
+    QCOMPARE(fileText(first), kept);
+    run.scan(QStringLiteral("2002"));
+
+    // Both are listed, the newest first, and the first opens where it was left.
+    QStringList listed;
+    QVERIFY(openFromList(*run.form, run.path, 1, &listed));
+    QCOMPARE(listed,
+             QStringList({ru("01.03.2024: Кабинет 102 Химия: идёт; сканирований: 1"),
+                          ru("01.03.2024: Кабинет 101 Физика: идёт; сканирований: 1")}));
+    QCOMPARE(run.filePath(), first);
+    QCOMPARE(run.lines(), ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован"));
+    QCOMPARE(run.unexpected, 0);
+}
+
+void StocktakingWindowTest::earlierSingleFileOpensAndMovesIn()
+{
+    WindowRun run;
+    // The one stocktake an earlier version kept beside the database, in the first version of the format.
+    const QString single = run.path + QStringLiteral(".stocktake");
+    {
+        QFile file(single);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("vorsel-stocktake\t1\ndatabase\tschool.xml\ndate\t2023-09-14\n"
+                   "started\t2023-09-14T10:00:00.000+03:00\nscope\trooms\nroom\t101\tФизика\nchair\t\n"
+                   "checking\t101\tФизика\nscan\t2023-09-14T10:01:00.000+03:00\tscanner\tfound\t101\tФизика\t1001\n"
+                   "end\t1\n");
+    }
+    QStringList listed;
+    QVERIFY(openFromList(*run.form, run.path, 0, &listed));
+    QCOMPARE(listed, QStringList(ru("14.09.2023: Кабинет 101 Физика: идёт; сканирований: 1")));
+    QCOMPARE(run.lines(), ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован"));
+    // It goes on in the folder with the others, and the old name is gone.
+    QVERIFY(!QFileInfo::exists(single));
+    QCOMPARE(QFileInfo(run.filePath()).dir().dirName(), QStringLiteral("school.xml.stocktakes"));
+    run.scan(QStringLiteral("1002"));
+    QVERIFY(fileText(run.filePath()).startsWith("vorsel-stocktake\t2\n"));
+    QCOMPARE(readStocktakeFile(localPath(run.filePath())).stocktake.scans.size(), std::size_t(2));
+    QCOMPARE(run.unexpected, 0);
+}
+
+void StocktakingWindowTest::deletingAsksWithNoAsTheDefault()
+{
+    WindowRun run;
+    run.start(rooms({"101"}));
+    run.scan(QStringLiteral("1001"));
+    const QString first = run.filePath();
+    run.form->startStocktake(run.path, WindowRun::startOf(rooms({"102"})));
+    const QString second = run.filePath();
+
+    // The one shown is the first line: No keeps it, Yes deletes it and the window lets it go.
+    DialogScript::queueAnswer(ResultNo);
+    DialogScript::queueAnswer(ResultYes);
+    QStringList afterNo;
+    QStringList afterYes;
+    DialogScript::queueDialogStep(QStringLiteral("StocktakeListDialog"), [&](QDialog& dialog) {
+        auto* remove = dialog.findChild<QPushButton*>(QStringLiteral("DeleteButton"));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        afterNo = keptLines(dialog);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        afterYes = keptLines(dialog);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("CloseButton")), Qt::LeftButton);
+    });
+    QVERIFY(!run.form->chooseStocktake(run.path));
+
     QCOMPARE(DialogScript::shownBoxes().size(), 2);
+    for (const DialogScript::ShownBox& box : DialogScript::shownBoxes()) {
+        QCOMPARE(box.defaultAnswer, int(ResultNo));
+        QCOMPARE(box.text,
+                 ru("Удалить инвентаризацию «Кабинет 102 Химия» от 01.03.2024 (сканирований: 0)? Её "
+                    "результаты будут удалены безвозвратно."));
+    }
+    QCOMPARE(afterNo.size(), 2);
+    QCOMPARE(afterYes, QStringList(ru("01.03.2024: Кабинет 101 Физика: идёт; сканирований: 1")));
+    QVERIFY(!QFileInfo::exists(second));
+    QVERIFY(QFileInfo::exists(first));
+    QVERIFY(!run.form->hasStocktake());
+    QVERIFY(!run.form->isVisible());
+    QCOMPARE(run.unexpected, 0);
+}
+
+void StocktakingWindowTest::finishQuestionTakesNoKeyOfABurst()
+{
+    WindowRun run;
+    run.allowRealBoxes();
+    run.start(rooms({"101"}));
+    run.scan(QStringLiteral("1001"));
+    const QByteArray kept = fileText(run.filePath());
+
+    // The question comes up, and the scanner's keys go on: an Enter right away (as after a control character in a
+    // code), then a code with its Enter. None of them answers; a person's Enter after a pause gives No.
+    bool openThroughTheBurst = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QMessageBox* box = shownBox();
+        if (!box || !box->isVisible())
+            return;
+        watch.stop();
+        // Keys as the window system delivers them to the box's window, where they go to what has the focus.
+        QWindow* window = box->windowHandle();
+        QTest::keyClick(window, Qt::Key_Return);
+        for (const QChar c : QStringLiteral("1002"))
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.unicode()), QString(c), Qt::NoModifier, 1);
+        QTest::keyClick(window, Qt::Key_Return, Qt::NoModifier, 1);
+        openThroughTheBurst = box->isVisible();
+        QTest::qWait(400);
+        if (box->isVisible())
+            QTest::keyClick(window, Qt::Key_Return);
+    });
+    watch.start();
+    QTest::keyClick(run.scanEdit(), Qt::Key_E, Qt::ControlModifier);
+
+    QVERIFY(openThroughTheBurst);
+    QCOMPARE(DialogScript::shownBoxes().size(), 1);
+    QCOMPARE(DialogScript::shownBoxes().front().answer, int(ResultNo));
+    QVERIFY(shownBox() == nullptr);
+    QCOMPARE(run.lines(), ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован"));
+    QCOMPARE(fileText(run.filePath()), kept);
+}
+
+void StocktakingWindowTest::codeLongerThanANumberIsRefused_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("as long as a code may be") << 100 << false << true;
+    QTest::newRow("a character more") << 101 << false << false;
+    QTest::newRow("100,000 characters pasted") << 100000 << true << false;
+}
+
+void StocktakingWindowTest::codeLongerThanANumberIsRefused()
+{
+    QFETCH(int, length);
+    QFETCH(bool, pasted);
+    QFETCH(bool, taken);
+    WindowRun run;
+    run.start(rooms({"101"}));
+    const QByteArray kept = fileText(run.filePath());
+    const QString code(length, QLatin1Char('7'));
+    if (pasted) {
+        QApplication::clipboard()->setText(code);
+        QTest::keyClick(run.scanEdit(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+        typeKeys(run.scanEdit(), code, 0);
+    }
+    // The field never holds more than a code may have.
+    QCOMPARE(run.scanEdit()->text().size(), std::min(length, 100));
+    const QString refused = ru("Код длиннее 100 знаков не принят: инвентарные номера короче. Отсканируйте этикетку "
+                               "ещё раз");
+    QCOMPARE(run.message(), taken ? QString() : refused);
+    QTest::keyClick(run.scanEdit(), Qt::Key_Return);
+    QCOMPARE(run.scanEdit()->text(), QString());
+    if (taken) {
+        QCOMPARE(run.lines().section(QStringLiteral(" | "), -1), code + ru(":нет в базе"));
+        return;
+    }
+    // Nothing of it is taken, and the next code is.
+    QCOMPARE(run.message(), refused);
+    QCOMPARE(run.lines(), ru("1001:не отсканирован | 1002:не отсканирован | INV-7:не отсканирован"));
+    QCOMPARE(fileText(run.filePath()), kept);
+    run.scan(QStringLiteral("1001"));
+    QCOMPARE(run.lines(), ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован"));
 }
 
 void StocktakingWindowTest::scanThatCannotBeKeptIsTakenBack()
@@ -537,7 +741,7 @@ void StocktakingWindowTest::scanThatCannotBeKeptIsTakenBack()
     run.scan(QStringLiteral("1001"));
     // Something puts a folder where the stocktake file was: the next scan cannot be written.
     QVERIFY(QFile::remove(run.filePath()));
-    QVERIFY(QDir(run.dir.path()).mkdir(QStringLiteral("school.xml.stocktake")));
+    QVERIFY(QDir().mkdir(run.filePath()));
     DialogScript::queueAnswer(ResultOk);
     run.scan(QStringLiteral("1002"));
     QCOMPARE(DialogScript::shownBoxes().size(), 1);
@@ -546,51 +750,75 @@ void StocktakingWindowTest::scanThatCannotBeKeptIsTakenBack()
     QCOMPARE(run.lines(), ru("1001:найден | 1002:не отсканирован | INV-7:не отсканирован"));
     QCOMPARE(run.control<QLabel>("FoundCount")->text(), ru("Найдено: 1"));
     // Once the folder is gone the same scan is kept, with the one before it.
-    QVERIFY(QDir(run.dir.path()).rmdir(QStringLiteral("school.xml.stocktake")));
+    QVERIFY(QDir().rmdir(run.filePath()));
     run.scan(QStringLiteral("1002"));
     QCOMPARE(run.lines(), ru("1001:найден | 1002:найден | INV-7:не отсканирован"));
     QCOMPARE(readStocktakeFile(localPath(run.filePath())).stocktake.scans.size(), std::size_t(2));
 }
 
-void StocktakingWindowTest::resumeRefusesWhatItCannotTrust_data()
+void StocktakingWindowTest::listShowsWhatCannotBeOpened_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("none") << "none" << ru("нет начатой инвентаризации");
-    QTest::newRow("garbage") << "garbage" << ru("повреждён");
-    QTest::newRow("link") << "link" << ru("не обычный файл");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("none") << "none" << ru("нет инвентаризаций") << QString();
+    QTest::newRow("garbage in the earlier single file") << "garbage" << QString() << ru("повреждена: line 0");
+    QTest::newRow("a link at the earlier file's name") << "link" << QString() << ru("не обычный файл");
+    QTest::newRow("a link at the folder's name") << "folder link" << ru("находится не папка") << QString();
 }
 
-void StocktakingWindowTest::resumeRefusesWhatItCannotTrust()
+void StocktakingWindowTest::listShowsWhatCannotBeOpened()
 {
     QFETCH(QString, kind);
     QFETCH(QString, warning);
+    QFETCH(QString, state);
     WindowRun run;
-    const QByteArray name = QFile::encodeName(run.filePath());
+    // A good stocktake elsewhere, for links to point at.
+    const QString elsewhere = run.dir.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(elsewhere));
+    Stocktake stocktake;
+    stocktake.date = "2024-03-01";
+    stocktake.started = "2024-03-01T10:00:00.000Z";
+    stocktake.scope.rooms.push_back(schoolRoom("101"));
+    const QString good = elsewhere + QStringLiteral("/good.stocktake");
+    writeStocktakeFile(localPath(good), stocktake);
+    const std::string database = localPath(run.path);
     if (kind == QLatin1String("garbage")) {
-        QFile file(run.filePath());
+        QFile file(QFile::decodeName(QByteArray::fromStdString(singleStocktakeFilePath(database))));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a stocktake\n");
     } else if (kind == QLatin1String("link")) {
-        // A good stocktake elsewhere, and a link to it planted at the name.
-        const QString elsewhere = run.dir.filePath(QStringLiteral("elsewhere.stocktake"));
-        QFile file(elsewhere);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        Stocktake stocktake;
-        stocktake.date = "2024-03-01";
-        stocktake.started = "2024-03-01T10:00:00.000Z";
-        stocktake.scope.rooms.push_back(schoolRoom("101"));
-        file.write(QByteArray::fromStdString(stocktakeText(stocktake)));
-        file.close();
-        QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), name.constData()), 0);
+        QCOMPARE(::symlink(localPath(good).c_str(), singleStocktakeFilePath(database).c_str()), 0);
+    } else if (kind == QLatin1String("folder link")) {
+        QCOMPARE(::symlink(localPath(elsewhere).c_str(), stocktakeFolderPath(database).c_str()), 0);
     }
-    DialogScript::queueAnswer(ResultOk);
-    QVERIFY(!run.form->resumeStocktake(run.path));
-    QCOMPARE(DialogScript::shownBoxes().size(), 1);
-    QVERIFY2(DialogScript::shownBoxes().front().text.contains(warning),
-             qPrintable(DialogScript::shownBoxes().front().text));
+
+    QStringList shown;
+    bool openEnabled = true;
+    if (!warning.isEmpty()) {
+        DialogScript::queueAnswer(ResultOk);
+    } else {
+        DialogScript::queueDialogStep(QStringLiteral("StocktakeListDialog"), [&](QDialog& dialog) {
+            shown = keptLines(dialog);
+            openEnabled = dialog.findChild<QPushButton*>(QStringLiteral("OpenButton"))->isEnabled();
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("CloseButton")), Qt::LeftButton);
+        });
+    }
+    QVERIFY(!run.form->chooseStocktake(run.path));
+    if (!warning.isEmpty()) {
+        QCOMPARE(DialogScript::shownBoxes().size(), 1);
+        QVERIFY2(DialogScript::shownBoxes().front().text.contains(warning),
+                 qPrintable(DialogScript::shownBoxes().front().text));
+        QVERIFY(DialogScript::shownDialogs().isEmpty());
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.front().contains(state), qPrintable(shown.front()));
+        QVERIFY(!openEnabled);
+    }
     QVERIFY(!run.form->isVisible());
     QVERIFY(!run.form->hasStocktake());
+    // Nothing was written through a link.
+    QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList(QStringLiteral("good.stocktake")));
 }
 
 QTEST_MAIN(StocktakingWindowTest)

@@ -25,8 +25,7 @@ int main(int argc, char** argv)
     StocktakeStart start;
     start.scope.rooms.push_back(StocktakeCheck::roomOf(database.room(1)));
     start.date = QDate::currentDate();
-    if (!form.startStocktake(QFile::decodeName(argv[1]), start))
-        return 1;
+    form.startStocktake(QFile::decodeName(argv[1]), start);
     QLineEdit* field = form.findChild<QLineEdit*>(QStringLiteral("ScanEdit"));
     const int count = std::atoi(argv[2]);
     for (int i = 0; i < count; ++i) {
