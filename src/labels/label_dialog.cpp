@@ -47,7 +47,7 @@ const Caption kCaptions[] = {
     {"SelectedRoom", "Выбранный кабинет", "The selected room"},
     {"ChosenRooms", "Отмеченные ка&бинеты:", "The roo&ms ticked below:"},
     {"AllRooms", "Все &кабинеты", "&All rooms"},
-    {"PersonRooms", "Ответст&венного лица:", "Of one re&sponsible person:"},
+    {"PersonRooms", "Ответственного &лица:", "B&y responsible person:"},
     {"SheetGroup", "Лист", "Sheet"},
     {"FormatLabel", "&Формат:", "&Format:"},
     {"CustomColumnsLabel", "&Столбцов:", "Col&umns:"},
@@ -258,7 +258,7 @@ void LabelDialog::buildControls()
     m_allRoomsButton = named(new QRadioButton(caption("AllRooms", lang), roomGroup), "AllRooms");
     m_personButton = named(new QRadioButton(caption("PersonRooms", lang), roomGroup), "PersonRooms");
     m_personCombo = named(new QComboBox(roomGroup), "PersonChoice");
-    m_personCombo->setAccessibleName(caption("PersonRooms", lang));
+    m_personCombo->setAccessibleName(withoutMnemonic(caption("PersonRooms", lang)).remove(QLatin1Char(':')));
     m_personButton->setEnabled(false);
     m_personCombo->setEnabled(false);
     // Which items are a person's is not plain from the choice alone: the rule is said where the person is chosen.

@@ -97,9 +97,9 @@ StocktakeTexts makeRussianTexts()
     t.keptFinished = "завершена %1; сканирований: %2";
     t.keptDamaged = "повреждена: %1";
     t.keptUntrusted = "не обычный файл или недоступен";
-    t.openButton = "Открыть";
-    t.deleteButton = "Удалить…";
-    t.closeButton = "Закрыть";
+    t.openButton = "&Открыть";
+    t.deleteButton = "&Удалить…";
+    t.closeButton = "&Закрыть";
 
     t.startTitle = "Начать инвентаризацию";
     t.oneRoom = "&Один кабинет:";
@@ -243,9 +243,9 @@ StocktakeTexts makeEnglishTexts()
     t.keptFinished = "finished %1; scans: %2";
     t.keptDamaged = "damaged: %1";
     t.keptUntrusted = "not a plain file, or cannot be read";
-    t.openButton = "Open";
-    t.deleteButton = "Delete…";
-    t.closeButton = "Close";
+    t.openButton = "&Open";
+    t.deleteButton = "&Delete…";
+    t.closeButton = "&Close";
 
     t.startTitle = "Start a stocktake";
     t.oneRoom = "&One room:";

@@ -117,7 +117,21 @@ private:
             || role == QAccessible::CheckBox || role == QAccessible::RadioButton;
         if (!pressed && !labelled)
             return;
-        const QString key = node->text(QAccessible::Accelerator).toLower();
+        // A combo box reports the key that opens its list as its own; the Alt key that reaches it is its label's.
+        QString key = node->text(QAccessible::Accelerator).toLower();
+        if (role == QAccessible::ComboBox) {
+            key.clear();
+            labelled = false;
+            for (const auto& [label, relation] : node->relations(QAccessible::Label)) {
+                const auto* text = qobject_cast<const QLabel*>(label->object());
+                if (text && text->buddy() == node->object()) {
+                    labelled = true;
+                    key = QKeySequence::mnemonic(text->text()).toString(QKeySequence::NativeText).toLower();
+                }
+            }
+            if (!labelled)
+                return;
+        }
         if (key.isEmpty()) {
             problem(describe(node) + QStringLiteral(" \"") + name + QStringLiteral("\" has no Alt key"));
         } else if (m_keys.contains(key) && m_keys.value(key) != node->object()) {
@@ -180,6 +194,7 @@ enum class Bring {
     Help,
     Stocktake,
     AddOnTheSpot,
+    StocktakeList,
     PrintOptions,
     Labels,
     ImportPreview,
@@ -223,6 +238,14 @@ void bringUp(MainWindowFixture& f, Bring what)
             closing("AddItemDialog");
             f.control<QPushButton>("Form6", "AddHereButton")->click();
         }
+        break;
+    case Bring::StocktakeList:
+        // A stocktake begun and left, so that the list has a line to show.
+        DialogScript::queueDialogStep(QStringLiteral("StocktakeStartDialog"), [](QDialog& dialog) { dialog.accept(); });
+        f.trigger(QStringLiteral("N44"));
+        f.window("Form6")->close();
+        closing("StocktakeListDialog");
+        f.trigger(QStringLiteral("N45"));
         break;
     case Bring::PrintOptions:
         closing("PrintOptions");
@@ -281,6 +304,7 @@ void AccessibleWindowsTest::everyControlSpeaks_data()
         {"guide", Bring::Help},
         {"stocktake", Bring::Stocktake},
         {"add on the spot", Bring::AddOnTheSpot},
+        {"kept stocktakes", Bring::StocktakeList},
         {"print options", Bring::PrintOptions},
         {"labels", Bring::Labels},
         {"import preview", Bring::ImportPreview},

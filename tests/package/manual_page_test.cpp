@@ -2,7 +2,7 @@
 #include "document/database_lock.h"
 #include "files/temporary_files.h"
 #include "platform/app_folder.h"
-#include "stocktaking/stocktake.h"
+#include "stocktaking/stocktake_store.h"
 #include "user_files/recovery_copies.h"
 #include "user_files/user_files.h"
 
@@ -89,7 +89,8 @@ void ManualPageTest::filesNameEveryFileTheProgramMakes()
         after(vorsel::lockFilePath(database), "db.xml"),
         after(vorsel::saveLockFilePath(database), "db.xml"),
         after(vorsel::detail::temporaryTemplate(QFile::encodeName(dir.path()).toStdString(), "db.xml"), "XXXXXX"),
-        after(vorsel::stocktakeFilePath(database), "db.xml"),
+        after(vorsel::stocktakeFolderPath(database), "db.xml"),
+        after(vorsel::singleStocktakeFilePath(database), "db.xml"),
         QStringLiteral(" recovery "),
     };
     vorsel::AppFolder::setOverride(QString());

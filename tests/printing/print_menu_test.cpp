@@ -70,9 +70,10 @@ void PrintMenuTest::itemsStandBetweenSaveAsAndClose()
     MainWindowFixture f;
     QStringList entries;
     for (QAction* action : f.control<QMenu>("N1")->actions())
-        entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+        entries << (action->isSeparator() ? QStringLiteral("-")
+                                          : action->menu() ? action->menu()->objectName() : action->objectName());
     QCOMPARE(entries,
-             QStringList({"N2", "N3", "N4", "N10", "N16", "-", "N32", "N33", "N41", "N42", "-", "N34", "N35", "N39",
+             QStringList({"N2", "N3", "N46", "N4", "N10", "N16", "-", "N32", "N33", "N41", "N42", "-", "N34", "N35", "N39",
                           "N40", "-", "N17"}));
     QCOMPARE(f.control<QAction>("N32")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     const QStringList names = {"N32", "N33", "N41", "N42", "N34", "N35", "N39", "N40"};
@@ -158,11 +159,10 @@ void PrintMenuTest::cancelledDialogsDoNothing()
     QCOMPARE(shown.title, title);
     QCOMPARE(shown.result, QString());
     QVERIFY(f.takeBoxTexts().isEmpty());
-    // Print options once confirmed are remembered, whatever comes after; nothing else is written.
-    QStringList after = QDir(f.folder()).entryList(QDir::Files | QDir::Hidden);
-    if (item == QLatin1String("N33"))
-        QVERIFY(after.removeOne(QStringLiteral("settings.ini")));
-    QCOMPARE(after, before);
+    // Print options once confirmed are remembered in the settings, which the open already wrote to name the database
+    // among the recent files; nothing else is written.
+    QVERIFY(before.contains(QStringLiteral("settings.ini")));
+    QCOMPARE(QDir(f.folder()).entryList(QDir::Files | QDir::Hidden), before);
     QCOMPARE(f.readFile(path), file);
     QCOMPARE(databaseDescription(f.database()), tree);
     QCOMPARE(f.roomLines(), rooms);

@@ -133,9 +133,11 @@ void DatabaseLockTest::lockNamesThisProgramWhileOpen()
     QVERIFY(qAbs(since.secsTo(QDateTime::currentDateTimeUtc())) < 60);
     // The process's start time names it for good, so that another process given its id later is not taken for it.
     QVERIFY(!owner->started.empty());
-    // Written whole, by a rename: nothing of the writing is left beside it.
+    // Written whole, by a rename: nothing of the writing is left beside it (the settings name the database among the
+    // recent files).
     QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{QStringLiteral(".db.xml.vorsel-lock"), QStringLiteral("db.xml")}));
+             (QStringList{QStringLiteral(".db.xml.vorsel-lock"), QStringLiteral("db.xml"),
+                          QStringLiteral("settings.ini")}));
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
 
@@ -380,7 +382,7 @@ void DatabaseLockTest::plantedLocksAreNeverWrittenThrough()
     QCOMPARE(after.st_size, before.st_size);
     QCOMPARE(QDir(fixture.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral(".db.xml.vorsel-lock"), QStringLiteral(".db.xml.vorsel-save"),
-                          QStringLiteral("canary.txt"), QStringLiteral("db.xml")}));
+                          QStringLiteral("canary.txt"), QStringLiteral("db.xml"), QStringLiteral("settings.ini")}));
 }
 
 void DatabaseLockTest::plantedLocksAreNotTakenForOwners()
