@@ -3,7 +3,7 @@
 # missing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libpugixml-dev libexpat1-dev libxml2-utils
+packages=(cmake make g++ lld pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libpugixml-dev libexpat1-dev libxml2-utils
     xvfb xauth fonts-dejavu-core clang libclang-rt-dev desktop-file-utils appstream dpkg-dev file poppler-utils acl
     lintian man-db shared-mime-info xdg-utils libglib2.0-bin imagemagick pngquant
     libxlsxwriter-dev libzip-dev python3-openpyxl python3-msoffcrypto-tool libzint-dev zbar-tools

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/link_catcher.h"
 #include "support/main_window_fixture.h"
 
@@ -223,5 +224,5 @@ void AboutWindowTest::englishCaptionsLeaveTheLinks()
              links);
 }
 
-QTEST_MAIN(AboutWindowTest)
+VORSEL_TEST_MAIN(AboutWindowTest)
 #include "about_window_test.moc"

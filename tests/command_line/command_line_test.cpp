@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "command_line/command_line.h"
@@ -135,5 +136,5 @@ void CommandLineTest::databaseThatFailsLeavesNoDatabase()
     QVERIFY(f.control<QAction>("N21")->isChecked());
 }
 
-QTEST_MAIN(CommandLineTest)
+VORSEL_TEST_MAIN(CommandLineTest)
 #include "command_line_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "csv/csv_import.h"
 #include "csv/csv_reader.h"
 #include "csv/import_report.h"
@@ -298,5 +299,5 @@ void CsvImportTest::filesTooLargeOrNotRegularAreRefusedBeforeReading()
     QVERIFY_THROWS_EXCEPTION(DatabaseError, readCsvFile(QFile::encodeName(dir.filePath("absent.csv")).toStdString()));
 }
 
-QTEST_GUILESS_MAIN(CsvImportTest)
+VORSEL_TEST_GUILESS_MAIN(CsvImportTest)
 #include "csv_import_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/file_dialog.h"
 #include "support/csv_texts.h"
 #include "support/main_window_fixture.h"
@@ -162,5 +163,5 @@ void CsvMenuTest::unreadableFileLeavesTheDatabase()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(CsvMenuTest)
+VORSEL_TEST_MAIN(CsvMenuTest)
 #include "csv_menu_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "csv/csv_export.h"
 #include "csv/csv_import.h"
 #include "csv/csv_reader.h"
@@ -200,5 +201,5 @@ void CsvRoundTripTest::exportReplacesTheFileWhole()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.csv")});
 }
 
-QTEST_GUILESS_MAIN(CsvRoundTripTest)
+VORSEL_TEST_GUILESS_MAIN(CsvRoundTripTest)
 #include "csv_round_trip_test.moc"

@@ -2,6 +2,7 @@
 // what an XML file cannot hold is refused before it reaches the tree, so that no save writes a file that does not
 // open again.
 
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 
 #include <QTemporaryDir>
@@ -101,5 +102,5 @@ void AttributeValuesTest::storedExactlyOrRefused()
     QCOMPARE(reloaded.serialize(), database.serialize());
 }
 
-QTEST_GUILESS_MAIN(AttributeValuesTest)
+VORSEL_TEST_GUILESS_MAIN(AttributeValuesTest)
 #include "attribute_values_test.moc"

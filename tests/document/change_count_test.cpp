@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "editing/item_removal.h"
 #include "editing/room_removal.h"
@@ -238,5 +239,5 @@ void ChangeCountTest::savedState()
     QVERIFY(!database.hasUnsavedChanges());
 }
 
-QTEST_GUILESS_MAIN(ChangeCountTest)
+VORSEL_TEST_GUILESS_MAIN(ChangeCountTest)
 #include "change_count_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 
 #include <QtTest>
@@ -264,5 +265,5 @@ void ChangeRecordTest::randomChangesComeBackExactly()
     }
 }
 
-QTEST_GUILESS_MAIN(ChangeRecordTest)
+VORSEL_TEST_GUILESS_MAIN(ChangeRecordTest)
 #include "change_record_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "files/temporary_files.h"
 
@@ -124,5 +125,5 @@ void CrashSafetyTest::killedSavesLeaveOneWholeVersion()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"db.xml"});
 }
 
-QTEST_GUILESS_MAIN(CrashSafetyTest)
+VORSEL_TEST_GUILESS_MAIN(CrashSafetyTest)
 #include "crash_safety_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "support/document_text.h"
 
@@ -135,5 +136,5 @@ void ElementTransferTest::attributesOfAnyName()
     QVERIFY(!item.attribute("serial"));
 }
 
-QTEST_GUILESS_MAIN(ElementTransferTest)
+VORSEL_TEST_GUILESS_MAIN(ElementTransferTest)
 #include "element_transfer_test.moc"

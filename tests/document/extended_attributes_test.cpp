@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 
 #include <QFile>
@@ -93,5 +94,5 @@ void ExtendedAttributesTest::userAttributesOutliveTheSave()
     QCOMPARE(QByteArray(read, int(size)), value);
 }
 
-QTEST_GUILESS_MAIN(ExtendedAttributesTest)
+VORSEL_TEST_GUILESS_MAIN(ExtendedAttributesTest)
 #include "extended_attributes_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/file_access.h"
 #include "document/file_version.h"
 
@@ -57,5 +58,5 @@ void FileAccessTest::wholeFileIsReadWithItsHash()
     QCOMPARE(identity.size, std::uint64_t(size));
 }
 
-QTEST_GUILESS_MAIN(FileAccessTest)
+VORSEL_TEST_GUILESS_MAIN(FileAccessTest)
 #include "file_access_test.moc"

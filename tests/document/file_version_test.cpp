@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/file_version.h"
 #include "document/inventory_database.h"
 
@@ -238,5 +239,5 @@ void FileVersionTest::rewriteOfTheSameSizeAndTime()
     QCOMPARE(checkOnDisk(remembered, QFile::encodeName(path).toStdString()).state, expected);
 }
 
-QTEST_GUILESS_MAIN(FileVersionTest)
+VORSEL_TEST_GUILESS_MAIN(FileVersionTest)
 #include "file_version_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 
 #include <QFile>
@@ -227,5 +228,5 @@ void HostileFilesTest::harmlessLoadOrClearError()
     }
 }
 
-QTEST_GUILESS_MAIN(HostileFilesTest)
+VORSEL_TEST_GUILESS_MAIN(HostileFilesTest)
 #include "hostile_files_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "support/random_database.h"
 
@@ -935,5 +936,5 @@ void InventoryDatabaseTest::placeAtPositions()
         QVERIFY(database.findChild(database.root(), "room" + std::to_string(p + 1)) == elements[p]);
 }
 
-QTEST_GUILESS_MAIN(InventoryDatabaseTest)
+VORSEL_TEST_GUILESS_MAIN(InventoryDatabaseTest)
 #include "inventory_database_test.moc"

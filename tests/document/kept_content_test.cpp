@@ -2,6 +2,7 @@
 // comments and instructions between them. Every command that orders, removes or moves rooms and items must keep all
 // of it, each on its own element.
 
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "editing/item_removal.h"
 #include "editing/room_removal.h"
@@ -256,5 +257,5 @@ void KeptContentTest::everyCommandKeepsWhatElementsHold()
     }
 }
 
-QTEST_GUILESS_MAIN(KeptContentTest)
+VORSEL_TEST_GUILESS_MAIN(KeptContentTest)
 #include "kept_content_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/list_line.h"
 
 #include <QtTest>
@@ -79,5 +80,5 @@ void ListLineTest::line()
     QCOMPARE(QString::fromStdString(listLine(options, room)), expected);
 }
 
-QTEST_GUILESS_MAIN(ListLineTest)
+VORSEL_TEST_GUILESS_MAIN(ListLineTest)
 #include "list_line_test.moc"

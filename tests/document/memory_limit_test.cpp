@@ -1,6 +1,7 @@
 // A database file larger than the memory the program could still take, or a CSV file whose import would take more, is
 // refused before it is read, with an error of its own instead of an allocation failure after reading all that fits.
 
+#include "support/test_main.h"
 #include "csv/csv_export.h"
 #include "csv/csv_reader.h"
 #include "document/inventory_database.h"
@@ -162,5 +163,5 @@ void MemoryLimitTest::fileLargerThanTheMemoryIsRefusedUnread()
     QCOMPARE(result, outcome);
 }
 
-QTEST_GUILESS_MAIN(MemoryLimitTest)
+VORSEL_TEST_GUILESS_MAIN(MemoryLimitTest)
 #include "memory_limit_test.moc"

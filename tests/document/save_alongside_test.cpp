@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/database_error.h"
 #include "document/file_version.h"
 #include "document/inventory_database.h"
@@ -94,5 +95,5 @@ void SaveAlongsideTest::endsAsASaveFollowedByTheWork()
         QCOMPARE(checkOnDisk(written, path).state, DiskState::AsRemembered);
 }
 
-QTEST_GUILESS_MAIN(SaveAlongsideTest)
+VORSEL_TEST_GUILESS_MAIN(SaveAlongsideTest)
 #include "save_alongside_test.moc"

@@ -2,6 +2,7 @@
 // element and its line; any other file loads, keeps its comments and instructions where they stand, and comes back
 // from the reads every list refill makes and a save without an element added.
 
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 
 #include <QFile>
@@ -160,5 +161,5 @@ void StructureCheckTest::refusedOrKept()
     QCOMPARE(reloaded.serialize(), loaded);
 }
 
-QTEST_GUILESS_MAIN(StructureCheckTest)
+VORSEL_TEST_GUILESS_MAIN(StructureCheckTest)
 #include "structure_check_test.moc"

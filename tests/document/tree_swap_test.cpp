@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 
 #include <QtTest>
@@ -55,5 +56,5 @@ void TreeSwapTest::eachTreeKeepsWhetherItIsSaved()
     QVERIFY(second.changeCount() > before);
 }
 
-QTEST_GUILESS_MAIN(TreeSwapTest)
+VORSEL_TEST_GUILESS_MAIN(TreeSwapTest)
 #include "tree_swap_test.moc"

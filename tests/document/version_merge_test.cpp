@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/version_merge.h"
 
 #include "editing/item_removal.h"
@@ -1007,5 +1008,5 @@ void VersionMergeTest::disjointRandomEditsMergeToBoth()
     }
 }
 
-QTEST_GUILESS_MAIN(VersionMergeTest)
+VORSEL_TEST_GUILESS_MAIN(VersionMergeTest)
 #include "version_merge_test.moc"

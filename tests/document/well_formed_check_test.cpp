@@ -2,6 +2,7 @@
 // it has to say so for the plain databases this program writes, however the text is cut into pieces. Whatever it is
 // unsure of still opens, or fails, exactly as expat decides.
 
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "document/strict_parser.h"
 #include "document/well_formed_check.h"
@@ -366,5 +367,5 @@ void WellFormedCheckTest::unsureFilesOpenAsExpatSays()
     }
 }
 
-QTEST_GUILESS_MAIN(WellFormedCheckTest)
+VORSEL_TEST_GUILESS_MAIN(WellFormedCheckTest)
 #include "well_formed_check_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "editing/inventory_numbers.h"
 
 #include <QtTest>
@@ -44,5 +45,5 @@ void InventoryNumbersTest::inventoryNumberInUse()
     QCOMPARE(vorsel::inventoryNumberInUse(db, number.toStdString()), inUse);
 }
 
-QTEST_GUILESS_MAIN(InventoryNumbersTest)
+VORSEL_TEST_GUILESS_MAIN(InventoryNumbersTest)
 #include "inventory_numbers_test.moc"

@@ -2,6 +2,7 @@
 // check and the questions, what they leave in the tree, in the saved file, in the lists, the fields and the status
 // bar, and that the room side of the window is never touched.
 
+#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 
@@ -571,5 +572,5 @@ void ItemEditingTest::failedSaveKeepsChangeInMemory()
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(ItemEditingTest)
+VORSEL_TEST_MAIN(ItemEditingTest)
 #include "item_editing_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "editing/item_removal.h"
 
 #include "support/document_text.h"
@@ -120,5 +121,5 @@ void ItemRemovalTest::removeAllItems()
     QCOMPARE(text(db), normalised(expected));
 }
 
-QTEST_GUILESS_MAIN(ItemRemovalTest)
+VORSEL_TEST_GUILESS_MAIN(ItemRemovalTest)
 #include "item_removal_test.moc"

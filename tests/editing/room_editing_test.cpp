@@ -1,6 +1,7 @@
 // Room editing driven through the real main window: the three room buttons, their guards and questions, what they
 // leave in the tree, in the saved file, in the lists, the fields and the status bar.
 
+#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 
@@ -464,5 +465,5 @@ void RoomEditingTest::failedSaveKeepsChangeInMemory()
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(RoomEditingTest)
+VORSEL_TEST_MAIN(RoomEditingTest)
 #include "room_editing_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "editing/room_removal.h"
 
 #include "support/document_text.h"
@@ -176,5 +177,5 @@ void RoomRemovalTest::removeAllRooms()
     QCOMPARE(text(db), normalised("<baza/>"));
 }
 
-QTEST_GUILESS_MAIN(RoomRemovalTest)
+VORSEL_TEST_GUILESS_MAIN(RoomRemovalTest)
 #include "room_removal_test.moc"

@@ -1,6 +1,7 @@
 // Text pasted into any edit field of any window loses the characters an XML file cannot hold, and only those; the
 // cursor stays after the pasted text.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "field_filter/xml_character_filter.h"
@@ -74,5 +75,5 @@ void XmlCharacterFilterTest::pastedTextKeepsWhatTheFileCanHold()
     QCOMPARE(withoutCharactersXmlCannotHold(pasted), kept);
 }
 
-QTEST_MAIN(XmlCharacterFilterTest)
+VORSEL_TEST_MAIN(XmlCharacterFilterTest)
 #include "xml_character_filter_test.moc"

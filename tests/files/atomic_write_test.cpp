@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "files/atomic_write.h"
 #include "files/side_files.h"
 
@@ -242,5 +243,5 @@ void AtomicWriteTest::sideFilesGoOnlyWhenStillOurs()
     QVERIFY(!QFile::exists(name));
 }
 
-QTEST_GUILESS_MAIN(AtomicWriteTest)
+VORSEL_TEST_GUILESS_MAIN(AtomicWriteTest)
 #include "atomic_write_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "files/temporary_files.h"
 
@@ -147,5 +148,5 @@ void TemporaryFilesTest::staleTemporariesGoOnTheNextSave()
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"db.xml"});
 }
 
-QTEST_GUILESS_MAIN(TemporaryFilesTest)
+VORSEL_TEST_GUILESS_MAIN(TemporaryFilesTest)
 #include "temporary_files_test.moc"

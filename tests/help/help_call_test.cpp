@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "help/help_window.h"
 #include "settings/tform5.h"
 #include "support/main_window_fixture.h"
@@ -96,5 +97,5 @@ void HelpCallTest::theOpenGuideFollowsTheLanguageSwitch()
     QCOMPARE(browser->source(), HelpWindow::pageUrl(UiLanguage::Russian, QString::fromLatin1(HelpPage::Contents)));
 }
 
-QTEST_MAIN(HelpCallTest)
+VORSEL_TEST_MAIN(HelpCallTest)
 #include "help_call_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "help/help_window.h"
 
 #include <QComboBox>
@@ -248,5 +249,5 @@ void HelpWindowTest::keyboard()
     QVERIFY(!help.window.isVisible());
 }
 
-QTEST_MAIN(HelpWindowTest)
+VORSEL_TEST_MAIN(HelpWindowTest)
 #include "help_window_test.moc"

@@ -3,6 +3,7 @@
 // that no check here knows, fails. The same program runs again under a real X server (see tests/CMakeLists.txt), whose
 // keys for text fields differ from the offscreen platform's.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/message_box.h"
@@ -399,5 +400,5 @@ void KeyboardGuideTest::mainWindow()
     QCOMPARE(m.f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(KeyboardGuideTest)
+VORSEL_TEST_MAIN(KeyboardGuideTest)
 #include "keyboard_guide_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "labels/label_output.h"
 #include "support/label_pages.h"
 
@@ -208,5 +209,5 @@ void LabelCodesTest::everyCodeOnAPageScansBackItsNumber()
     QVERIFY(qrMissing >= 1);
 }
 
-QTEST_MAIN(LabelCodesTest)
+VORSEL_TEST_MAIN(LabelCodesTest)
 #include "label_codes_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "labels/label_dialog.h"
 #include "platform/accessibility.h"
 #include "platform/modal_dialog.h"
@@ -323,5 +324,5 @@ void LabelDialogTest::captionsSpeakTheLanguage()
     }
 }
 
-QTEST_MAIN(LabelDialogTest)
+VORSEL_TEST_MAIN(LabelDialogTest)
 #include "label_dialog_test.moc"

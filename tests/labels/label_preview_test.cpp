@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "labels/label_output.h"
 #include "support/label_pages.h"
 
@@ -66,5 +67,5 @@ void LabelPreviewTest::previewsShowTheirPages()
     QCOMPARE(shownPages, pages);
 }
 
-QTEST_MAIN(LabelPreviewTest)
+VORSEL_TEST_MAIN(LabelPreviewTest)
 #include "label_preview_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "labels/label_settings.h"
 #include "platform/ini_file.h"
 
@@ -106,5 +107,5 @@ void LabelSettingsTest::unusableValuesGiveDefaults()
     QCOMPARE(read.offset, offset);
 }
 
-QTEST_MAIN(LabelSettingsTest)
+VORSEL_TEST_MAIN(LabelSettingsTest)
 #include "label_settings_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "labels/label_output.h"
 #include "support/label_pages.h"
 
@@ -334,5 +335,5 @@ void LabelSheetsTest::formatsThatDoNotFitAreRefused()
     QCOMPARE(int(checkLabelFormat(format)), problem);
 }
 
-QTEST_MAIN(LabelSheetsTest)
+VORSEL_TEST_MAIN(LabelSheetsTest)
 #include "label_sheets_test.moc"

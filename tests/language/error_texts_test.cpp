@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/database_error.h"
 #include "language/error_texts.h"
 #include "platform/event_handlers.h"
@@ -224,5 +225,5 @@ void ErrorTextsTest::connectedHandlerRunsThroughTheErrorReporting()
     QCOMPARE(DialogScript::shownBoxes().at(1).text, QStringLiteral("handler failed"));
 }
 
-QTEST_MAIN(ErrorTextsTest)
+VORSEL_TEST_MAIN(ErrorTextsTest)
 #include "error_texts_test.moc"

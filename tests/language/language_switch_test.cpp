@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "about/tform2.h"
@@ -376,5 +377,5 @@ void LanguageSwitchTest::fileDialogsSpeakTheInterfaceLanguage()
     QCOMPARE(seenCancel, cancel);
 }
 
-QTEST_MAIN(LanguageSwitchTest)
+VORSEL_TEST_MAIN(LanguageSwitchTest)
 #include "language_switch_test.moc"

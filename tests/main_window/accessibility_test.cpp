@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
 
@@ -446,5 +447,5 @@ void AccessibilityTest::undoItemShowsAnAmpersandAsTyped()
     QCOMPARE(mnemonicOf(undo), QString::fromUtf8("о").at(0));
 }
 
-QTEST_MAIN(AccessibilityTest)
+VORSEL_TEST_MAIN(AccessibilityTest)
 #include "accessibility_test.moc"

@@ -3,6 +3,7 @@
 // every control a person works with has a name; in a dialog every button, box and labelled field has its Alt key,
 // none twice. Found, not listed: a control added to any window later is walked too.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
 
@@ -363,5 +364,5 @@ void AccessibleWindowsTest::scanResultIsAnnounced()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(AccessibleWindowsTest)
+VORSEL_TEST_MAIN(AccessibleWindowsTest)
 #include "accessible_windows_test.moc"

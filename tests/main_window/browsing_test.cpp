@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/list_box.h"
@@ -145,5 +146,5 @@ void BrowsingTest::missingAttributesReadAsEmpty()
     QCOMPARE(f.itemFields(), QStringList({QStringLiteral("9"), QString(), QString(), QString()}));
 }
 
-QTEST_MAIN(BrowsingTest)
+VORSEL_TEST_MAIN(BrowsingTest)
 #include "browsing_test.moc"

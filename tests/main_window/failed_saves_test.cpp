@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/list_box.h"
@@ -299,5 +300,5 @@ void FailedSavesTest::errorBoxSaysWhatFailedInTheInterfaceLanguage()
              QStringList(language == UiLanguage::English ? "OK" : ru("ОК")));
 }
 
-QTEST_MAIN(FailedSavesTest)
+VORSEL_TEST_MAIN(FailedSavesTest)
 #include "failed_saves_test.moc"

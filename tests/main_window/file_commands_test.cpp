@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 
@@ -435,5 +436,5 @@ void FileCommandsTest::shortcutsReachTheCommands()
     QCOMPARE(f->CurrentFileName(), path);
 }
 
-QTEST_MAIN(FileCommandsTest)
+VORSEL_TEST_MAIN(FileCommandsTest)
 #include "file_commands_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/file_dialog.h"
 #include "support/main_window_fixture.h"
 
@@ -148,5 +149,5 @@ void LabelCommandsTest::printGoesThroughThePreviewAndTheFormatIsRemembered()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(LabelCommandsTest)
+VORSEL_TEST_MAIN(LabelCommandsTest)
 #include "label_commands_test.moc"

@@ -2,6 +2,7 @@
 // the room list and a close of the main window; whatever comes of it, the tree and the file are one of the two whole
 // states, before the command or after it, and never anything in between.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "csv/csv_export.h"
@@ -336,5 +337,5 @@ void LongWorkTest::timeInTheFileDialogBringsNoProgress()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(LongWorkTest)
+VORSEL_TEST_MAIN(LongWorkTest)
 #include "long_work_test.moc"

@@ -3,6 +3,7 @@
 // into 101360001, and the import still sees every row as it stands in the database. With one cell edited before the
 // other program saved the file, the import shows exactly that change and makes it.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include <QAbstractItemModel>
@@ -212,5 +213,5 @@ void OfficeRoundTripTest::savedByAnotherProgramImportsAsItWas()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(OfficeRoundTripTest)
+VORSEL_TEST_MAIN(OfficeRoundTripTest)
 #include "office_round_trip_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/list_box.h"
@@ -205,5 +206,5 @@ void OptionsTest::allFlagsOffGiveEmptyLines()
     QCOMPARE(f.itemLines(), QStringList({QString(), QString()}));
 }
 
-QTEST_MAIN(OptionsTest)
+VORSEL_TEST_MAIN(OptionsTest)
 #include "options_test.moc"

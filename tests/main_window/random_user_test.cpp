@@ -8,6 +8,7 @@
 // VORSEL_RANDOM_USER_STEPS sets the number of steps, VORSEL_RANDOM_USER_SEED the seed (by default a new one each
 // run); a failure names the seed and the last steps, so that the run can be repeated.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
 
@@ -671,7 +672,8 @@ void RandomUserTest::keepsLinesFieldsAndFileInStep()
 
 // Long runs (VORSEL_RANDOM_USER_STEPS) take longer than Qt Test lets a test function run by default; the run's own
 // step count is its limit, so the function may take as long as it needs.
-int main(int argc, char** argv)
+namespace {
+int randomUserMain(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(std::numeric_limits<int>::max()));
@@ -680,5 +682,7 @@ int main(int argc, char** argv)
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+} // namespace
+VORSEL_TEST_ENTRY(randomUserMain)
 
 #include "random_user_test.moc"

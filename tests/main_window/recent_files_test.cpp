@@ -1,6 +1,7 @@
 // The databases opened last, under Базы данных → Последние файлы (N46): latest first, at most eight, one gone from
 // its place greyed with a word, kept in settings.ini for the next start and for another copy of the program.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include <QAction>
@@ -110,5 +111,5 @@ void RecentFilesTest::aMissingFileIsGreyedAndAnEntryOpensItsFile()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(RecentFilesTest)
+VORSEL_TEST_MAIN(RecentFilesTest)
 #include "recent_files_test.moc"

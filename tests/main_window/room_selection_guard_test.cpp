@@ -1,6 +1,7 @@
 // Every place of the main window that turns the room list's selection into a room position: without a selected room
 // none of them may look up position 0, which would create an element "room0" and, with automatic saving, save it.
 
+#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
@@ -99,5 +100,5 @@ void RoomSelectionGuardTest::itemCommandAfterTheRoomsItemsMoved()
     QCOMPARE(databaseDescription(f.database()), QStringLiteral("1,A,,|2,B,,:1,a,,;2,b,,"));
 }
 
-QTEST_MAIN(RoomSelectionGuardTest)
+VORSEL_TEST_MAIN(RoomSelectionGuardTest)
 #include "room_selection_guard_test.moc"

@@ -1,6 +1,7 @@
 // A program stopped by a signal while it runs, in-process: a question on screen is closed unanswered, the unsaved
 // changes go to a recovery copy, and the next start says where that copy is.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "options/options.h"
@@ -113,5 +114,5 @@ void SignalCloseTest::nextStartNamesTheCopies()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(SignalCloseTest)
+VORSEL_TEST_MAIN(SignalCloseTest)
 #include "signal_close_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "language/messages.h"
 #include "platform/file_dialog.h"
 #include "support/main_window_fixture.h"
@@ -290,5 +291,5 @@ void SpreadsheetCommandsTest::cellsOfBlanksAddNothing()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(SpreadsheetCommandsTest)
+VORSEL_TEST_MAIN(SpreadsheetCommandsTest)
 #include "spreadsheet_commands_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/accessibility.h"
@@ -274,5 +275,5 @@ void StartupTest::exitQuestion()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(StartupTest)
+VORSEL_TEST_MAIN(StartupTest)
 #include "startup_test.moc"

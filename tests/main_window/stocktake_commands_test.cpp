@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "stocktaking/tform6.h"
 #include "support/main_window_fixture.h"
 
@@ -247,5 +248,5 @@ void StocktakeCommandsTest::closingTheMainWindowClosesTheOthers()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(StocktakeCommandsTest)
+VORSEL_TEST_MAIN(StocktakeCommandsTest)
 #include "stocktake_commands_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/file_dialog.h"
@@ -204,5 +205,5 @@ void UnchangedSavesTest::readOnlyDatabaseBrowsesUntilTheFirstChange()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(UnchangedSavesTest)
+VORSEL_TEST_MAIN(UnchangedSavesTest)
 #include "unchanged_saves_test.moc"

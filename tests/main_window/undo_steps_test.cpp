@@ -1,6 +1,7 @@
 // Every kind of change a person makes is one step, in both languages: the step writes the file, Undo (N37) writes
 // back exactly the bytes of before, Redo (N38) exactly the bytes of after, and the menu items name the step.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
 
@@ -258,5 +259,5 @@ void UndoStepsTest::undoAndRedoGiveTheFilesBack()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(UndoStepsTest)
+VORSEL_TEST_MAIN(UndoStepsTest)
 #include "undo_steps_test.moc"

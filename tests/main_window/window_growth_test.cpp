@@ -2,6 +2,7 @@
 // lists show many lines and long names whole, comes back to its designed size, keeps its place for the next start
 // on a screen that still shows it, names the open file, and shows long texts whole.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/elided_label.h"
@@ -290,7 +291,8 @@ void WindowGrowthTest::longTextsReadWhole()
 }
 
 // A screen of 1600 × 1000 for the offscreen platform, set before the application starts.
-int main(int argc, char** argv)
+namespace {
+int windowGrowthMain(int argc, char** argv)
 {
     const std::string config = (std::filesystem::temp_directory_path() / "vorsel-window-growth-screen.json").string();
     {
@@ -304,5 +306,7 @@ int main(int argc, char** argv)
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+} // namespace
+VORSEL_TEST_ENTRY(windowGrowthMain)
 
 #include "window_growth_test.moc"

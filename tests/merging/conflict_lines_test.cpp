@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "merging/conflict_lines.h"
 
 #include <QtTest>
@@ -146,5 +147,5 @@ void ConflictLinesTest::unlistedConflictsAreCounted()
     QCOMPARE(conflictLines(outcome, englishMessages()).size(), kListedConflicts);
 }
 
-QTEST_GUILESS_MAIN(ConflictLinesTest)
+VORSEL_TEST_GUILESS_MAIN(ConflictLinesTest)
 #include "conflict_lines_test.moc"

@@ -2,6 +2,7 @@
 // arrives, so the list never sees that release. The next click on a line must still show that line: its fields,
 // and for a room its items.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
 
@@ -108,5 +109,5 @@ void ClickAfterMoveWindowTest::nextClickShowsItsLine()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(ClickAfterMoveWindowTest)
+VORSEL_TEST_MAIN(ClickAfterMoveWindowTest)
 #include "click_after_move_window_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "move/item_moves.h"
 
 #include "support/document_text.h"
@@ -167,5 +168,5 @@ void ItemMovesTest::movesCarryWholeElements()
     }
 }
 
-QTEST_GUILESS_MAIN(ItemMovesTest)
+VORSEL_TEST_GUILESS_MAIN(ItemMovesTest)
 #include "item_moves_test.moc"

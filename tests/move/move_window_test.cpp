@@ -2,6 +2,7 @@
 // file and the windows, the moves that must not happen, closing, real input while the opener is disabled, and a
 // failed save.
 
+#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
@@ -500,5 +501,5 @@ void MoveWindowTest::failedSaveKeepsTheWindowsInStep()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(MoveWindowTest)
+VORSEL_TEST_MAIN(MoveWindowTest)
 #include "move_window_test.moc"

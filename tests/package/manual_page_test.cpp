@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "command_line/command_line.h"
 #include "document/database_lock.h"
 #include "files/temporary_files.h"
@@ -98,5 +99,5 @@ void ManualPageTest::filesNameEveryFileTheProgramMakes()
         QVERIFY2(files.contains(name), qPrintable(name));
 }
 
-QTEST_MAIN(ManualPageTest)
+VORSEL_TEST_MAIN(ManualPageTest)
 #include "manual_page_test.moc"

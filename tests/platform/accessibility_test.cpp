@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/accessibility.h"
 #include "platform/link_label.h"
 
@@ -160,5 +161,5 @@ void AccessibilityTest::linkOpensFromTheKeyboard()
     QVERIFY(!link->font().underline());
 }
 
-QTEST_MAIN(AccessibilityTest)
+VORSEL_TEST_MAIN(AccessibilityTest)
 #include "accessibility_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/app_folder.h"
 
 #include <QCoreApplication>
@@ -54,5 +55,5 @@ void AppFolderTest::override()
     QCOMPARE(AppFolder::path(), QCoreApplication::applicationDirPath());
 }
 
-QTEST_GUILESS_MAIN(AppFolderTest)
+VORSEL_TEST_GUILESS_MAIN(AppFolderTest)
 #include "app_folder_test.moc"

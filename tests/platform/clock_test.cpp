@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/clock.h"
 
 #include <QtTest>
@@ -37,5 +38,5 @@ void ClockTest::invalidMomentLetsTheClockRun()
     QCOMPARE(now.timeSpec(), Qt::LocalTime);
 }
 
-QTEST_GUILESS_MAIN(ClockTest)
+VORSEL_TEST_GUILESS_MAIN(ClockTest)
 #include "clock_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 
@@ -260,5 +261,5 @@ void FileDialogTest::realDialog()
     QCOMPARE(DialogScript::shownFileDialogs().first().result, result);
 }
 
-QTEST_MAIN(FileDialogTest)
+VORSEL_TEST_MAIN(FileDialogTest)
 #include "file_dialog_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/ini_file.h"
 
 #include <QDir>
@@ -323,5 +324,5 @@ void IniFileTest::linkIsKeptAndItsTargetWritten()
              QStringList({"real", "settings.ini"}));
 }
 
-QTEST_GUILESS_MAIN(IniFileTest)
+VORSEL_TEST_GUILESS_MAIN(IniFileTest)
 #include "ini_file_test.moc"

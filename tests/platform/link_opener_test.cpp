@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/link_opener.h"
 #include "support/link_catcher.h"
 
@@ -37,5 +38,5 @@ void LinkOpenerTest::linkReachesTheHandler()
     QCOMPARE(catcher.opened, opened);
 }
 
-QTEST_MAIN(LinkOpenerTest)
+VORSEL_TEST_MAIN(LinkOpenerTest)
 #include "link_opener_test.moc"

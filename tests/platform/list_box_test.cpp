@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/list_box.h"
 
 #include <QSignalSpy>
@@ -229,5 +230,5 @@ void ListBoxTest::focusAloneSelectsNothing()
     QCOMPARE(m_clicked->count(), 0);
 }
 
-QTEST_MAIN(ListBoxTest)
+VORSEL_TEST_MAIN(ListBoxTest)
 #include "list_box_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/message_box.h"
 
 #include <QAbstractButton>
@@ -313,5 +314,5 @@ void MessageBoxTest::realBoxClosedWithoutChoice()
     QCOMPARE(DialogScript::shownBoxes().first().answer, expected);
 }
 
-QTEST_MAIN(MessageBoxTest)
+VORSEL_TEST_MAIN(MessageBoxTest)
 #include "message_box_test.moc"

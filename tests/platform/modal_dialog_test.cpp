@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/message_box.h"
 #include "platform/modal_dialog.h"
 
@@ -57,5 +58,5 @@ void ModalDialogTest::stepActsOnTheShownDialog()
     QCOMPARE(DialogScript::pendingDialogSteps(), 0);
 }
 
-QTEST_MAIN(ModalDialogTest)
+VORSEL_TEST_MAIN(ModalDialogTest)
 #include "modal_dialog_test.moc"

@@ -1,6 +1,7 @@
 // The program itself, run offscreen on a database in a folder of its own and stopped by SIGTERM, SIGHUP or SIGINT:
 // it leaves as its window's close does, and changes it could not save are kept in a recovery copy.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include <QDir>
@@ -126,5 +127,5 @@ void QuitSignalsTest::signalClosesAsTheWindowDoes()
     QCOMPARE(QString::fromUtf8(readAll(note)), backup.filePath(copies.first()) + QLatin1Char('\n'));
 }
 
-QTEST_MAIN(QuitSignalsTest)
+VORSEL_TEST_MAIN(QuitSignalsTest)
 #include "quit_signals_test.moc"

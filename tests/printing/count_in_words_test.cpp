@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "printing/count_in_words.h"
 
 #include <QTest>
@@ -69,5 +70,5 @@ void CountInWordsTest::countLines()
     QCOMPARE(itemCountLine(count, UiLanguage::English), english);
 }
 
-QTEST_MAIN(CountInWordsTest)
+VORSEL_TEST_MAIN(CountInWordsTest)
 #include "count_in_words_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "printing/glyph_cache.h"
 
 #include <QFont>
@@ -97,5 +98,5 @@ void GlyphCacheTest::textTheFontCannotSetIsLeftToQt()
     QVERIFY(cache.wrap(QString::fromUtf8("Стол №5 — «дуб», 100×50 см"), 1000, 10, lines));
 }
 
-QTEST_MAIN(GlyphCacheTest)
+VORSEL_TEST_MAIN(GlyphCacheTest)
 #include "glyph_cache_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "printing/count_in_words.h"
 #include "printing/pdf_output.h"
 #include "support/main_window_fixture.h"
@@ -339,5 +340,5 @@ void PdfOutputTest::cancelledPdfLeavesNoFile()
     }
 }
 
-QTEST_MAIN(PdfOutputTest)
+VORSEL_TEST_MAIN(PdfOutputTest)
 #include "pdf_output_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "platform/accessibility.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
@@ -322,5 +323,5 @@ void PrintMenuTest::chosenOptionsShapeTheSheetsAndAreRemembered()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(PrintMenuTest)
+VORSEL_TEST_MAIN(PrintMenuTest)
 #include "print_menu_test.moc"

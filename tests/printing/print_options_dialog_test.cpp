@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "printing/print_options_dialog.h"
 
 #include "platform/accessibility.h"
@@ -300,5 +301,5 @@ void PrintOptionsDialogTest::captionsSpeakBothLanguages()
              english ? QStringLiteral("Institution:") : ru("Учреждение:"));
 }
 
-QTEST_MAIN(PrintOptionsDialogTest)
+VORSEL_TEST_MAIN(PrintOptionsDialogTest)
 #include "print_options_dialog_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "printing/print_settings.h"
 
 #include <QFile>
@@ -134,5 +135,5 @@ void PrintSettingsTest::otherSectionsStayAsTheyWere()
     QCOMPARE(after.count('\n'), after.count("\r\n"));
 }
 
-QTEST_MAIN(PrintSettingsTest)
+VORSEL_TEST_MAIN(PrintSettingsTest)
 #include "print_settings_test.moc"

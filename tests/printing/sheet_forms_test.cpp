@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "printing/glyph_coverage.h"
 #include "printing/pdf_output.h"
 #include "support/pdf_pages.h"
@@ -419,5 +420,5 @@ void SheetFormsTest::emojiPrintAsTheMarkTheTextReadsBack()
     QVERIFY(!text.contains(ru("😀")));
 }
 
-QTEST_MAIN(SheetFormsTest)
+VORSEL_TEST_MAIN(SheetFormsTest)
 #include "sheet_forms_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "printing/sheet_request.h"
 #include "support/pdf_pages.h"
 
@@ -75,5 +76,5 @@ void SheetRequestTest::personListsKeepTheRoomOfEachItem()
     QCOMPARE(database.serialize(), before);
 }
 
-QTEST_MAIN(SheetRequestTest)
+VORSEL_TEST_MAIN(SheetRequestTest)
 #include "sheet_request_test.moc"

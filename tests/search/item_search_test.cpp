@@ -1,6 +1,7 @@
 // The search over the document alone: which occurrences count, in which order hits come, which rooms are scanned,
 // and that a search never changes the tree.
 
+#include "support/test_main.h"
 #include "search/item_search.h"
 
 #include "support/document_text.h"
@@ -186,5 +187,5 @@ void ItemSearchTest::ignoredCaseFoldsLatinAndCyrillic()
     }
 }
 
-QTEST_MAIN(ItemSearchTest)
+VORSEL_TEST_MAIN(ItemSearchTest)
 #include "item_search_test.moc"

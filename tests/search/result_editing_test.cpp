@@ -2,6 +2,7 @@
 // both languages, what the tree, the saved file, the hit list, the fields and the main window show afterwards, and
 // which double-clicks open the move window.
 
+#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
@@ -344,5 +345,5 @@ void ResultEditingTest::doubleClickOpensTheMoveWindowOnlyForASelectedHit()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(ResultEditingTest)
+VORSEL_TEST_MAIN(ResultEditingTest)
 #include "result_editing_test.moc"

@@ -2,6 +2,7 @@
 // layouts, the search and its hit lines, showing a hit, the warnings, closing, and real input while the main
 // window is disabled.
 
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
 
@@ -474,5 +475,5 @@ void SearchWindowTest::searchThatFindsNothingSaysSo()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(SearchWindowTest)
+VORSEL_TEST_MAIN(SearchWindowTest)
 #include "search_window_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "settings/tform5.h"
@@ -323,5 +324,5 @@ void SettingsFileTest::oversizedFileIsReportedOnceAndKept()
     QCOMPARE(f.readFile(f.path("settings.ini")), oversized);
 }
 
-QTEST_MAIN(SettingsFileTest)
+VORSEL_TEST_MAIN(SettingsFileTest)
 #include "settings_file_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/accessibility.h"
@@ -251,5 +252,5 @@ void WelcomeWindowTest::aboutWindowOpenedFromHereTakesClicks()
     QCOMPARE(f.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(WelcomeWindowTest)
+VORSEL_TEST_MAIN(WelcomeWindowTest)
 #include "welcome_window_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/inventory_database.h"
 
 #include <QDeadlineTimer>
@@ -75,5 +76,5 @@ void ConcurrentSavesTest::twoProgramsSavingOneFile()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("db.xml")});
 }
 
-QTEST_GUILESS_MAIN(ConcurrentSavesTest)
+VORSEL_TEST_GUILESS_MAIN(ConcurrentSavesTest)
 #include "concurrent_saves_test.moc"

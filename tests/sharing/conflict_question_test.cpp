@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/clock.h"
@@ -263,5 +264,5 @@ void ConflictQuestionTest::savedAgainWithoutQuestion()
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
 
-QTEST_MAIN(ConflictQuestionTest)
+VORSEL_TEST_MAIN(ConflictQuestionTest)
 #include "conflict_question_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "document/database_lock.h"
 #include "support/main_window_fixture.h"
 
@@ -418,5 +419,5 @@ void DatabaseLockTest::lockFieldsCannotTurnTheQuestionAround()
     QVERIFY(!boxes.first().contains(QChar(0x202E)));
 }
 
-QTEST_MAIN(DatabaseLockTest)
+VORSEL_TEST_MAIN(DatabaseLockTest)
 #include "database_lock_test.moc"

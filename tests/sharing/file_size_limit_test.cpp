@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include <QAction>
@@ -46,5 +47,5 @@ void FileSizeLimitTest::saveBeyondTheLimitReportsTheError()
     QCOMPARE(fixture.readFile(path), before);
 }
 
-QTEST_MAIN(FileSizeLimitTest)
+VORSEL_TEST_MAIN(FileSizeLimitTest)
 #include "file_size_limit_test.moc"

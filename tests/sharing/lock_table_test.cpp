@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "document/database_lock.h"
@@ -116,5 +117,5 @@ void LockTableTest::copiesOpeningAndClosing()
     QCOMPARE(lockHolder(database), qint64(0));
 }
 
-QTEST_GUILESS_MAIN(LockTableTest)
+VORSEL_TEST_GUILESS_MAIN(LockTableTest)
 #include "lock_table_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/clock.h"
@@ -322,5 +323,5 @@ void OutsideChangesTest::linkInPlaceOfTheFileAsksFirst()
     }
 }
 
-QTEST_MAIN(OutsideChangesTest)
+VORSEL_TEST_MAIN(OutsideChangesTest)
 #include "outside_changes_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "files/side_files.h"
 
 #include <QDir>
@@ -79,5 +80,5 @@ void SaveLockTest::secondHolderWaitsForTheFirst()
     QVERIFY(QFileInfo::exists(QString::fromStdString(name)));
 }
 
-QTEST_GUILESS_MAIN(SaveLockTest)
+VORSEL_TEST_GUILESS_MAIN(SaveLockTest)
 #include "save_lock_test.moc"

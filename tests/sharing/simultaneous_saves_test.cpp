@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "sharing/peer_process.h"
@@ -103,5 +104,5 @@ void SimultaneousSavesTest::roomsAddedAtOnce()
              (QStringList{QStringLiteral(".db.xml.vorsel-save"), QStringLiteral("db.xml")}));
 }
 
-QTEST_GUILESS_MAIN(SimultaneousSavesTest)
+VORSEL_TEST_GUILESS_MAIN(SimultaneousSavesTest)
 #include "simultaneous_saves_test.moc"

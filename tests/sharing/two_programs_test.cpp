@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/list_box.h"
@@ -200,5 +201,5 @@ void TwoProgramsTest::selectionStaysOnItsItemWhenTheOtherDeletesTheLineBefore()
     QCOMPARE(peer.ask(QStringLiteral("quit")), QStringLiteral("ok"));
 }
 
-QTEST_MAIN(TwoProgramsTest)
+VORSEL_TEST_MAIN(TwoProgramsTest)
 #include "two_programs_test.moc"

@@ -2,6 +2,7 @@
 // merges it into its own changes; where the other copy changed or deleted the element the text belongs to, the
 // window says so in its status bar and the text stays to be applied or dropped.
 
+#include "support/test_main.h"
 #include "sharing/peer_process.h"
 #include "support/main_window_fixture.h"
 
@@ -119,5 +120,5 @@ void TypedTextTest::typedTextOutlivesTheOtherCopysSave()
     QVERIFY(peer.quit());
 }
 
-QTEST_MAIN(TypedTextTest)
+VORSEL_TEST_MAIN(TypedTextTest)
 #include "typed_text_test.moc"

@@ -1,6 +1,7 @@
 // Another copy's changes that a save merged in are no steps of this person's: Undo and Redo take back and make again
 // this person's own steps around them, and never write the file without them unless the person, asked, says so.
 
+#include "support/test_main.h"
 #include "sharing/peer_process.h"
 #include "support/main_window_fixture.h"
 
@@ -212,5 +213,5 @@ void UndoAcrossMergesTest::undoReplacingAnotherCopysValueAsks()
     QVERIFY(peer.quit());
 }
 
-QTEST_MAIN(UndoAcrossMergesTest)
+VORSEL_TEST_MAIN(UndoAcrossMergesTest)
 #include "undo_across_merges_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 
 #include "platform/list_box.h"
@@ -171,5 +172,5 @@ void OrderChoosersTest::fewerThanTwoRoomsStillReport()
     QVERIFY(!QFile::exists(path)); // nothing moved, so automatic saving wrote nothing
 }
 
-QTEST_MAIN(OrderChoosersTest)
+VORSEL_TEST_MAIN(OrderChoosersTest)
 #include "order_choosers_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "sorting/ordering.h"
 
 #include "support/document_text.h"
@@ -538,5 +539,5 @@ void OrderingTest::itemsEndAsExchangesOfWholeElementsLeaveThem()
     }
 }
 
-QTEST_GUILESS_MAIN(OrderingTest)
+VORSEL_TEST_GUILESS_MAIN(OrderingTest)
 #include "ordering_test.moc"

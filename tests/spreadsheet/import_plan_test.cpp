@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "csv/csv_export.h"
 #include "csv/csv_reader.h"
 #include "spreadsheet/import_plan.h"
@@ -288,5 +289,5 @@ void ImportPlanTest::progressReportsAndCancels()
                 [](qint64, qint64) { return false; }));
 }
 
-QTEST_GUILESS_MAIN(ImportPlanTest)
+VORSEL_TEST_GUILESS_MAIN(ImportPlanTest)
 #include "import_plan_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "csv/csv_reader.h"
 #include "platform/accessibility.h"
 #include "platform/message_box.h"
@@ -199,5 +200,5 @@ void ImportPreviewTest::cancelReturnsNothing()
     DialogScript::reset();
 }
 
-QTEST_MAIN(ImportPreviewTest)
+VORSEL_TEST_MAIN(ImportPreviewTest)
 #include "import_preview_test.moc"

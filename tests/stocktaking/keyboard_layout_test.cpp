@@ -1,5 +1,6 @@
 // The text a scanner types with the other keyboard layout switched on, turned back into the label's text.
 
+#include "support/test_main.h"
 #include "stocktaking/keyboard_layout.h"
 
 #include <QTest>
@@ -72,5 +73,5 @@ void KeyboardLayoutTest::everyKeyComesBack()
     QCOMPARE(otherKeyboardLayout(otherKeyboardLayout(latin)), latin);
 }
 
-QTEST_GUILESS_MAIN(KeyboardLayoutTest)
+VORSEL_TEST_GUILESS_MAIN(KeyboardLayoutTest)
 #include "keyboard_layout_test.moc"

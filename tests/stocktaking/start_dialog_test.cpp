@@ -1,6 +1,7 @@
 // The dialog that starts a stocktake, used as a person uses it: its defaults, each kind of scope chosen with the
 // keyboard or the mouse, the commission and the date, and a choice that names nothing.
 
+#include "support/test_main.h"
 #include "stocktaking/stocktake_window_fixture.h"
 
 #include "printing/sheet_request.h"
@@ -186,5 +187,5 @@ void StartDialogTest::personsEachOnceInOrder()
     QCOMPARE(responsiblePersons(database), (QStringList{ru("Абрамова"), ru("Егоров"), ru("Ёлкин"), ru("Яковлев")}));
 }
 
-QTEST_MAIN(StartDialogTest)
+VORSEL_TEST_MAIN(StartDialogTest)
 #include "start_dialog_test.moc"

@@ -2,6 +2,7 @@
 // counts they leave; what the stocktake keeps after each step; and the list worked out again after the database
 // changed.
 
+#include "support/test_main.h"
 #include "stocktaking/stocktake_fixture.h"
 
 #include "move/item_moves.h"
@@ -423,5 +424,5 @@ void StocktakeCheckTest::manyItemsAreFoundByNumber()
     QCOMPARE(run.check->scan("N17251", "2024-03-01T10:00:00.000Z").kind, ScanOutcome::Kind::Surplus);
 }
 
-QTEST_GUILESS_MAIN(StocktakeCheckTest)
+VORSEL_TEST_GUILESS_MAIN(StocktakeCheckTest)
 #include "stocktake_check_test.moc"

@@ -1,6 +1,7 @@
 // The stocktake file: its text, read back exactly; texts it must refuse; and what stands at its name (a planted
 // link, a FIFO, a folder, a huge file), which is never read through or written through.
 
+#include "support/test_main.h"
 #include "stocktaking/stocktake.h"
 
 #include <QFile>
@@ -315,5 +316,5 @@ void StocktakeFileTest::refusesToWriteOverAFolderOrAFifo()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 1);
 }
 
-QTEST_GUILESS_MAIN(StocktakeFileTest)
+VORSEL_TEST_GUILESS_MAIN(StocktakeFileTest)
 #include "stocktake_file_test.moc"

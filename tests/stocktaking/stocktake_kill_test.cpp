@@ -1,6 +1,7 @@
 // A stocktake killed with SIGKILL in the middle of its scans, then resumed: every scan it reported is there, and the
 // file is whole.
 
+#include "support/test_main.h"
 #include "stocktaking/stocktake_window_fixture.h"
 
 #include <QDialog>
@@ -109,5 +110,5 @@ void StocktakeKillTest::resumedStocktakeHoldsEveryScan()
     QCOMPARE(QFileInfo(stocktakeFile).dir().entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 }
 
-QTEST_MAIN(StocktakeKillTest)
+VORSEL_TEST_MAIN(StocktakeKillTest)
 #include "stocktake_kill_test.moc"

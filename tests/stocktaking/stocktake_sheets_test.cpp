@@ -1,6 +1,7 @@
 // What a stocktake gives out: the inventory list and the discrepancy sheet as PDF, read back by pdftotext, in the
 // print preview and through the window's menu; and the results as CSV, read back by the program's own CSV reader.
 
+#include "support/test_main.h"
 #include "stocktaking/stocktake_window_fixture.h"
 #include "support/pdf_pages.h"
 
@@ -368,5 +369,5 @@ void StocktakeSheetsTest::windowPrintsAndSaves()
     QCOMPARE(run.unexpected, 0);
 }
 
-QTEST_MAIN(StocktakeSheetsTest)
+VORSEL_TEST_MAIN(StocktakeSheetsTest)
 #include "stocktake_sheets_test.moc"

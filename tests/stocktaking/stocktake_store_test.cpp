@@ -2,6 +2,7 @@
 // the one file of earlier versions read, listed and moved in among them; and links planted at the names, never
 // followed.
 
+#include "support/test_main.h"
 #include "stocktaking/stocktake_store.h"
 
 #include <QDir>
@@ -175,5 +176,5 @@ void StocktakeStoreTest::linkAtTheFolderIsNeverFollowed()
     QVERIFY(!created.empty());
 }
 
-QTEST_GUILESS_MAIN(StocktakeStoreTest)
+VORSEL_TEST_GUILESS_MAIN(StocktakeStoreTest)
 #include "stocktake_store_test.moc"

@@ -2,6 +2,7 @@
 // the scan field keeping the focus, "Move here" and "add on the spot" going through the caller's commands, ticks,
 // undo and finish from the keyboard, resuming, and both languages.
 
+#include "support/test_main.h"
 #include "stocktaking/stocktake_window_fixture.h"
 
 #include "stocktaking/stocktake_texts.h"
@@ -821,5 +822,5 @@ void StocktakingWindowTest::listShowsWhatCannotBeOpened()
     QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList(QStringLiteral("good.stocktake")));
 }
 
-QTEST_MAIN(StocktakingWindowTest)
+VORSEL_TEST_MAIN(StocktakingWindowTest)
 #include "stocktaking_window_test.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "settings/tform5.h"
 #include "support/main_window_fixture.h"
 
@@ -387,5 +388,5 @@ void UserFilesTest::nextBackupRemovesLeftoversOfKilledCopies()
     QCOMPARE(present, expected);
 }
 
-QTEST_MAIN(UserFilesTest)
+VORSEL_TEST_MAIN(UserFilesTest)
 #include "user_files_test.moc"

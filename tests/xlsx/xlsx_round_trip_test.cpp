@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "csv/import_report.h"
 #include "language/messages.h"
 #include "spreadsheet/import_plan.h"
@@ -449,5 +450,5 @@ void XlsxRoundTripTest::aValueNoCellHoldsFailsTheExportAndKeepsTheOldFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xlsx")});
 }
 
-QTEST_GUILESS_MAIN(XlsxRoundTripTest)
+VORSEL_TEST_GUILESS_MAIN(XlsxRoundTripTest)
 #include "xlsx_round_trip_test.moc"
