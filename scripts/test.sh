@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a plain build, then one under AddressSanitizer and
-# UndefinedBehaviorSanitizer so that a memory error fails the run; checks the install rule and the Debian package;
+# Builds and runs every test twice: against the plain library, then against the library built under AddressSanitizer
+# and UndefinedBehaviorSanitizer so that a memory error fails the run; checks the install rule and the Debian package;
 # then fuzzes the loader and the quick well-formedness check for a minute. Prints how long each phase took.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,18 +24,16 @@ trap report EXIT
 
 phase "packages" "$root/scripts/install-deps.sh"
 
-phase "configure" cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# One build holds the library twice, plainly (RelWithDebInfo) and under the sanitizers (unoptimised, as a Debug build
+# has it), and links the tests, compiled once, with each. Line tables are all a failing test's backtrace needs.
+phase "configure" cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVORSEL_SANITIZED_TESTS=ON
 phase "build" cmake --build "$root/build/test" -j "$jobs"
-phase "test" ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+phase "test" ctest --test-dir "$root/build/test" --label-exclude sanitized --output-on-failure -j "$jobs"
 # The install rule and the Debian package of the program just tested: validation, --version, and the unpacked
 # package opening a database from its command line.
 phase "install rule and package" "$root/scripts/check-package.sh" "$root/build/test"
-
-phase "configure (sanitizers)" cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORSEL_SANITIZE=ON \
-    -DVORSEL_BUILD_BENCH=OFF
-phase "build (sanitizers)" cmake --build "$root/build/sanitize" -j "$jobs"
-phase "test (sanitizers)" env UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"
+phase "test (sanitizers)" ctest --test-dir "$root/build/test" --label-regex sanitized --output-on-failure -j "$jobs"
 
 # The loader under libFuzzer for a minute: a crash, a leak or a tree that does not survive a save fails the run.
 phase "fuzz (build and 60 s)" "$root/scripts/fuzz.sh" 60

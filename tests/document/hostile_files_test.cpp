@@ -17,17 +17,7 @@ using namespace vorsel;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+const bool kSanitized = vorsel::test::underSanitizers();
 
 // What a load in a child process came to: its error text, or the rooms it found; and its peak memory.
 struct Outcome

@@ -73,8 +73,9 @@ void QuitSignalsTest::signalClosesAsTheWindowDoes()
     QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/quit-XXXXXX"));
     QVERIFY(dir.isValid());
     const QString program = dir.filePath(QStringLiteral("vorsel"));
-    if (::link(VORSEL_PROGRAM, QFile::encodeName(program).constData()) != 0)
-        QVERIFY(QFile::copy(QStringLiteral(VORSEL_PROGRAM), program));
+    const QString built = vorsel::test::helperProgram("VORSEL_PROGRAM", VORSEL_PROGRAM);
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(program).constData()) != 0)
+        QVERIFY(QFile::copy(built, program));
     const QString database = dir.filePath(QStringLiteral("school.xml"));
     QVERIFY(writeAll(database, databaseText(kRooms)));
     const QByteArray before = readAll(database);

@@ -28,7 +28,7 @@ void ConcurrentSavesTest::twoProgramsSavingOneFile()
     // Each save ends by cleaning up the temporary files it takes for leftovers; a third program doing nothing else
     // makes the moments in which a save's own temporary file could be taken for one far more frequent.
     QProcess cleaner;
-    cleaner.start(QStringLiteral(VORSEL_PEER), {QStringLiteral("clean-up"), path});
+    cleaner.start(vorsel::test::helperProgram("VORSEL_PEER", VORSEL_PEER), {QStringLiteral("clean-up"), path});
     QVERIFY(cleaner.waitForStarted());
     const auto stopCleaner = qScopeGuard([&] {
         cleaner.kill();
@@ -39,7 +39,7 @@ void ConcurrentSavesTest::twoProgramsSavingOneFile()
     for (auto& peer : peers) {
         peer = std::make_unique<QProcess>();
         peer->setProcessChannelMode(QProcess::MergedChannels);
-        peer->start(QStringLiteral(VORSEL_PEER), {QStringLiteral("save-loop"), path, QString::number(kSaves)});
+        peer->start(vorsel::test::helperProgram("VORSEL_PEER", VORSEL_PEER), {QStringLiteral("save-loop"), path, QString::number(kSaves)});
         QVERIFY(peer->waitForStarted());
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/test_main.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
@@ -14,7 +16,7 @@ public:
     explicit PeerProcess(const QString& appFolder)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VORSEL_PEER), {QStringLiteral("window"), appFolder});
+        m_process.start(vorsel::test::helperProgram("VORSEL_PEER", VORSEL_PEER), {QStringLiteral("window"), appFolder});
         m_process.waitForStarted();
         m_ready = readLine() == QLatin1String("ready");
     }

@@ -26,7 +26,7 @@ public:
     explicit Peer(const QString& appFolder)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VORSEL_PEER), {QStringLiteral("window"), appFolder});
+        m_process.start(vorsel::test::helperProgram("VORSEL_PEER", VORSEL_PEER), {QStringLiteral("window"), appFolder});
         m_process.waitForStarted();
         m_ready = readLine() == QLatin1String("ready");
     }

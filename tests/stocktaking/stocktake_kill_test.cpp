@@ -54,7 +54,7 @@ void StocktakeKillTest::resumedStocktakeHoldsEveryScan()
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(VORSEL_STOCKTAKER), {path, QStringLiteral("800")});
+    child.start(vorsel::test::helperProgram("VORSEL_STOCKTAKER", VORSEL_STOCKTAKER), {path, QStringLiteral("800")});
     QVERIFY(child.waitForStarted());
     QStringList reported;
     while (reported.size() < killAfter) {

@@ -5,7 +5,15 @@
 #include <map>
 #include <string>
 
+// Defined by the AddressSanitizer's runtime alone.
+extern "C" void __asan_init() __attribute__((weak));
+
 namespace vorsel::test {
+
+bool underSanitizers()
+{
+    return __asan_init != nullptr;
+}
 
 namespace {
 
@@ -35,6 +43,12 @@ bool registerTestEntry(const char* file, TestEntry entry)
         std::abort();
     }
     return true;
+}
+
+QString helperProgram(const char* variable, const char* builtPath)
+{
+    const QString set = qEnvironmentVariable(variable);
+    return set.isEmpty() ? QString::fromLocal8Bit(builtPath) : set;
 }
 
 int runRegisteredTest(int argc, char** argv)

@@ -20,6 +20,14 @@ using TestEntry = int (*)(int argc, char** argv);
 // the extension. Returns true, so that a namespace-scope constant can call it.
 bool registerTestEntry(const char* file, TestEntry entry);
 
+// The path of a program the tests start beside themselves (the application, the peer, the stocktaker): the environment
+// variable `variable` where it is set (the sanitized cases name the sanitized builds there), else `builtPath`.
+QString helperProgram(const char* variable, const char* builtPath);
+
+// Whether this program runs with the AddressSanitizer's runtime: the sanitized cases link the same compiled tests with
+// the sanitized library, so a test cannot tell it from how it was compiled.
+bool underSanitizers();
+
 // The executable's main: runs the registered test that argv[1] names; `--list` prints the names.
 int runRegisteredTest(int argc, char** argv);
 
