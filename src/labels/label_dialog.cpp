@@ -5,6 +5,7 @@
 #include "language/messages.h"
 #include "platform/accessibility.h"
 #include "platform/event_handlers.h"
+#include "platform/message_box.h"
 
 #include <QButtonGroup>
 #include <QCollator>

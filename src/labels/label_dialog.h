@@ -3,7 +3,7 @@
 #include "document/inventory_database.h"
 #include "labels/label_settings.h"
 #include "labels/label_sheets.h"
-#include "platform/message_box.h"
+#include "platform/ui_language.h"
 
 #include <QDialog>
 #include <QPointF>

@@ -4,7 +4,7 @@
 #include "labels/barcode_symbol.h"
 #include "labels/label_format.h"
 #include "labels/label_texts.h"
-#include "platform/message_box.h"
+#include "platform/ui_language.h"
 
 #include <QPointF>
 #include <QRectF>

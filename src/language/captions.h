@@ -1,7 +1,7 @@
 #pragma once
 
 #include "language/caption_tables.h"
-#include "platform/message_box.h"
+#include "platform/ui_language.h"
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "language/error_texts.h"
 #include "language/qt_translations.h"
+#include "platform/message_box.h"
 
 namespace vorsel {
 

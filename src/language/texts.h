@@ -1,7 +1,7 @@
 #pragma once
 
 #include "language/messages.h"
-#include "platform/message_box.h"
+#include "platform/ui_language.h"
 
 #include <QObject>
 #include <QString>

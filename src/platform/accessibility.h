@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/message_box.h"
+#include "platform/ui_language.h"
 
 #include <QChar>
 #include <QString>
@@ -20,7 +20,6 @@ QChar mnemonicOf(const QString& caption);
 
 // A caption with every ampersand doubled, so that text from the database shows as typed and underlines nothing.
 QString escapeMnemonics(const QString& text);
-
 
 // Escape in `window` runs `close`, the steps of the window's own close button.
 void closeOnEscape(QWidget* window, std::function<void()> close);

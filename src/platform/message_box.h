@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui_language.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,6 @@ class QDialog;
 class QWidget;
 
 namespace vorsel {
-
-enum class UiLanguage { Russian, English };
 
 // Answer codes of the message boxes, as handlers store them in DialogAnswer.
 enum DialogResult {

@@ -6,6 +6,7 @@
 #include "language/texts.h"
 #include "options/options.h"
 #include "platform/ini_file.h"
+#include "platform/message_box.h"
 #include "printing/print_settings.h"
 #include "settings/tform5.h"
 #include "user_files/user_files.h"

@@ -7,17 +7,17 @@
 #include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/local_path.h"
+#include "platform/message_box.h"
 #include "user_files/backup_leftovers.h"
 #include "user_files/user_files.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QThread>
-#include <QTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 namespace vorsel {
 
@@ -57,8 +57,7 @@ bool SessionQuestions::mayOpenDespiteLock(const std::string& path, const LockSta
 
 SessionHost::Answer SessionQuestions::askAboutOtherVersion(const std::string& path, const MergeOutcome* merge)
 {
-    QString question
-        = m_texts.text(&MessageTexts::otherVersionQuestion).arg(QDir::toNativeSeparators(fromLocal(path)));
+    QString question = m_texts.text(&MessageTexts::otherVersionQuestion).arg(QDir::toNativeSeparators(fromLocal(path)));
     if (merge && merge->conflictCount > 0) {
         question += QStringLiteral("\n\n") + m_texts.text(&MessageTexts::otherVersionConflicts);
         for (const std::string& line : conflictLines(*merge, m_texts.messages()))
@@ -66,8 +65,8 @@ SessionHost::Answer SessionQuestions::askAboutOtherVersion(const std::string& pa
     }
     m_lastAnswer = 0;
     // Every answer but Cancel writes or replaces something: Enter and Escape write nothing.
-    m_lastAnswer = MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::YesNoCancel, question,
-                                    m_texts.language(), ResultCancel);
+    m_lastAnswer = MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::YesNoCancel, question, m_texts.language(),
+                                    ResultCancel);
     if (m_lastAnswer == ResultYes)
         return Answer::Yes;
     return m_lastAnswer == ResultNo ? Answer::No : Answer::Cancel;
@@ -79,8 +78,8 @@ bool SessionQuestions::mayWriteThroughLink(const std::string& path, const std::s
                                  .arg(QDir::toNativeSeparators(fromLocal(path)),
                                       isolatedLockField(QDir::toNativeSeparators(fromLocal(target))));
     m_lastAnswer = 0;
-    m_lastAnswer = MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::YesCancel, question,
-                                    m_texts.language(), ResultCancel);
+    m_lastAnswer = MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::YesCancel, question, m_texts.language(),
+                                    ResultCancel);
     return m_lastAnswer == ResultYes;
 }
 
@@ -141,17 +140,16 @@ bool SessionQuestions::mayOverrideOtherCopy(const StepLabel& label, bool redo, c
                       clashes, m_texts);
     m_lastAnswer = 0;
     // Only Yes replaces what the other copy saved: Enter and Escape leave everything as it is.
-    m_lastAnswer = MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::YesCancel, question,
-                                    m_texts.language(), ResultCancel);
+    m_lastAnswer = MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::YesCancel, question, m_texts.language(),
+                                    ResultCancel);
     return m_lastAnswer == ResultYes;
 }
 
 void SessionQuestions::tellStepBlocked(const StepLabel& label, bool redo, const MergeOutcome& clashes)
 {
-    const QString text
-        = withClashes(m_texts.text(redo ? &MessageTexts::redoBlocked : &MessageTexts::undoBlocked)
-                          .arg(stepDescription(label, m_texts)),
-                      clashes, m_texts);
+    const QString text = withClashes(m_texts.text(redo ? &MessageTexts::redoBlocked : &MessageTexts::undoBlocked)
+                                         .arg(stepDescription(label, m_texts)),
+                                     clashes, m_texts);
     MessageBox::show(m_parent(), BoxIcon::Warning, BoxButtons::Ok, text, m_texts.language());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/inventory_database.h"
-#include "platform/message_box.h"
+#include "platform/ui_language.h"
 #include "spreadsheet/import_plan.h"
 
 #include <QDialog>

@@ -1,6 +1,7 @@
 #include "stocktaking/stocktake_list_dialog.h"
 
 #include "platform/event_handlers.h"
+#include "platform/message_box.h"
 #include "stocktaking/stocktake_texts.h"
 
 #include <QDate>

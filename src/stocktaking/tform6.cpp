@@ -6,6 +6,7 @@
 #include "platform/event_handlers.h"
 #include "platform/file_dialog.h"
 #include "platform/local_path.h"
+#include "platform/message_box.h"
 #include "platform/modal_dialog.h"
 #include "printing/progress_window.h"
 #include "stocktaking/scan_field.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/inventory_database.h"
-#include "platform/message_box.h"
+#include "platform/ui_language.h"
 #include "stocktaking/add_item_dialog.h"
 #include "stocktaking/start_dialog.h"
 #include "stocktaking/stocktake_check.h"

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "support/link_catcher.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "support/secondary_windows.h"
 
@@ -64,7 +64,9 @@ void AboutWindowTest::showsTheCredits()
     QVERIFY(picture.width() == 113 || picture.height() == 137);
     QCOMPARE(vorsel::test::named<QLabel>(about, "Image1")->geometry().size(), QSize(113, 137));
 
-    for (LinkLabel* link : {vorsel::test::named<LinkLabel>(about, "Label2"), vorsel::test::named<LinkLabel>(about, "Label3"), vorsel::test::named<LinkLabel>(about, "Label8"), vorsel::test::named<LinkLabel>(about, "Label9")}) {
+    for (LinkLabel* link :
+         {vorsel::test::named<LinkLabel>(about, "Label2"), vorsel::test::named<LinkLabel>(about, "Label3"),
+          vorsel::test::named<LinkLabel>(about, "Label8"), vorsel::test::named<LinkLabel>(about, "Label9")}) {
         QVERIFY2(link->text().contains(QLatin1String("example.org")), qPrintable(link->text()));
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0x80));
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
@@ -201,7 +203,8 @@ void AboutWindowTest::aLinkThatCannotOpenShowsNothing()
     f.control<QAction>("N18")->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(f.window<TForm2>("Form2")));
     // No handler for any scheme: the offscreen system refuses each link, and only says so in the log.
-    for (LinkLabel* link : {f.control<LinkLabel>("Form2", "Label2"), f.control<LinkLabel>("Form2", "Label3"), f.control<LinkLabel>("Form2", "Label8"), f.control<LinkLabel>("Form2", "Label9")}) {
+    for (LinkLabel* link : {f.control<LinkLabel>("Form2", "Label2"), f.control<LinkLabel>("Form2", "Label3"),
+                            f.control<LinkLabel>("Form2", "Label8"), f.control<LinkLabel>("Form2", "Label9")}) {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openUrl.*example\\.org")));
         clickThroughWindow(link);
     }
@@ -214,13 +217,19 @@ void AboutWindowTest::englishCaptionsLeaveTheLinks()
 {
     MainWindowFixture f;
     TForm2* about = f.window<TForm2>("Form2");
-    const QStringList links{vorsel::test::named<LinkLabel>(about, "Label2")->text(), vorsel::test::named<LinkLabel>(about, "Label3")->text(), vorsel::test::named<LinkLabel>(about, "Label8")->text(), vorsel::test::named<LinkLabel>(about, "Label9")->text()};
+    const QStringList links{vorsel::test::named<LinkLabel>(about, "Label2")->text(),
+                            vorsel::test::named<LinkLabel>(about, "Label3")->text(),
+                            vorsel::test::named<LinkLabel>(about, "Label8")->text(),
+                            vorsel::test::named<LinkLabel>(about, "Label9")->text()};
     f.control<QAction>("English1")->trigger();
     QCOMPARE(about->windowTitle(), QStringLiteral("About"));
     QCOMPARE(withoutMnemonic(vorsel::test::named<QPushButton>(about, "Button1")->text()), QStringLiteral("Ok"));
     QCOMPARE(vorsel::test::named<QLabel>(about, "Label1")->text(), QStringLiteral("Torvin"));
     QCOMPARE(vorsel::test::named<QLabel>(about, "Label6")->text(), QStringLiteral("Translation team"));
-    QCOMPARE((QStringList{vorsel::test::named<LinkLabel>(about, "Label2")->text(), vorsel::test::named<LinkLabel>(about, "Label3")->text(), vorsel::test::named<LinkLabel>(about, "Label8")->text(), vorsel::test::named<LinkLabel>(about, "Label9")->text()}),
+    QCOMPARE((QStringList{vorsel::test::named<LinkLabel>(about, "Label2")->text(),
+                          vorsel::test::named<LinkLabel>(about, "Label3")->text(),
+                          vorsel::test::named<LinkLabel>(about, "Label8")->text(),
+                          vorsel::test::named<LinkLabel>(about, "Label9")->text()}),
              links);
 }
 

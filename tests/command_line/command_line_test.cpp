@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "command_line/command_line.h"
 #include "platform/clock.h"

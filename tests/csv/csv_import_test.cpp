@@ -1,9 +1,9 @@
-#include "support/test_main.h"
 #include "csv/csv_import.h"
 #include "csv/csv_reader.h"
 #include "csv/import_report.h"
 #include "support/csv_texts.h"
 #include "support/inventory_notation.h"
+#include "support/test_main.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "support/test_main.h"
 #include "platform/file_dialog.h"
 #include "support/csv_texts.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QDialog>

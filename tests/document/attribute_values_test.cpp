@@ -2,8 +2,8 @@
 // what an XML file cannot hold is refused before it reaches the tree, so that no save writes a file that does not
 // open again.
 
-#include "support/test_main.h"
 #include "document/inventory_database.h"
+#include "support/test_main.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

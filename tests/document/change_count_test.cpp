@@ -1,10 +1,10 @@
-#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "editing/item_removal.h"
 #include "editing/room_removal.h"
 #include "move/item_moves.h"
 #include "sorting/ordering.h"
 #include "support/random_database.h"
+#include "support/test_main.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

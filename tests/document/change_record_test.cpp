@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "document/inventory_database.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -44,9 +44,8 @@ void ChangeRecordTest::undoAndRedoGiveTheExactTrees_data()
 {
     QTest::addColumn<Step>("step");
 
-    QTest::newRow("value changed") << Step([](InventoryDatabase& d) {
-        d.setAttribute(d.item(1, 1), Attribute::Name, "Table");
-    });
+    QTest::newRow("value changed") << Step(
+        [](InventoryDatabase& d) { d.setAttribute(d.item(1, 1), Attribute::Name, "Table"); });
     QTest::newRow("attribute added") << Step([](InventoryDatabase& d) {
         d.removeChild(d.root(), "room2");
         Element room = d.appendRoom(3);
@@ -84,9 +83,8 @@ void ChangeRecordTest::undoAndRedoGiveTheExactTrees_data()
         d.placeAtPositions(roomAt(d, 1), "object", {d.item(1, 2), first});
         d.removeElement(first);
     });
-    QTest::newRow("reduced to four attributes") << Step([](InventoryDatabase& d) {
-        d.reduceToFourAttributes(d.item(1, 2));
-    });
+    QTest::newRow("reduced to four attributes")
+        << Step([](InventoryDatabase& d) { d.reduceToFourAttributes(d.item(1, 2)); });
     QTest::newRow("added, changed and removed within the step") << Step([](InventoryDatabase& d) {
         Element item = d.appendItem(2, 1);
         d.setAttribute(item, Attribute::Number, "11");
@@ -154,7 +152,10 @@ void ChangeRecordTest::recordsStackAndReleaseInAnyOrder()
     std::vector<std::string> states{database.serialize()};
     std::vector<ChangeRecord> records(4);
     const std::vector<Step> steps = {
-        [](InventoryDatabase& d) { d.removeElement(d.room(2)); d.renameElement(d.room(3), "room2"); },
+        [](InventoryDatabase& d) {
+            d.removeElement(d.room(2));
+            d.renameElement(d.room(3), "room2");
+        },
         [](InventoryDatabase& d) { d.setAttribute(d.appendItem(2, 2), Attribute::Number, "12"); },
         [](InventoryDatabase& d) { d.removeElement(d.room(2)); },
         [](InventoryDatabase& d) { d.setAttribute(d.appendRoom(2), Attribute::Name, "Gym"); },

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "support/document_text.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "document/inventory_database.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "document/file_access.h"
 #include "document/file_version.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "support/random_database.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,13 +2,13 @@
 // comments and instructions between them. Every command that orders, removes or moves rooms and items must keep all
 // of it, each on its own element.
 
-#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "editing/item_removal.h"
 #include "editing/room_removal.h"
 #include "move/item_moves.h"
 #include "sorting/ordering.h"
 #include "support/document_text.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>

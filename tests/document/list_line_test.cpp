@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "document/list_line.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 

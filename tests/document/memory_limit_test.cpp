@@ -1,10 +1,10 @@
 // A database file larger than the memory the program could still take, or a CSV file whose import would take more, is
 // refused before it is read, with an error of its own instead of an allocation failure after reading all that fits.
 
-#include "support/test_main.h"
 #include "csv/csv_export.h"
 #include "csv/csv_reader.h"
 #include "document/inventory_database.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "support/test_main.h"
 #include "document/database_error.h"
 #include "document/file_version.h"
 #include "document/inventory_database.h"
 #include "support/document_text.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // element and its line; any other file loads, keeps its comments and instructions where they stand, and comes back
 // from the reads every list refill makes and a save without an element added.
 
-#include "support/test_main.h"
 #include "document/inventory_database.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "document/version_merge.h"
+#include "support/test_main.h"
 
 #include "editing/item_removal.h"
 #include "editing/room_removal.h"

@@ -2,10 +2,10 @@
 // it has to say so for the plain databases this program writes, however the text is cut into pieces. Whatever it is
 // unsure of still opens, or fails, exactly as expat decides.
 
-#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "document/strict_parser.h"
 #include "document/well_formed_check.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>

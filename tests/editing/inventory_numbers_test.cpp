@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "editing/inventory_numbers.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 // check and the questions, what they leave in the tree, in the saved file, in the lists, the fields and the status
 // bar, and that the room side of the window is never touched.
 
-#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/list_box.h"
 
@@ -501,8 +501,8 @@ void ItemEditingTest::command()
         // The item stays selected with its fields, wherever the order put it, for the person to go on with it.
         const int at = vorsel::test::named<ListBox>(&form, "ListBox2")->itemIndex();
         QVERIFY(at >= 0);
-        const QStringList items = expected.split(QLatin1Char('|')).at(roomRow).section(QLatin1Char(':'), 1).split(
-            QLatin1Char(';'));
+        const QStringList items
+            = expected.split(QLatin1Char('|')).at(roomRow).section(QLatin1Char(':'), 1).split(QLatin1Char(';'));
         QCOMPARE(fixture.itemFields().join(QLatin1Char(',')), items.value(at));
         if (!fields.isEmpty())
             QCOMPARE(fixture.itemFields(), fields);

@@ -1,9 +1,9 @@
 // Room editing driven through the real main window: the three room buttons, their guards and questions, what they
 // leave in the tree, in the saved file, in the lists, the fields and the status bar.
 
-#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/list_box.h"
 

@@ -1,8 +1,8 @@
 // Text pasted into any edit field of any window loses the characters an XML file cannot hold, and only those; the
 // cursor stays after the pasted text.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "field_filter/xml_character_filter.h"
 #include "move/tform3.h"
@@ -58,7 +58,8 @@ void XmlCharacterFilterTest::pastedTextKeepsWhatTheFileCanHold()
 
     MainWindowFixture f;
     QList<QLineEdit*> edits;
-    for (QWidget* window : std::initializer_list<QWidget*>{&f.form(), f.window<TForm3>("Form3"), f.window<TForm4>("Form4"), f.window<TForm5>("Form5")})
+    for (QWidget* window : std::initializer_list<QWidget*>{&f.form(), f.window<TForm3>("Form3"),
+                                                           f.window<TForm4>("Form4"), f.window<TForm5>("Form5")})
         edits += window->findChildren<QLineEdit*>();
     QVERIFY(edits.size() >= 14);
     for (QLineEdit* edit : edits) {

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "files/atomic_write.h"
 #include "files/side_files.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,11 +170,11 @@ void AtomicWriteTest::aFailedProducerLeavesNothing()
 {
     const QString name = path(QStringLiteral("out.csv"));
     writeText(name, "old\n");
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, writeFileAtomically(local(name), LinkHandling::WriteThrough,
-                                                                     [](ByteSink& sink) {
-                                                                         sink.write(std::string("half"));
-                                                                         throw std::runtime_error("stop");
-                                                                     }));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             writeFileAtomically(local(name), LinkHandling::WriteThrough, [](ByteSink& sink) {
+                                 sink.write(std::string("half"));
+                                 throw std::runtime_error("stop");
+                             }));
     QCOMPARE(readAll(name), QByteArray("old\n"));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.csv")});
 }

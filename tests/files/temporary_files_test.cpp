@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "document/inventory_database.h"
 #include "files/temporary_files.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "support/test_main.h"
 #include "help/help_window.h"
 #include "settings/tform5.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "help/help_window.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,8 +3,8 @@
 // that no check here knows, fails. The same program runs again under a real X server (see tests/CMakeLists.txt), whose
 // keys for text fields differ from the offscreen platform's.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/message_box.h"
 

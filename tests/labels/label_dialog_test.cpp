@@ -1,7 +1,8 @@
-#include "support/test_main.h"
 #include "labels/label_dialog.h"
 #include "platform/accessibility.h"
+#include "platform/message_box.h"
 #include "platform/modal_dialog.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "labels/label_settings.h"
 #include "platform/ini_file.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>

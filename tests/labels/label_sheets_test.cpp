@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "labels/label_output.h"
 #include "support/label_pages.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>

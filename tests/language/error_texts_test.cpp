@@ -1,8 +1,8 @@
-#include "support/test_main.h"
 #include "document/database_error.h"
 #include "language/error_texts.h"
 #include "platform/event_handlers.h"
 #include "platform/message_box.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "about/tform2.h"
 #include "language/caption_tables.h"
@@ -24,8 +24,8 @@
 #include <QSet>
 #include <QStatusBar>
 #include <QTest>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace vorsel;
 using vorsel::test::MainWindowFixture;

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
+#include "support/test_main.h"
 
 #include "language/caption_tables.h"
 #include "platform/accessibility.h"
@@ -362,13 +362,20 @@ void AccessibilityTest::enterPressesTheFocusedButton_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("windowStays");
     // Buttons whose press shows at once: a warning with no database open, a window that closes or opens another.
-    QTest::newRow("main window, Return") << "Form1" << "Button3" << int(Qt::Key_Return) << true;
-    QTest::newRow("main window, Enter") << "Form1" << "Button6" << int(Qt::Key_Enter) << true;
-    QTest::newRow("About") << "Form2" << "Button1" << int(Qt::Key_Return) << false;
-    QTest::newRow("move, cancel") << "Form3" << "Button2" << int(Qt::Key_Return) << false;
-    QTest::newRow("move, no room chosen") << "Form3" << "Button1" << int(Qt::Key_Enter) << true;
-    QTest::newRow("search") << "Form4" << "Button1" << int(Qt::Key_Return) << true;
-    QTest::newRow("welcome, About") << "Form5" << "BitBtn4" << int(Qt::Key_Return) << true;
+    QTest::newRow("main window, Return") << "Form1"
+                                         << "Button3" << int(Qt::Key_Return) << true;
+    QTest::newRow("main window, Enter") << "Form1"
+                                        << "Button6" << int(Qt::Key_Enter) << true;
+    QTest::newRow("About") << "Form2"
+                           << "Button1" << int(Qt::Key_Return) << false;
+    QTest::newRow("move, cancel") << "Form3"
+                                  << "Button2" << int(Qt::Key_Return) << false;
+    QTest::newRow("move, no room chosen") << "Form3"
+                                          << "Button1" << int(Qt::Key_Enter) << true;
+    QTest::newRow("search") << "Form4"
+                            << "Button1" << int(Qt::Key_Return) << true;
+    QTest::newRow("welcome, About") << "Form5"
+                                    << "BitBtn4" << int(Qt::Key_Return) << true;
 }
 
 void AccessibilityTest::enterPressesTheFocusedButton()

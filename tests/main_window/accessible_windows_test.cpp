@@ -3,9 +3,9 @@
 // every control a person works with has a name; in a dialog every button, box and labelled field has its Alt key,
 // none twice. Found, not listed: a control added to any window later is walked too.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
+#include "support/test_main.h"
 
 #include "csv/csv_export.h"
 #include "platform/background_work.h"
@@ -114,8 +114,8 @@ private:
             problem(describe(node) + QStringLiteral(" has no name"));
         if (!m_dialog)
             return;
-        const bool pressed = role == QAccessible::PushButton
-            || role == QAccessible::CheckBox || role == QAccessible::RadioButton;
+        const bool pressed
+            = role == QAccessible::PushButton || role == QAccessible::CheckBox || role == QAccessible::RadioButton;
         if (!pressed && !labelled)
             return;
         // A combo box reports the key that opens its list as its own; the Alt key that reaches it is its label's.
@@ -257,10 +257,10 @@ void bringUp(MainWindowFixture& f, Bring what)
         f.trigger(QStringLiteral("N41"));
         break;
     case Bring::ImportPreview:
-        DialogScript::queueFileName(f.writeFile(
-            QStringLiteral("new.csv"), QByteArray("\xEF\xBB\xBF") + csvText(f.database(), CsvLanguage::Russian)
-                                                                      .append("103;Зал;;;9;Мяч;;\r\n")
-                                                                      .c_str()));
+        DialogScript::queueFileName(
+            f.writeFile(QStringLiteral("new.csv"),
+                        QByteArray("\xEF\xBB\xBF")
+                            + csvText(f.database(), CsvLanguage::Russian).append("103;Зал;;;9;Мяч;;\r\n").c_str()));
         closing("ImportPreview");
         f.trigger(QStringLiteral("N35"));
         break;

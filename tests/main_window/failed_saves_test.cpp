@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/list_box.h"
 
@@ -89,7 +89,8 @@ void checkLinesAddressTheirElements(MainWindowFixture& f, bool rooms)
         QCOMPARE(fields.at(0), QString::fromStdString(InventoryDatabase::attribute(element, Attribute::Number)));
         QCOMPARE(fields.at(1), QString::fromStdString(InventoryDatabase::attribute(element, Attribute::Name)));
         QCOMPARE(lines.at(i),
-                 QString::fromStdString(listLine(rooms ? f.options().roomLineOptions() : f.options().itemLineOptions(), element)));
+                 QString::fromStdString(
+                     listLine(rooms ? f.options().roomLineOptions() : f.options().itemLineOptions(), element)));
     }
 }
 

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/background_work.h"
 #include "platform/clock.h"
@@ -353,8 +353,8 @@ void FileCommandsTest::failedOrStoppedOpenKeepsWhatIsShown()
     // Text typed and not applied is part of what the person sees.
     typeText(f.control<QLineEdit>("Edit7"), ru("набрано"));
     Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 8, 0)));
-    const QString other
-        = contents.isEmpty() ? f.path(QStringLiteral("absent.xml")) : f.writeFile(QStringLiteral("other.xml"), contents);
+    const QString other = contents.isEmpty() ? f.path(QStringLiteral("absent.xml"))
+                                             : f.writeFile(QStringLiteral("other.xml"), contents);
     const QStringList rooms = f.roomLines();
     const QStringList items = f.itemLines();
     const QStringList roomFields = f.roomFields();

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "platform/file_dialog.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,8 +2,8 @@
 // the room list and a close of the main window; whatever comes of it, the tree and the file are one of the two whole
 // states, before the command or after it, and never anything in between.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "csv/csv_export.h"
 #include "options/options.h"
@@ -63,10 +63,10 @@ void prepare(MainWindowFixture& f, Command command, const Files& files)
         break;
     case Command::CsvImport:
     case Command::CsvImportApplying:
-        DialogScript::queueFileName(f.writeFile(QStringLiteral("new.csv"),
-                                                 QByteArray("\xEF\xBB\xBF") + csvText(f.database(), CsvLanguage::Russian)
-                                                     .append("103;Зал;;;0103360001;Мяч;;\r\n")
-                                                     .c_str()));
+        DialogScript::queueFileName(f.writeFile(
+            QStringLiteral("new.csv"),
+            QByteArray("\xEF\xBB\xBF")
+                + csvText(f.database(), CsvLanguage::Russian).append("103;Зал;;;0103360001;Мяч;;\r\n").c_str()));
         if (command == Command::CsvImportApplying) {
             // The reading and the planning go by; what comes between is the applying, once "Применить" is pressed.
             DialogScript::queueDialogStep(QString::fromLatin1(kProgressWindowName), [](QDialog&) {});
@@ -169,11 +169,15 @@ void LongWorkTest::endsInOneOfTheTwoWholeStates_data()
         Command command;
         bool stoppable;
     } commands[] = {
-        {"open", Command::Open, true},           {"save", Command::Save, false},
-        {"CSV export", Command::CsvExport, true}, {"XLSX export", Command::XlsxExport, true},
-        {"CSV import", Command::CsvImport, true}, {"CSV import, applying", Command::CsvImportApplying, false},
+        {"open", Command::Open, true},
+        {"save", Command::Save, false},
+        {"CSV export", Command::CsvExport, true},
+        {"XLSX export", Command::XlsxExport, true},
+        {"CSV import", Command::CsvImport, true},
+        {"CSV import, applying", Command::CsvImportApplying, false},
         {"item add", Command::ItemAdd, true},
-        {"delete all rooms", Command::DeleteAllRooms, false},  {"undo", Command::Undo, false},
+        {"delete all rooms", Command::DeleteAllRooms, false},
+        {"undo", Command::Undo, false},
     };
     for (const auto& row : commands) {
         QTest::newRow((std::string(row.name) + ", cancelled").c_str()) << row.command << Act::Cancel << row.stoppable;
@@ -293,20 +297,21 @@ void LongWorkTest::progressComesOnlyWhenWorkLasts()
     tick.start(2);
     std::atomic<bool> ranOut{false};
     QVERIFY_THROWS_EXCEPTION(WorkCancelled, runAside(QStringLiteral("long"), Stopping::Safe, [&](WorkProgress& p) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            p.throwIfCancelled();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ranOut = true;
-    }));
+                                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                                 while (std::chrono::steady_clock::now() < until) {
+                                     p.throwIfCancelled();
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                 }
+                                 ranOut = true;
+                             }));
     QVERIFY(seen);
     QVERIFY(!ranOut);
     QVERIFY(ticks > 50);
 
     // What the work throws comes out of it on the window's thread.
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, runAside(QStringLiteral("failing"), Stopping::NotSafe,
-                                                          [](WorkProgress&) { throw std::runtime_error("no"); }));
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error,
+        runAside(QStringLiteral("failing"), Stopping::NotSafe, [](WorkProgress&) { throw std::runtime_error("no"); }));
 }
 
 void LongWorkTest::timeInTheFileDialogBringsNoProgress()

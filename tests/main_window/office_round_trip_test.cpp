@@ -3,8 +3,8 @@
 // into 101360001, and the import still sees every row as it stands in the database. With one cell edited before the
 // other program saved the file, the import shows exactly that change and makes it.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -99,15 +99,17 @@ void OfficeRoundTripTest::initTestCase()
     QVERIFY(edited.open(QIODevice::WriteOnly));
     edited.write(QByteArray(exported).replace(ru(";Стул;").toUtf8(), ru(";Табурет;").toUtf8()));
     edited.close();
-    QVERIFY(QFile::copy(folder.filePath(QStringLiteral("school.xlsx")), folder.filePath(QStringLiteral("edited.xlsx"))));
-    QString failed = run(QStringLiteral("/usr/bin/python3"),
-                         {QStringLiteral("-c"), QString::fromUtf8(kEditWorkbook), QStringLiteral("edited.xlsx")},
-                         folder.path());
+    QVERIFY(
+        QFile::copy(folder.filePath(QStringLiteral("school.xlsx")), folder.filePath(QStringLiteral("edited.xlsx"))));
+    QString failed
+        = run(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral("-c"), QString::fromUtf8(kEditWorkbook), QStringLiteral("edited.xlsx")}, folder.path());
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     // LibreOffice with a profile of its own, so that no other run's can stand in its way; the CSV files are opened
     // with the semicolon a person picks in its import dialog.
-    const QString profile = QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile"));
+    const QString profile
+        = QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile"));
     failed = run(QStringLiteral("soffice"),
                  {profile, QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:59,34,76,1"),
                   QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"),
@@ -203,8 +205,8 @@ void OfficeRoundTripTest::savedByAnotherProgramImportsAsItWas()
     QCOMPARE(shownCounts, counts);
     QCOMPARE(shownChanges, changes);
     // Every room as the database numbers it: no room 1 beside room 001.
-    QCOMPARE(shownRooms, (QStringList{QStringLiteral("001"), QStringLiteral("001"), QStringLiteral("002"),
-                                      QStringLiteral("003")}));
+    QCOMPARE(shownRooms,
+             (QStringList{QStringLiteral("001"), QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")}));
     QCOMPARE(databaseDescription(f.readFile(database)), databaseDescription(after.toUtf8()));
     if (after == ru(kDatabase)) {
         QCOMPARE(f.readFile(database), before);

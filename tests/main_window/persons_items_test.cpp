@@ -1,9 +1,9 @@
 // "A person's items" are the same items wherever a person is chosen: her printed list, her labels and her stocktake.
 // Each is made through its dialog as a person makes it, and each dialog says which items those are.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/pdf_pages.h"
+#include "support/test_main.h"
 
 #include "language/messages.h"
 

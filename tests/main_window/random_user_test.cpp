@@ -8,9 +8,9 @@
 // VORSEL_RANDOM_USER_STEPS sets the number of steps, VORSEL_RANDOM_USER_SEED the seed (by default a new one each
 // run); a failure names the seed and the last steps, so that the run can be repeated.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
+#include "support/test_main.h"
 
 #include "about/tform2.h"
 #include "move/tform3.h"
@@ -255,10 +255,10 @@ void RandomUser::followHistory(MainWindowFixture& f, const QByteArray& before, s
     const QByteArray now = QByteArray::fromStdString(f.database().serialize());
     if (m_kind == Kind::Undo && session.undoCount() + 1 == undoBefore) {
         if (m_beforeSteps.empty() || now != m_beforeSteps.back()) {
-            m_historyFailure = QStringLiteral("after the undo the file holds %1, before the step it held %2")
-                                   .arg(QString::fromUtf8(now),
-                                        m_beforeSteps.empty() ? QStringLiteral("?")
-                                                              : QString::fromUtf8(m_beforeSteps.back()));
+            m_historyFailure
+                = QStringLiteral("after the undo the file holds %1, before the step it held %2")
+                      .arg(QString::fromUtf8(now),
+                           m_beforeSteps.empty() ? QStringLiteral("?") : QString::fromUtf8(m_beforeSteps.back()));
             return;
         }
         m_beforeSteps.pop_back();
@@ -267,10 +267,10 @@ void RandomUser::followHistory(MainWindowFixture& f, const QByteArray& before, s
     }
     if (m_kind == Kind::Redo && session.redoCount() + 1 == redoBefore) {
         if (m_afterUndone.empty() || now != m_afterUndone.back()) {
-            m_historyFailure = QStringLiteral("after the redo the file holds %1, after the step it held %2")
-                                   .arg(QString::fromUtf8(now),
-                                        m_afterUndone.empty() ? QStringLiteral("?")
-                                                              : QString::fromUtf8(m_afterUndone.back()));
+            m_historyFailure
+                = QStringLiteral("after the redo the file holds %1, after the step it held %2")
+                      .arg(QString::fromUtf8(now),
+                           m_afterUndone.empty() ? QStringLiteral("?") : QString::fromUtf8(m_afterUndone.back()));
             return;
         }
         m_afterUndone.pop_back();
@@ -279,8 +279,8 @@ void RandomUser::followHistory(MainWindowFixture& f, const QByteArray& before, s
     }
     // A new step; or changes of no step of their own (a room click's ordering), which belong to the one before and
     // leave what it started from as it was, but make what was taken back impossible to make again.
-    if (session.undoCount() > undoBefore || (session.undoCount() == Session::kMaxSteps && now != before
-                                             && session.redoCount() == 0 && redoBefore > 0))
+    if (session.undoCount() > undoBefore
+        || (session.undoCount() == Session::kMaxSteps && now != before && session.redoCount() == 0 && redoBefore > 0))
         m_beforeSteps.push_back(before);
     if (session.redoCount() == 0)
         m_afterUndone.clear();
@@ -390,12 +390,18 @@ void RandomUser::mainWindowStep(MainWindowFixture& f)
             m_itemFieldsTyped = false;
         break;
     case 5:
-        doubleClickLineThroughWindow(chance(50) ? vorsel::test::named<ListBox>(&w, "ListBox1") : vorsel::test::named<ListBox>(&w, "ListBox2"), QStringLiteral("main list"));
+        doubleClickLineThroughWindow(chance(50) ? vorsel::test::named<ListBox>(&w, "ListBox1")
+                                                : vorsel::test::named<ListBox>(&w, "ListBox2"),
+                                     QStringLiteral("main list"));
         break;
     case 6:
     case 7:
         if (enabled) {
-            QLineEdit* const edits[] = {vorsel::test::named<QLineEdit>(&w, "Edit1"), vorsel::test::named<QLineEdit>(&w, "Edit2"), vorsel::test::named<QLineEdit>(&w, "Edit3"), vorsel::test::named<QLineEdit>(&w, "Edit4"), vorsel::test::named<QLineEdit>(&w, "Edit5"), vorsel::test::named<QLineEdit>(&w, "Edit6"), vorsel::test::named<QLineEdit>(&w, "Edit7"), vorsel::test::named<QLineEdit>(&w, "Edit8")};
+            QLineEdit* const edits[]
+                = {vorsel::test::named<QLineEdit>(&w, "Edit1"), vorsel::test::named<QLineEdit>(&w, "Edit2"),
+                   vorsel::test::named<QLineEdit>(&w, "Edit3"), vorsel::test::named<QLineEdit>(&w, "Edit4"),
+                   vorsel::test::named<QLineEdit>(&w, "Edit5"), vorsel::test::named<QLineEdit>(&w, "Edit6"),
+                   vorsel::test::named<QLineEdit>(&w, "Edit7"), vorsel::test::named<QLineEdit>(&w, "Edit8")};
             const int field = below(8);
             if (chance(20))
                 pasteInto(edits[field]);
@@ -407,13 +413,18 @@ void RandomUser::mainWindowStep(MainWindowFixture& f)
     case 8:
     case 9:
     case 10: {
-        QPushButton* const buttons[] = {vorsel::test::named<QPushButton>(&w, "Button1"), vorsel::test::named<QPushButton>(&w, "Button2"), vorsel::test::named<QPushButton>(&w, "Button3"), vorsel::test::named<QPushButton>(&w, "Button4"), vorsel::test::named<QPushButton>(&w, "Button5"), vorsel::test::named<QPushButton>(&w, "Button6")};
+        QPushButton* const buttons[]
+            = {vorsel::test::named<QPushButton>(&w, "Button1"), vorsel::test::named<QPushButton>(&w, "Button2"),
+               vorsel::test::named<QPushButton>(&w, "Button3"), vorsel::test::named<QPushButton>(&w, "Button4"),
+               vorsel::test::named<QPushButton>(&w, "Button5"), vorsel::test::named<QPushButton>(&w, "Button6")};
         press(buttons[below(6)]);
         break;
     }
     case 11:
         if (enabled) {
-            QAction* const entries[] = {vorsel::test::named<QAction>(&w, "N6"), vorsel::test::named<QAction>(&w, "N7"), vorsel::test::named<QAction>(&w, "N15"), vorsel::test::named<QAction>(&w, "N19")};
+            QAction* const entries[]
+                = {vorsel::test::named<QAction>(&w, "N6"), vorsel::test::named<QAction>(&w, "N7"),
+                   vorsel::test::named<QAction>(&w, "N15"), vorsel::test::named<QAction>(&w, "N19")};
             QAction* entry = entries[below(4)];
             note(QStringLiteral("menu %1 (search)").arg(entry->objectName()));
             entry->trigger();
@@ -422,7 +433,9 @@ void RandomUser::mainWindowStep(MainWindowFixture& f)
         break;
     case 12:
         if (enabled) {
-            QAction* const entries[] = {vorsel::test::named<QAction>(&w, "N18"), vorsel::test::named<QAction>(&w, "N12"), vorsel::test::named<QAction>(&w, "English1")};
+            QAction* const entries[]
+                = {vorsel::test::named<QAction>(&w, "N18"), vorsel::test::named<QAction>(&w, "N12"),
+                   vorsel::test::named<QAction>(&w, "English1")};
             QAction* entry = entries[below(3)];
             note(QStringLiteral("menu %1").arg(entry->objectName()));
             entry->trigger();
@@ -430,7 +443,8 @@ void RandomUser::mainWindowStep(MainWindowFixture& f)
         break;
     case 13:
         if (enabled) {
-            QComboBox* chooser = chance(50) ? vorsel::test::named<QComboBox>(&w, "ComboBox1") : vorsel::test::named<QComboBox>(&w, "ComboBox2");
+            QComboBox* chooser = chance(50) ? vorsel::test::named<QComboBox>(&w, "ComboBox1")
+                                            : vorsel::test::named<QComboBox>(&w, "ComboBox2");
             const Qt::Key key = chance(50) ? Qt::Key_Down : Qt::Key_Up;
             note(QStringLiteral("order chooser %1 %2").arg(chooser->objectName(), key == Qt::Key_Down ? "down" : "up"));
             QTest::keyClick(chooser, key);
@@ -450,7 +464,8 @@ void RandomUser::searchWindowStep(MainWindowFixture& f)
             note(QStringLiteral("search for \"%1\"").arg(query));
             vorsel::test::named<QLineEdit>(&w, "Edit1")->clear();
             for (const QChar character : query)
-                QTest::sendKeyEvent(QTest::Click, vorsel::test::named<QLineEdit>(&w, "Edit1"), Qt::Key_unknown, QString(character), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, vorsel::test::named<QLineEdit>(&w, "Edit1"), Qt::Key_unknown,
+                                    QString(character), Qt::NoModifier);
             clickThroughWindow(vorsel::test::named<QPushButton>(&w, "Button1"));
         }
         break;
@@ -466,7 +481,9 @@ void RandomUser::searchWindowStep(MainWindowFixture& f)
     case 4:
     case 5:
         if (enabled) {
-            QLineEdit* const edits[] = {vorsel::test::named<QLineEdit>(&w, "Edit5"), vorsel::test::named<QLineEdit>(&w, "Edit6"), vorsel::test::named<QLineEdit>(&w, "Edit7"), vorsel::test::named<QLineEdit>(&w, "Edit8")};
+            QLineEdit* const edits[]
+                = {vorsel::test::named<QLineEdit>(&w, "Edit5"), vorsel::test::named<QLineEdit>(&w, "Edit6"),
+                   vorsel::test::named<QLineEdit>(&w, "Edit7"), vorsel::test::named<QLineEdit>(&w, "Edit8")};
             QLineEdit* edit = edits[below(4)];
             if (chance(20))
                 pasteInto(edit);
@@ -477,7 +494,8 @@ void RandomUser::searchWindowStep(MainWindowFixture& f)
         break;
     case 6:
     case 7:
-        press(chance(50) ? vorsel::test::named<QPushButton>(&w, "Button2") : vorsel::test::named<QPushButton>(&w, "Button4"));
+        press(chance(50) ? vorsel::test::named<QPushButton>(&w, "Button2")
+                         : vorsel::test::named<QPushButton>(&w, "Button4"));
         break;
     case 8:
         note(QStringLiteral("close the search window"));
@@ -499,7 +517,9 @@ void RandomUser::moveWindowStep(MainWindowFixture& f)
         break;
     case 2:
     case 3:
-        for (QPushButton* ok : {vorsel::test::named<QPushButton>(&w, "Button1"), vorsel::test::named<QPushButton>(&w, "Button3"), vorsel::test::named<QPushButton>(&w, "Button4")}) {
+        for (QPushButton* ok :
+             {vorsel::test::named<QPushButton>(&w, "Button1"), vorsel::test::named<QPushButton>(&w, "Button3"),
+              vorsel::test::named<QPushButton>(&w, "Button4")}) {
             if (!ok->isHidden())
                 press(ok);
         }
@@ -562,9 +582,11 @@ QString RandomUser::checkMainWindow(MainWindowFixture& f)
     for (Element room : rooms)
         expected << q(listLine(f.options().roomLineOptions(), room));
     if (linesOf(vorsel::test::named<ListBox>(&w, "ListBox1")) != expected)
-        return QStringLiteral("room lines %1, rooms %2").arg(describe(linesOf(vorsel::test::named<ListBox>(&w, "ListBox1"))), describe(expected));
+        return QStringLiteral("room lines %1, rooms %2")
+            .arg(describe(linesOf(vorsel::test::named<ListBox>(&w, "ListBox1"))), describe(expected));
     if (f.window<TForm3>("Form3")->isVisible() && moveLines(*f.window<TForm3>("Form3")) != expected)
-        return QStringLiteral("move lines %1, rooms %2").arg(describe(moveLines(*f.window<TForm3>("Form3"))), describe(expected));
+        return QStringLiteral("move lines %1, rooms %2")
+            .arg(describe(moveLines(*f.window<TForm3>("Form3"))), describe(expected));
 
     const int room = vorsel::test::named<ListBox>(&w, "ListBox1")->itemIndex();
     const QStringList roomFields = f.roomFields();
@@ -573,7 +595,8 @@ QString RandomUser::checkMainWindow(MainWindowFixture& f)
 
     if (room < 0) {
         if (vorsel::test::named<ListBox>(&w, "ListBox2")->count() > 0)
-            return QStringLiteral("item lines %1 with no room selected").arg(describe(linesOf(vorsel::test::named<ListBox>(&w, "ListBox2"))));
+            return QStringLiteral("item lines %1 with no room selected")
+                .arg(describe(linesOf(vorsel::test::named<ListBox>(&w, "ListBox2"))));
         return QString();
     }
     std::vector<Element> items;
@@ -616,7 +639,9 @@ QString RandomUser::checkSearchWindow(MainWindowFixture& f)
                 .arg(w.resultItems()[i]);
         const QString line = q(listLine(f.options().itemLineOptions(), item));
         if (vorsel::test::named<ListBox>(&w, "ListBox1")->item(i)->text() != line)
-            return QStringLiteral("hit line %1 \"%2\" addresses \"%3\"").arg(i).arg(vorsel::test::named<ListBox>(&w, "ListBox1")->item(i)->text(), line);
+            return QStringLiteral("hit line %1 \"%2\" addresses \"%3\"")
+                .arg(i)
+                .arg(vorsel::test::named<ListBox>(&w, "ListBox1")->item(i)->text(), line);
         if (i == selected && !m_foundFieldsTyped) {
             const QStringList expected
                 = QStringList{attributesOf(room).value(0) + QLatin1Char(' ') + attributesOf(room).value(1)}

@@ -1,8 +1,8 @@
 // The databases opened last, under Базы данных → Последние файлы (N46): latest first, at most eight, one gone from
 // its place greyed with a word, kept in settings.ini for the next start and for another copy of the program.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QDir>

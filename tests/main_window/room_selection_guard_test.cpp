@@ -1,10 +1,10 @@
 // Every place of the main window that turns the room list's selection into a room position: without a selected room
 // none of them may look up position 0, which would create an element "room0" and, with automatic saving, save it.
 
-#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
+#include "support/test_main.h"
 
 #include "move/tform3.h"
 #include "platform/list_box.h"
@@ -79,7 +79,8 @@ void RoomSelectionGuardTest::itemCommandWithoutRoom()
     QFETCH(QString, warning);
     MainWindowFixture f;
     loseRoomSelection(f);
-    checkRefusal(f, remove ? f.control<QPushButton>("Button6") : f.control<QPushButton>("Button2"), kDatabaseName, {ResultOk}, {int(BoxButtons::Ok)}, {warning});
+    checkRefusal(f, remove ? f.control<QPushButton>("Button6") : f.control<QPushButton>("Button2"), kDatabaseName,
+                 {ResultOk}, {int(BoxButtons::Ok)}, {warning});
 }
 
 void RoomSelectionGuardTest::itemCommandAfterTheRoomsItemsMoved()

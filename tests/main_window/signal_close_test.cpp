@@ -1,8 +1,8 @@
 // A program stopped by a signal while it runs, in-process: a question on screen is closed unanswered, the unsaved
 // changes go to a recovery copy, and the next start says where that copy is.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "options/options.h"
 

@@ -1,7 +1,7 @@
-#include "support/test_main.h"
 #include "language/messages.h"
 #include "platform/file_dialog.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QDialog>
@@ -274,8 +274,9 @@ void SpreadsheetCommandsTest::cellsOfBlanksAddNothing()
     const QByteArray before = f.readFile(database);
     // A room of spaces, and an item whose room number and name are a no-break and an ideographic space.
     DialogScript::queueFileName(f.writeFile(QStringLiteral("blanks.csv"),
-                                            QByteArray(kCsvHeader) + "   ;  ;;;;;;\r\n"
-                                                                     "\xc2\xa0;\xe3\x80\x80;;;555;Глобус;;\r\n"));
+                                            QByteArray(kCsvHeader)
+                                                + "   ;  ;;;;;;\r\n"
+                                                  "\xc2\xa0;\xe3\x80\x80;;;555;Глобус;;\r\n"));
     QString counts;
     queuePreviewButton("ApplyButton", &counts);
     DialogScript::queueAnswer(ResultOk);
@@ -283,7 +284,8 @@ void SpreadsheetCommandsTest::cellsOfBlanksAddNothing()
     QCOMPARE(counts, ru("Новые: 0 · Изменённые: 0 · Без изменений: 0 · Тот же элемент?: 0 · Отклонённые: 2"));
     const QStringList boxes = f.takeBoxTexts();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.first().contains(ru("Строка 2")) && boxes.first().contains(ru("Строка 3")), qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().contains(ru("Строка 2")) && boxes.first().contains(ru("Строка 3")),
+             qPrintable(boxes.first()));
     QVERIFY2(boxes.first().contains(ru("нет номера кабинета")), qPrintable(boxes.first()));
     QCOMPARE(f.readFile(database), before);
     QCOMPARE(f.roomLines(), defaultRoomLines(ru(kBefore)));

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/accessibility.h"
 
@@ -152,9 +152,12 @@ void StartupTest::optionsStartAtTheirDesignedStates()
     {
         QAction* item;
         bool checked;
-    } options[] = {{f.control<QAction>("N21"), true},  {f.control<QAction>("N9"), true},   {f.control<QAction>("N20"), false},     {f.control<QAction>("N24"), true}, {f.control<QAction>("N25"), true},
-                   {f.control<QAction>("N26"), true},  {f.control<QAction>("N27"), false}, {f.control<QAction>("N28"), true},      {f.control<QAction>("N29"), true}, {f.control<QAction>("N30"), true},
-                   {f.control<QAction>("N31"), false}, {f.control<QAction>("N12"), true},  {f.control<QAction>("English1"), false}};
+    } options[] = {
+        {f.control<QAction>("N21"), true},      {f.control<QAction>("N9"), true},   {f.control<QAction>("N20"), false},
+        {f.control<QAction>("N24"), true},      {f.control<QAction>("N25"), true},  {f.control<QAction>("N26"), true},
+        {f.control<QAction>("N27"), false},     {f.control<QAction>("N28"), true},  {f.control<QAction>("N29"), true},
+        {f.control<QAction>("N30"), true},      {f.control<QAction>("N31"), false}, {f.control<QAction>("N12"), true},
+        {f.control<QAction>("English1"), false}};
     for (const auto& option : options) {
         QVERIFY(option.item->isCheckable());
         QCOMPARE(option.item->isChecked(), option.checked);
@@ -216,16 +219,19 @@ void StartupTest::aboutDisablesTheMainWindowUntilClosed()
     QVERIFY(QTest::qWaitForWindowExposed(f.window<TForm2>("Form2")));
 
     // A click on the disabled main window reaches nothing: "Добавить" would warn that no database is open.
-    QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      f.control<QPushButton>("Button3")->mapTo(f.operator->(), f.control<QPushButton>("Button3")->rect().center()));
+    QTest::mouseClick(
+        f->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        f.control<QPushButton>("Button3")->mapTo(f.operator->(), f.control<QPushButton>("Button3")->rect().center()));
     QCOMPARE(f.takeBoxTexts(), QStringList());
     // Nor does its title bar's close button: the exit steps would run behind the About window.
     f->windowHandle()->close();
     QVERIFY(f->isVisible());
 
     // The About window takes the user's click although its opener is disabled.
-    QTest::mouseClick(f.window<TForm2>("Form2")->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      f.control<QPushButton>("Form2", "Button1")->mapTo(f.window<TForm2>("Form2"), f.control<QPushButton>("Form2", "Button1")->rect().center()));
+    QTest::mouseClick(
+        f.window<TForm2>("Form2")->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        f.control<QPushButton>("Form2", "Button1")
+            ->mapTo(f.window<TForm2>("Form2"), f.control<QPushButton>("Form2", "Button1")->rect().center()));
     QVERIFY(!f.window<TForm2>("Form2")->isVisible());
     QVERIFY(f->isEnabled());
     QCOMPARE(f.unexpectedDialogs(), 0);

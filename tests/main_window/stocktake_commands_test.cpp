@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "stocktaking/tform6.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/accessibility.h"
 

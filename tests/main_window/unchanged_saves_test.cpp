@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/file_dialog.h"
 #include "platform/list_box.h"
@@ -106,25 +106,26 @@ void UnchangedSavesTest::commands_data()
 
     // Commands that leave the tree as it is.
     QTest::newRow("open") << orderedDatabase() << nothing << open << false << roomsByNumber;
-    QTest::newRow("reopen") << orderedDatabase() << open << Step([](MainWindowFixture& f) { f.control<QAction>("N4")->trigger(); })
-                            << false << ru("База данных открыта заново");
+    QTest::newRow("reopen") << orderedDatabase() << open
+                            << Step([](MainWindowFixture& f) { f.control<QAction>("N4")->trigger(); }) << false
+                            << ru("База данных открыта заново");
     QTest::newRow("room click") << orderedDatabase() << open << Step([](MainWindowFixture& f) { f.clickRoom(1); })
                                 << false << itemsByNumber;
     QTest::newRow("same room clicked again")
         << orderedDatabase() << openAndPickRoom << Step([](MainWindowFixture& f) { f.clickRoom(0); }) << false
         << itemsByNumber;
-    QTest::newRow("rooms ordered by name")
-        << orderedDatabase() << open << Step([](MainWindowFixture& f) { chooseNext(f.control<QComboBox>("ComboBox1")); }) << false
-        << ru("Упорядочивание кабинетов по алфавиту выполнено");
-    QTest::newRow("items ordered by name")
-        << orderedDatabase() << openAndPickRoom << Step([](MainWindowFixture& f) { chooseNext(f.control<QComboBox>("ComboBox2")); }) << false
-        << ru("Упорядочивание элементов по алфавиту выполнено");
+    QTest::newRow("rooms ordered by name") << orderedDatabase() << open << Step([](MainWindowFixture& f) {
+        chooseNext(f.control<QComboBox>("ComboBox1"));
+    }) << false << ru("Упорядочивание кабинетов по алфавиту выполнено");
+    QTest::newRow("items ordered by name") << orderedDatabase() << openAndPickRoom << Step([](MainWindowFixture& f) {
+        chooseNext(f.control<QComboBox>("ComboBox2"));
+    }) << false << ru("Упорядочивание элементов по алфавиту выполнено");
     QTest::newRow("room applied unchanged")
-        << orderedDatabase() << openAndPickRoom << Step([](MainWindowFixture& f) { clickThroughWindow(f.control<QPushButton>("Button1")); })
-        << false << edited;
+        << orderedDatabase() << openAndPickRoom
+        << Step([](MainWindowFixture& f) { clickThroughWindow(f.control<QPushButton>("Button1")); }) << false << edited;
     QTest::newRow("item applied unchanged")
-        << orderedDatabase() << openAndPickItem << Step([](MainWindowFixture& f) { clickThroughWindow(f.control<QPushButton>("Button2")); })
-        << false << edited;
+        << orderedDatabase() << openAndPickItem
+        << Step([](MainWindowFixture& f) { clickThroughWindow(f.control<QPushButton>("Button2")); }) << false << edited;
 
     // Commands that change it, or that the user asked to write.
     QTest::newRow("room click on unordered items")
@@ -140,7 +141,8 @@ void UnchangedSavesTest::commands_data()
         clickThroughWindow(f.control<QPushButton>("Button6"));
         f.takeBoxTexts(); // the question
     }) << true << ru("Элемент удален");
-    QTest::newRow("save") << orderedDatabase() << open << Step([](MainWindowFixture& f) { f.control<QAction>("N10")->trigger(); }) << true
+    QTest::newRow("save") << orderedDatabase() << open
+                          << Step([](MainWindowFixture& f) { f.control<QAction>("N10")->trigger(); }) << true
                           << ru("База данных была успешно сохранена");
     QTest::newRow("save as onto the same file") << orderedDatabase() << open << Step([](MainWindowFixture& f) {
         DialogScript::queueFileName(f.path(QStringLiteral("db.xml")));

@@ -1,9 +1,9 @@
 // Every kind of change a person makes is one step, in both languages: the step writes the file, Undo (N37) writes
 // back exactly the bytes of before, Redo (N38) exactly the bytes of after, and the menu items name the step.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
+#include "support/test_main.h"
 
 #include "move/tform3.h"
 #include "platform/list_box.h"

@@ -2,8 +2,8 @@
 // lists show many lines and long names whole, comes back to its designed size, keeps its place for the next start
 // on a screen that still shows it, names the open file, and shows long texts whole.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/elided_label.h"
 #include "platform/list_box.h"
@@ -37,7 +37,9 @@ namespace {
 // A name of 80 characters, ending in the room's position.
 QString longName(int k)
 {
-    return ru("%1").arg(k, 3, 10, QLatin1Char('0')).prepend(ru("Лаборантская физики и астрономии с мастерской на втором этаже окнами во двор "));
+    return ru("%1")
+        .arg(k, 3, 10, QLatin1Char('0'))
+        .prepend(ru("Лаборантская физики и астрономии с мастерской на втором этаже окнами во двор "));
 }
 
 // `rooms` rooms with long names; the first holds `items` items.
@@ -144,13 +146,12 @@ void WindowGrowthTest::keepsItsPlaceOnAScreenThatShowsIt_data()
                                    << QRect(100, 80, 1000, 700) << false;
     QTest::newRow("maximised") << QByteArray("Left=100\nTop=80\nWidth=1000\nHeight=700\nMaximized=1\n")
                                << QRect(100, 80, 1000, 700) << true;
-    QTest::newRow("on a screen that is gone") << QByteArray("Left=2400\nTop=80\nWidth=1000\nHeight=700\n") << QRect()
-                                              << false;
-    QTest::newRow("below the screen") << QByteArray("Left=100\nTop=1200\nWidth=1000\nHeight=700\n") << QRect()
-                                      << false;
+    QTest::newRow("on a screen that is gone")
+        << QByteArray("Left=2400\nTop=80\nWidth=1000\nHeight=700\n") << QRect() << false;
+    QTest::newRow("below the screen") << QByteArray("Left=100\nTop=1200\nWidth=1000\nHeight=700\n") << QRect() << false;
     QTest::newRow("not a number") << QByteArray("Left=x\nTop=80\nWidth=1000\nHeight=700\n") << QRect() << false;
-    QTest::newRow("smaller than designed") << QByteArray("Left=100\nTop=80\nWidth=300\nHeight=200\n")
-                                           << QRect(100, 80, -1, -1) << false;
+    QTest::newRow("smaller than designed")
+        << QByteArray("Left=100\nTop=80\nWidth=300\nHeight=200\n") << QRect(100, 80, -1, -1) << false;
 }
 
 void WindowGrowthTest::keepsItsPlaceOnAScreenThatShowsIt()
@@ -167,7 +168,8 @@ void WindowGrowthTest::keepsItsPlaceOnAScreenThatShowsIt()
     } else if (expected.isNull()) {
         QCOMPARE(f->size(), designedSize(f));
         const QPoint offCentre = f->frameGeometry().center() - f->screen()->availableGeometry().center();
-        QVERIFY2(offCentre.manhattanLength() <= 6, qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+        QVERIFY2(offCentre.manhattanLength() <= 6,
+                 qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
     } else if (expected.size().isEmpty()) {
         QCOMPARE(f->geometry().topLeft(), expected.topLeft());
         QCOMPARE(f->size(), designedSize(f));
@@ -213,7 +215,7 @@ void WindowGrowthTest::namesTheOpenFile()
     QStringList shown;
     for (const char* folder : {"a", "b"}) {
         const QString path = f.writeFile(QStringLiteral("%1/school.xml").arg(QLatin1String(folder)),
-                                          databaseText(QStringLiteral("1,A,,")));
+                                         databaseText(QStringLiteral("1,A,,")));
         f.openDatabase(path);
         QCOMPARE(file->text(), ru("Файл: %1").arg(QDir::toNativeSeparators(path)));
         QVERIFY(file->shownText().endsWith(QStringLiteral("school.xml")));
@@ -234,8 +236,8 @@ void WindowGrowthTest::namesTheOpenFile()
 void WindowGrowthTest::longTextsReadWhole()
 {
     MainWindowFixture f;
-    const QString description
-        = ru("Стол письменный из массива дуба — три ящика слева — замок на верхнем ящике — ") + QString(300, QLatin1Char('x'));
+    const QString description = ru("Стол письменный из массива дуба — три ящика слева — замок на верхнем ящике — ")
+        + QString(300, QLatin1Char('x'));
     f.openDatabase(f.writeFile(QStringLiteral("school.xml"),
                                databaseText(ru("101,%1,,:7,Стол,%2,Иванов").arg(longName(1), description))));
     f.clickRoom(0);

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "merging/conflict_lines.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 

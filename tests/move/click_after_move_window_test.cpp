@@ -2,9 +2,9 @@
 // arrives, so the list never sees that release. The next click on a line must still show that line: its fields,
 // and for a room its items.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
+#include "support/test_main.h"
 
 #include "move/tform3.h"
 #include "platform/list_box.h"

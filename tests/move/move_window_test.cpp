@@ -2,10 +2,10 @@
 // file and the windows, the moves that must not happen, closing, real input while the opener is disabled, and a
 // failed save.
 
-#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
+#include "support/test_main.h"
 
 #include "move/tform3.h"
 #include "platform/accessibility.h"
@@ -90,7 +90,9 @@ QWidget* openerOf(MainWindowFixture& fixture, Mode mode)
 
 QPushButton* okOf(TForm3& move, Mode mode)
 {
-    QPushButton* const buttons[] = {vorsel::test::named<QPushButton>(&move, "Button1"), vorsel::test::named<QPushButton>(&move, "Button3"), vorsel::test::named<QPushButton>(&move, "Button4")};
+    QPushButton* const buttons[]
+        = {vorsel::test::named<QPushButton>(&move, "Button1"), vorsel::test::named<QPushButton>(&move, "Button3"),
+           vorsel::test::named<QPushButton>(&move, "Button4")};
     return buttons[mode];
 }
 
@@ -419,7 +421,8 @@ void MoveWindowTest::takesRealInputWhileTheOpenerIsDisabled()
     clickThroughWindow(f.control<QPushButton>("Button5"));
     QCOMPARE(f.takeBoxTexts(), QStringList());
     // The move window does.
-    const QRect line = vorsel::test::named<ListBox>(&move, "ListBox1")->visualItemRect(vorsel::test::named<ListBox>(&move, "ListBox1")->item(2));
+    const QRect line = vorsel::test::named<ListBox>(&move, "ListBox1")
+                           ->visualItemRect(vorsel::test::named<ListBox>(&move, "ListBox1")->item(2));
     QTest::mouseClick(move.windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       vorsel::test::named<ListBox>(&move, "ListBox1")->viewport()->mapTo(&move, line.center()));
     QCOMPARE(vorsel::test::named<ListBox>(&move, "ListBox1")->itemIndex(), 2);

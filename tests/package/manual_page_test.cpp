@@ -1,9 +1,9 @@
-#include "support/test_main.h"
 #include "command_line/command_line.h"
 #include "document/database_lock.h"
 #include "files/temporary_files.h"
 #include "platform/app_folder.h"
 #include "stocktaking/stocktake_store.h"
+#include "support/test_main.h"
 #include "user_files/recovery_copies.h"
 #include "user_files/user_files.h"
 

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "platform/accessibility.h"
 #include "platform/link_label.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,14 +31,26 @@ void AccessibilityTest::captionsShowWithoutTheirMarks_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("mnemonic");
-    QTest::newRow("first letter") << "&Open" << "Open" << "o";
+    QTest::newRow("first letter") << "&Open"
+                                  << "Open"
+                                  << "o";
     QTest::newRow("inside a word") << QString::fromUtf8("Но&мер:") << QString::fromUtf8("Номер:")
                                    << QString::fromUtf8("м");
-    QTest::newRow("none") << "Apply" << "Apply" << "";
-    QTest::newRow("doubled ampersand is text") << "R&&D" << "R&D" << "";
-    QTest::newRow("after a doubled one") << "R&&D &later" << "R&D later" << "l";
-    QTest::newRow("mark at the end") << "Save&" << "Save" << "";
-    QTest::newRow("only the first mark counts") << "&Ab&c" << "Abc" << "a";
+    QTest::newRow("none") << "Apply"
+                          << "Apply"
+                          << "";
+    QTest::newRow("doubled ampersand is text") << "R&&D"
+                                               << "R&D"
+                                               << "";
+    QTest::newRow("after a doubled one") << "R&&D &later"
+                                         << "R&D later"
+                                         << "l";
+    QTest::newRow("mark at the end") << "Save&"
+                                     << "Save"
+                                     << "";
+    QTest::newRow("only the first mark counts") << "&Ab&c"
+                                                << "Abc"
+                                                << "a";
 }
 
 void AccessibilityTest::captionsShowWithoutTheirMarks()

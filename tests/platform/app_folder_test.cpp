@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "platform/app_folder.h"
+#include "support/test_main.h"
 
 #include <QCoreApplication>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "platform/clock.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 

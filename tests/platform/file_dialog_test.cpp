@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "platform/ini_file.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "platform/link_opener.h"
 #include "support/link_catcher.h"
+#include "support/test_main.h"
 
 #include <QUrl>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "platform/list_box.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "platform/message_box.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "platform/message_box.h"
 #include "platform/modal_dialog.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QDialog>

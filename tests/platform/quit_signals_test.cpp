@@ -1,8 +1,8 @@
 // The program itself, run offscreen on a database in a folder of its own and stopped by SIGTERM, SIGHUP or SIGINT:
 // it leaves as its window's close does, and changes it could not save are kept in a recovery copy.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>

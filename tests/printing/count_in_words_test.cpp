@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "printing/count_in_words.h"
+#include "support/test_main.h"
 
 #include <QTest>
 

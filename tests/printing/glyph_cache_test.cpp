@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "printing/glyph_cache.h"
+#include "support/test_main.h"
 
 #include <QFont>
 #include <QImage>

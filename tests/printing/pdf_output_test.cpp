@@ -1,8 +1,8 @@
-#include "support/test_main.h"
 #include "printing/count_in_words.h"
 #include "printing/pdf_output.h"
 #include "support/main_window_fixture.h"
 #include "support/pdf_pages.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "support/test_main.h"
 #include "platform/accessibility.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,10 +72,11 @@ void PrintMenuTest::itemsStandBetweenSaveAsAndClose()
     QStringList entries;
     for (QAction* action : f.control<QMenu>("N1")->actions())
         entries << (action->isSeparator() ? QStringLiteral("-")
-                                          : action->menu() ? action->menu()->objectName() : action->objectName());
+                        : action->menu()  ? action->menu()->objectName()
+                                          : action->objectName());
     QCOMPARE(entries,
-             QStringList({"N2", "N3", "N46", "N4", "N10", "N16", "-", "N32", "N33", "N41", "N42", "-", "N34", "N35", "N39",
-                          "N40", "-", "N17"}));
+             QStringList({"N2", "N3", "N46", "N4", "N10", "N16", "-", "N32", "N33", "N41", "N42", "-", "N34", "N35",
+                          "N39", "N40", "-", "N17"}));
     QCOMPARE(f.control<QAction>("N32")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     const QStringList names = {"N32", "N33", "N41", "N42", "N34", "N35", "N39", "N40"};
     const QStringList russian

@@ -1,5 +1,6 @@
-#include "support/test_main.h"
+#include "platform/message_box.h"
 #include "printing/print_options_dialog.h"
+#include "support/test_main.h"
 
 #include "platform/accessibility.h"
 

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "printing/print_settings.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "support/test_main.h"
 #include "printing/glyph_coverage.h"
 #include "printing/pdf_output.h"
 #include "support/pdf_pages.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QFont>
@@ -413,8 +413,11 @@ void SheetFormsTest::emojiPrintAsTheMarkTheTextReadsBack()
     const QString expected = ru("Стол %1 ✓ ☺ %1").arg(mark);
     QCOMPARE(coverage.printable(typed), expected);
 
-    const QList<RoomRow> rooms = {
-        {QStringLiteral("7"), ru("Класс"), QString(), QString(), {{QStringLiteral("E-1"), typed, QString(), QString()}}}};
+    const QList<RoomRow> rooms = {{QStringLiteral("7"),
+                                   ru("Класс"),
+                                   QString(),
+                                   QString(),
+                                   {{QStringLiteral("E-1"), typed, QString(), QString()}}}};
     const QString text = pdfRawText(writePdf(m_dir, rooms, SheetRequest()));
     QVERIFY2(text.contains(expected), qPrintable(text));
     QVERIFY(!text.contains(ru("😀")));

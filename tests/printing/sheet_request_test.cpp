@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "printing/sheet_request.h"
 #include "support/pdf_pages.h"
+#include "support/test_main.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The search over the document alone: which occurrences count, in which order hits come, which rooms are scanned,
 // and that a search never changes the tree.
 
-#include "support/test_main.h"
 #include "search/item_search.h"
+#include "support/test_main.h"
 
 #include "support/document_text.h"
 #include "support/main_window_fixture.h"

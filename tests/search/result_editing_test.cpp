@@ -2,10 +2,10 @@
 // both languages, what the tree, the saved file, the hit list, the fields and the main window show afterwards, and
 // which double-clicks open the move window.
 
-#include "support/test_main.h"
 #include "support/command_checks.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
+#include "support/test_main.h"
 
 #include "move/tform3.h"
 #include "platform/list_box.h"
@@ -45,7 +45,8 @@ void prepare(MainWindowFixture& fixture, const Start& start, bool english)
     if (english)
         fixture.switchToEnglish();
     fixture.clickRoom(0);
-    QAction* const entries[] = {fixture.control<QAction>("N6"), fixture.control<QAction>("N7"), fixture.control<QAction>("N15"), fixture.control<QAction>("N19")};
+    QAction* const entries[] = {fixture.control<QAction>("N6"), fixture.control<QAction>("N7"),
+                                fixture.control<QAction>("N15"), fixture.control<QAction>("N19")};
     openSearch(fixture, entries[start.searchMode - 1]);
     if (QTest::currentTestFailed())
         return;
@@ -54,7 +55,9 @@ void prepare(MainWindowFixture& fixture, const Start& start, bool english)
     if (start.hitRow >= 0)
         clickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), start.hitRow);
     if (!start.fields.isEmpty()) {
-        QLineEdit* const edits[] = {vorsel::test::named<QLineEdit>(&window, "Edit5"), vorsel::test::named<QLineEdit>(&window, "Edit6"), vorsel::test::named<QLineEdit>(&window, "Edit7"), vorsel::test::named<QLineEdit>(&window, "Edit8")};
+        QLineEdit* const edits[]
+            = {vorsel::test::named<QLineEdit>(&window, "Edit5"), vorsel::test::named<QLineEdit>(&window, "Edit6"),
+               vorsel::test::named<QLineEdit>(&window, "Edit7"), vorsel::test::named<QLineEdit>(&window, "Edit8")};
         for (int i = 0; i < 4; ++i)
             typeText(edits[i], start.fields.value(i));
     }
@@ -63,7 +66,8 @@ void prepare(MainWindowFixture& fixture, const Start& start, bool english)
 
 QPushButton* buttonOf(TForm4& window, int command)
 {
-    return command == Apply ? vorsel::test::named<QPushButton>(&window, "Button2") : vorsel::test::named<QPushButton>(&window, "Button4");
+    return command == Apply ? vorsel::test::named<QPushButton>(&window, "Button2")
+                            : vorsel::test::named<QPushButton>(&window, "Button4");
 }
 
 } // namespace
@@ -304,7 +308,8 @@ void ResultEditingTest::everyHitShowsItsOwnItemAfterTheMainWindowReorders()
     QCOMPARE(hitLines(window), QStringList({ru("12 Стул ()"), ru("50 Стол (дуб)")}));
     for (int row = 0; row < 2; ++row) {
         clickLine(vorsel::test::named<ListBox>(&window, "ListBox1"), row);
-        QCOMPARE(vorsel::test::named<QLineEdit>(&window, "Edit5")->text() + QLatin1Char(' ') + vorsel::test::named<QLineEdit>(&window, "Edit6")->text(),
+        QCOMPARE(vorsel::test::named<QLineEdit>(&window, "Edit5")->text() + QLatin1Char(' ')
+                     + vorsel::test::named<QLineEdit>(&window, "Edit6")->text(),
                  hitLines(window).at(row).section(QLatin1Char(' '), 0, 1));
     }
     QCOMPARE(f.unexpectedDialogs(), 0);

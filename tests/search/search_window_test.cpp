@@ -2,9 +2,9 @@
 // layouts, the search and its hit lines, showing a hit, the warnings, closing, and real input while the main
 // window is disabled.
 
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
 #include "support/secondary_windows.h"
+#include "support/test_main.h"
 
 #include "platform/list_box.h"
 #include "search/tform4.h"
@@ -32,7 +32,8 @@ const QString kRooms = ru(",,,:5,Доска,,Орлова"
 
 QAction* entry(TForm1& form, int searchMode)
 {
-    QAction* const entries[] = {vorsel::test::named<QAction>(&form, "N6"), vorsel::test::named<QAction>(&form, "N7"), vorsel::test::named<QAction>(&form, "N15"), vorsel::test::named<QAction>(&form, "N19")};
+    QAction* const entries[] = {vorsel::test::named<QAction>(&form, "N6"), vorsel::test::named<QAction>(&form, "N7"),
+                                vorsel::test::named<QAction>(&form, "N15"), vorsel::test::named<QAction>(&form, "N19")};
     return entries[searchMode - 1];
 }
 
@@ -53,20 +54,29 @@ struct Layout
 
 QList<Layout> layoutOf(TForm4& window)
 {
-    return {{vorsel::test::named<QLineEdit>(&window, "Edit1"), {33, 8, 250, 21}, false},      {vorsel::test::named<QCheckBox>(&window, "CheckBox1"), {72, 40, 169, 17}, false},
-            {vorsel::test::named<QComboBox>(&window, "ComboBox1"), {24, 80, 273, 21}, false}, {vorsel::test::named<QPushButton>(&window, "Button1"), {33, 64, 250, 25}, true},
-            {vorsel::test::named<ListBox>(&window, "ListBox1"), {14, 96, 289, 185}, true},  {vorsel::test::named<QLineEdit>(&window, "Edit2"), {130, 288, 169, 21}, true},
-            {vorsel::test::named<QLineEdit>(&window, "Edit5"), {130, 320, 167, 21}, true},    {vorsel::test::named<QLineEdit>(&window, "Edit6"), {130, 352, 167, 21}, true},
-            {vorsel::test::named<QLineEdit>(&window, "Edit7"), {130, 384, 167, 21}, true},    {vorsel::test::named<QLineEdit>(&window, "Edit8"), {130, 416, 167, 21}, true},
-            {vorsel::test::named<QPushButton>(&window, "Button2"), {32, 456, 97, 33}, true},    {vorsel::test::named<QPushButton>(&window, "Button4"), {184, 456, 97, 33}, true}};
+    return {{vorsel::test::named<QLineEdit>(&window, "Edit1"), {33, 8, 250, 21}, false},
+            {vorsel::test::named<QCheckBox>(&window, "CheckBox1"), {72, 40, 169, 17}, false},
+            {vorsel::test::named<QComboBox>(&window, "ComboBox1"), {24, 80, 273, 21}, false},
+            {vorsel::test::named<QPushButton>(&window, "Button1"), {33, 64, 250, 25}, true},
+            {vorsel::test::named<ListBox>(&window, "ListBox1"), {14, 96, 289, 185}, true},
+            {vorsel::test::named<QLineEdit>(&window, "Edit2"), {130, 288, 169, 21}, true},
+            {vorsel::test::named<QLineEdit>(&window, "Edit5"), {130, 320, 167, 21}, true},
+            {vorsel::test::named<QLineEdit>(&window, "Edit6"), {130, 352, 167, 21}, true},
+            {vorsel::test::named<QLineEdit>(&window, "Edit7"), {130, 384, 167, 21}, true},
+            {vorsel::test::named<QLineEdit>(&window, "Edit8"), {130, 416, 167, 21}, true},
+            {vorsel::test::named<QPushButton>(&window, "Button2"), {32, 456, 97, 33}, true},
+            {vorsel::test::named<QPushButton>(&window, "Button4"), {184, 456, 97, 33}, true}};
 }
 
 // Left and top of the labels; their size follows the font.
 QList<Layout> labelsOf(TForm4& window)
 {
-    return {{vorsel::test::named<QLabel>(&window, "Label1"), {72, 64, 0, 0}, false}, {vorsel::test::named<QLabel>(&window, "Label3"), {16, 296, 0, 0}, true},
-            {vorsel::test::named<QLabel>(&window, "Label2"), {16, 328, 0, 0}, true}, {vorsel::test::named<QLabel>(&window, "Label8"), {16, 360, 0, 0}, true},
-            {vorsel::test::named<QLabel>(&window, "Label9"), {16, 392, 0, 0}, true}, {vorsel::test::named<QLabel>(&window, "Label10"), {16, 424, 0, 0}, true}};
+    return {{vorsel::test::named<QLabel>(&window, "Label1"), {72, 64, 0, 0}, false},
+            {vorsel::test::named<QLabel>(&window, "Label3"), {16, 296, 0, 0}, true},
+            {vorsel::test::named<QLabel>(&window, "Label2"), {16, 328, 0, 0}, true},
+            {vorsel::test::named<QLabel>(&window, "Label8"), {16, 360, 0, 0}, true},
+            {vorsel::test::named<QLabel>(&window, "Label9"), {16, 392, 0, 0}, true},
+            {vorsel::test::named<QLabel>(&window, "Label10"), {16, 424, 0, 0}, true}};
 }
 
 void checkLayout(TForm4& window, int shift)
@@ -151,7 +161,10 @@ void SearchWindowTest::openingPreparesTheWindow()
     TForm4& window = *f.window<TForm4>("Form4");
     f.openDatabase(f.writeFile(kDatabaseName, databaseText(kRooms)));
     // Leftovers of an earlier use of the window, which the opening clears.
-    for (QLineEdit* edit : {vorsel::test::named<QLineEdit>(&window, "Edit1"), vorsel::test::named<QLineEdit>(&window, "Edit2"), vorsel::test::named<QLineEdit>(&window, "Edit5"), vorsel::test::named<QLineEdit>(&window, "Edit6"), vorsel::test::named<QLineEdit>(&window, "Edit7"), vorsel::test::named<QLineEdit>(&window, "Edit8")})
+    for (QLineEdit* edit :
+         {vorsel::test::named<QLineEdit>(&window, "Edit1"), vorsel::test::named<QLineEdit>(&window, "Edit2"),
+          vorsel::test::named<QLineEdit>(&window, "Edit5"), vorsel::test::named<QLineEdit>(&window, "Edit6"),
+          vorsel::test::named<QLineEdit>(&window, "Edit7"), vorsel::test::named<QLineEdit>(&window, "Edit8")})
         edit->setText(QStringLiteral("old"));
     vorsel::test::named<ListBox>(&window, "ListBox1")->addLine(QStringLiteral("old hit"));
 
@@ -164,7 +177,10 @@ void SearchWindowTest::openingPreparesTheWindow()
     QVERIFY(vorsel::test::named<QCheckBox>(&window, "CheckBox1")->isChecked());
     QVERIFY(vorsel::test::named<QComboBox>(&window, "ComboBox1")->isHidden());
     QVERIFY(vorsel::test::named<QLabel>(&window, "Label1")->isHidden());
-    for (QLineEdit* edit : {vorsel::test::named<QLineEdit>(&window, "Edit1"), vorsel::test::named<QLineEdit>(&window, "Edit2"), vorsel::test::named<QLineEdit>(&window, "Edit5"), vorsel::test::named<QLineEdit>(&window, "Edit6"), vorsel::test::named<QLineEdit>(&window, "Edit7"), vorsel::test::named<QLineEdit>(&window, "Edit8")})
+    for (QLineEdit* edit :
+         {vorsel::test::named<QLineEdit>(&window, "Edit1"), vorsel::test::named<QLineEdit>(&window, "Edit2"),
+          vorsel::test::named<QLineEdit>(&window, "Edit5"), vorsel::test::named<QLineEdit>(&window, "Edit6"),
+          vorsel::test::named<QLineEdit>(&window, "Edit7"), vorsel::test::named<QLineEdit>(&window, "Edit8")})
         QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
     QCOMPARE(vorsel::test::named<ListBox>(&window, "ListBox1")->count(), 0);
 
@@ -398,9 +414,11 @@ void SearchWindowTest::takesRealInputWhileTheMainWindowIsDisabled()
     typeText(vorsel::test::named<QLineEdit>(&window, "Edit1"), QStringLiteral("11"));
     clickThroughWindow(vorsel::test::named<QPushButton>(&window, "Button1"));
     QCOMPARE(hitPositions(window), QStringList({"2.2", "2.2"}));
-    const QRect firstLine = vorsel::test::named<ListBox>(&window, "ListBox1")->visualItemRect(vorsel::test::named<ListBox>(&window, "ListBox1")->item(0));
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      vorsel::test::named<ListBox>(&window, "ListBox1")->viewport()->mapTo(&window, firstLine.center()));
+    const QRect firstLine = vorsel::test::named<ListBox>(&window, "ListBox1")
+                                ->visualItemRect(vorsel::test::named<ListBox>(&window, "ListBox1")->item(0));
+    QTest::mouseClick(
+        window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        vorsel::test::named<ListBox>(&window, "ListBox1")->viewport()->mapTo(&window, firstLine.center()));
     QCOMPARE(foundFields(window), QStringList({ru("101 Кабинет"), "111", ru("Шкаф"), ru("книжный"), ru("Орлова")}));
 
     // Closing it by the title bar gives the main window back.

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "settings/tform5.h"
 
@@ -21,8 +21,12 @@ namespace {
 QString optionMarks(TForm1& form)
 {
     QString marks;
-    for (QAction* item :
-         {vorsel::test::named<QAction>(&form, "N21"), vorsel::test::named<QAction>(&form, "N9"), vorsel::test::named<QAction>(&form, "N20"), vorsel::test::named<QAction>(&form, "N24"), vorsel::test::named<QAction>(&form, "N25"), vorsel::test::named<QAction>(&form, "N26"), vorsel::test::named<QAction>(&form, "N27"), vorsel::test::named<QAction>(&form, "N28"), vorsel::test::named<QAction>(&form, "N29"), vorsel::test::named<QAction>(&form, "N30"), vorsel::test::named<QAction>(&form, "N31")})
+    for (QAction* item : {vorsel::test::named<QAction>(&form, "N21"), vorsel::test::named<QAction>(&form, "N9"),
+                          vorsel::test::named<QAction>(&form, "N20"), vorsel::test::named<QAction>(&form, "N24"),
+                          vorsel::test::named<QAction>(&form, "N25"), vorsel::test::named<QAction>(&form, "N26"),
+                          vorsel::test::named<QAction>(&form, "N27"), vorsel::test::named<QAction>(&form, "N28"),
+                          vorsel::test::named<QAction>(&form, "N29"), vorsel::test::named<QAction>(&form, "N30"),
+                          vorsel::test::named<QAction>(&form, "N31")})
         marks += item->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     return marks;
 }
@@ -150,7 +154,8 @@ void SettingsFileTest::startUpAppliesTheFile()
                      : ru("Программа для работы с базой данных инвентаря by Torvin"));
     QCOMPARE(f.control<QComboBox>("Form5", "ComboBox1")->currentIndex(), english ? 1 : 0);
     if (welcome) {
-        const QString shown = QString(f.control<QCheckBox>("Form5", "CheckBox2")->isChecked() ? QLatin1Char('1') : QLatin1Char('0'))
+        const QString shown
+            = QString(f.control<QCheckBox>("Form5", "CheckBox2")->isChecked() ? QLatin1Char('1') : QLatin1Char('0'))
             + (f.control<QCheckBox>("Form5", "CheckBox3")->isChecked() ? QLatin1Char('1') : QLatin1Char('0'));
         QCOMPARE(shown, checkBoxes);
         // Until the welcome window closes, the options it carries stay as designed.
@@ -197,7 +202,8 @@ void SettingsFileTest::exitWritesEveryOption()
     MainWindowFixture f{RealStartUp{}};
     applyWelcomeWindow(f);
     if (change) {
-        for (QAction* item : {f.control<QAction>("English1"), f.control<QAction>("N9"), f.control<QAction>("N20"), f.control<QAction>("N21"), f.control<QAction>("N24"), f.control<QAction>("N31")})
+        for (QAction* item : {f.control<QAction>("English1"), f.control<QAction>("N9"), f.control<QAction>("N20"),
+                              f.control<QAction>("N21"), f.control<QAction>("N24"), f.control<QAction>("N31")})
             item->trigger();
         DialogScript::queueAnswer(ResultYes); // automatic saving is off: the exit question comes
     }

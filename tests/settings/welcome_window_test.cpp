@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/accessibility.h"
 
@@ -94,7 +94,8 @@ void WelcomeWindowTest::closingAppliesTheCheckBoxes()
         clickThroughWindow(box);
     }
     // Nothing reaches the options before the window closes.
-    QVERIFY(f.control<QAction>("N21")->isChecked() && f.control<QAction>("N9")->isChecked() && !f.control<QAction>("N20")->isChecked());
+    QVERIFY(f.control<QAction>("N21")->isChecked() && f.control<QAction>("N9")->isChecked()
+            && !f.control<QAction>("N20")->isChecked());
 
     DialogScript::queueAnswer(ResultYes);
     clickThroughWindow(f.control<QPushButton>("Form5", "Button1"));

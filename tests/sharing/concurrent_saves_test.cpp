@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "document/inventory_database.h"
+#include "support/test_main.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -39,7 +39,8 @@ void ConcurrentSavesTest::twoProgramsSavingOneFile()
     for (auto& peer : peers) {
         peer = std::make_unique<QProcess>();
         peer->setProcessChannelMode(QProcess::MergedChannels);
-        peer->start(vorsel::test::helperProgram("VORSEL_PEER", VORSEL_PEER), {QStringLiteral("save-loop"), path, QString::number(kSaves)});
+        peer->start(vorsel::test::helperProgram("VORSEL_PEER", VORSEL_PEER),
+                    {QStringLiteral("save-loop"), path, QString::number(kSaves)});
         QVERIFY(peer->waitForStarted());
     }
 

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/clock.h"
 
@@ -102,7 +102,8 @@ void ConflictQuestionTest::answers()
     // The clash is named with both values.
     QVERIFY2(boxes.first().contains(QStringLiteral("Hall")) && boxes.first().contains(QStringLiteral("Gym")),
              qPrintable(boxes.first()));
-    const DialogScript::ShownBox& question = DialogScript::shownBoxes().at(DialogScript::shownBoxes().size() - boxes.size());
+    const DialogScript::ShownBox& question
+        = DialogScript::shownBoxes().at(DialogScript::shownBoxes().size() - boxes.size());
     QCOMPARE(question.buttons, BoxButtons::YesNoCancel);
     QCOMPARE(question.defaultAnswer, int(ResultCancel));
     QCOMPARE(databaseDescription(fixture.readFile(path)), onDisk);
@@ -116,11 +117,12 @@ void ConflictQuestionTest::answers()
         QCOMPARE(backupFiles(fixture), QStringList{kBackup});
         QCOMPARE(databaseDescription(fixture.readFile(copy)), backup);
         // The box that follows and the status bar say where the copy went, and which version it holds.
-        const QString told = (answer == ResultYes ? (english ? QStringLiteral("The other version was kept as a copy: %1")
-                                                             : ru("Другая версия сохранена копией: %1"))
-                                                  : (english ? QStringLiteral("This version was kept as a copy: %1")
-                                                             : ru("Эта версия сохранена копией: %1")))
-                                  .arg(QDir::toNativeSeparators(copy));
+        const QString told
+            = (answer == ResultYes ? (english ? QStringLiteral("The other version was kept as a copy: %1")
+                                              : ru("Другая версия сохранена копией: %1"))
+                                   : (english ? QStringLiteral("This version was kept as a copy: %1")
+                                              : ru("Эта версия сохранена копией: %1")))
+                  .arg(QDir::toNativeSeparators(copy));
         QCOMPARE(boxes.last(), told);
         QCOMPARE(fixture.panel(0), told);
     }
@@ -205,7 +207,8 @@ void ConflictQuestionTest::conflictCopiesOfOneSecondKeepEachOther()
     Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
     const QString path = fixture.writeFile(QStringLiteral("school.v2.xml"), databaseText(kLoaded));
     fixture.openDatabase(path);
-    const QString first = QDir(fixture.path(QStringLiteral("backup"))).filePath(QStringLiteral("school.v2 05-03-2011 09-07-02.xml"));
+    const QString first
+        = QDir(fixture.path(QStringLiteral("backup"))).filePath(QStringLiteral("school.v2 05-03-2011 09-07-02.xml"));
     QCOMPARE(QString::fromStdString(fixture.session().conflictCopyPath()), first);
     fixture.writeFile(QStringLiteral("backup/school.v2 05-03-2011 09-07-02.xml"), databaseText(kLoaded));
     QCOMPARE(QString::fromStdString(fixture.session().conflictCopyPath()),

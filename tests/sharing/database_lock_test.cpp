@@ -1,12 +1,12 @@
-#include "support/test_main.h"
 #include "document/database_lock.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QtTest>
@@ -136,9 +136,9 @@ void DatabaseLockTest::lockNamesThisProgramWhileOpen()
     QVERIFY(!owner->started.empty());
     // Written whole, by a rename: nothing of the writing is left beside it (the settings name the database among the
     // recent files).
-    QCOMPARE(QDir(fixture.folder()).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{QStringLiteral(".db.xml.vorsel-lock"), QStringLiteral("db.xml"),
-                          QStringLiteral("settings.ini")}));
+    QCOMPARE(
+        QDir(fixture.folder()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{QStringLiteral(".db.xml.vorsel-lock"), QStringLiteral("db.xml"), QStringLiteral("settings.ini")}));
     QCOMPARE(fixture.unexpectedDialogs(), 0);
 }
 
@@ -303,7 +303,8 @@ void DatabaseLockTest::readOnlyFolderOpensWithoutLock()
     if (!makeReadOnly(folder, true))
         QSKIP("This file system cannot make a folder read-only for this process");
     const auto restore = qScopeGuard([&] { makeReadOnly(folder, false); });
-    fixture.control<QAction>("N9")->trigger(); // automatic saving off: the ordering after the open would fail to save here
+    fixture.control<QAction>("N9")
+        ->trigger(); // automatic saving off: the ordering after the open would fail to save here
 
     fixture.openDatabase(path);
 

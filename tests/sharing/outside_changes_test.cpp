@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/clock.h"
 #include "platform/list_box.h"
@@ -306,10 +306,12 @@ void OutsideChangesTest::linkInPlaceOfTheFileAsksFirst()
 
     const QStringList boxes = fixture.takeBoxTexts();
     QVERIFY(!boxes.isEmpty());
-    QCOMPARE(boxes.first(), ru("На месте файла базы данных «%1» теперь ссылка на «%2». Записать базу данных в файл, "
-                               "на который она указывает?")
-                                .arg(QDir::toNativeSeparators(path), QChar(0x2068) + target + QChar(0x2069)));
-    const DialogScript::ShownBox& question = DialogScript::shownBoxes().at(DialogScript::shownBoxes().size() - boxes.size());
+    QCOMPARE(boxes.first(),
+             ru("На месте файла базы данных «%1» теперь ссылка на «%2». Записать базу данных в файл, "
+                "на который она указывает?")
+                 .arg(QDir::toNativeSeparators(path), QChar(0x2068) + target + QChar(0x2069)));
+    const DialogScript::ShownBox& question
+        = DialogScript::shownBoxes().at(DialogScript::shownBoxes().size() - boxes.size());
     QCOMPARE(question.defaultAnswer, int(ResultCancel));
     QVERIFY(QFileInfo(path).isSymLink());
     if (writtenThrough) {

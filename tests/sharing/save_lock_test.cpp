@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "files/side_files.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>

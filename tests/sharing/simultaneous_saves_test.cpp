@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "sharing/peer_process.h"
 
@@ -22,7 +22,8 @@ QByteArray databaseOfSize(int rooms, int items)
         text += "<room" + QByteArray::number(k) + " number=\"" + QByteArray::number(k) + "\" name=\"Кабинет\" "
             + "description=\"\" person=\"Иванов И. И.\">";
         for (int j = 1; j <= items; ++j) {
-            text += "<object" + QByteArray::number(j) + " number=\"" + QByteArray::number(++number).rightJustified(10, '0')
+            text += "<object" + QByteArray::number(j) + " number=\""
+                + QByteArray::number(++number).rightJustified(10, '0')
                 + "\" name=\"Стол письменный\" description=\"дубовый, 120 см\" person=\"Иванов И. И.\"/>";
         }
         text += "</room" + QByteArray::number(k) + ">";
@@ -92,8 +93,8 @@ void SimultaneousSavesTest::roomsAddedAtOnce()
         for (int earlier = 1; earlier <= round; ++earlier) {
             for (const char* copy : {"A", "B"}) {
                 const QByteArray number = "number=\"" + QByteArray(copy) + QByteArray::number(earlier) + "\"";
-                QVERIFY2(saved.contains(number), qPrintable(QStringLiteral("round %1: %2 lost").arg(round).arg(
-                                                     QString::fromLatin1(number))));
+                QVERIFY2(saved.contains(number),
+                         qPrintable(QStringLiteral("round %1: %2 lost").arg(round).arg(QString::fromLatin1(number))));
             }
         }
     }

@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "platform/list_box.h"
 #include "sharing/file_watch.h"
@@ -7,8 +7,8 @@
 #include <QAction>
 #include <QDateTime>
 #include <QProcess>
-#include <QThread>
 #include <QPushButton>
+#include <QThread>
 #include <QtTest>
 
 using namespace vorsel;

@@ -2,9 +2,9 @@
 // merges it into its own changes; where the other copy changed or deleted the element the text belongs to, the
 // window says so in its status bar and the text stays to be applied or dropped.
 
-#include "support/test_main.h"
 #include "sharing/peer_process.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -40,7 +40,8 @@ void TypedTextTest::typedTextOutlivesTheOtherCopysSave_data()
     QTest::addColumn<QString>("notice"); // what the status bar says besides, if anything
     QTest::addColumn<QString>("applied"); // the file after "Применить" under the item fields; empty: not pressed
 
-    const QStringList room{QStringLiteral("101"), QStringLiteral("Class"), QStringLiteral("big"), QStringLiteral("Ivanov")};
+    const QStringList room{QStringLiteral("101"), QStringLiteral("Class"), QStringLiteral("big"),
+                           QStringLiteral("Ivanov")};
     const QString itemChanged = ru("Набранный текст остался в полях инвентаря, но элемент «7» тем временем изменён "
                                    "другой копией программы");
     QTest::newRow("the item changed, its description typed")

@@ -1,9 +1,9 @@
 // Another copy's changes that a save merged in are no steps of this person's: Undo and Redo take back and make again
 // this person's own steps around them, and never write the file without them unless the person, asked, says so.
 
-#include "support/test_main.h"
 #include "sharing/peer_process.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -164,8 +164,8 @@ void UndoAcrossMergesTest::undoReplacingAnotherCopysValueAsks()
     QFETCH(QString, file);
     QFETCH(bool, stillUndoable);
     MainWindowFixture f;
-    const QString path
-        = f.writeFile(QStringLiteral("db.xml"), databaseText(QStringLiteral("101,Class,big,Ivanov:7,Table,oak,Petrov")));
+    const QString path = f.writeFile(QStringLiteral("db.xml"),
+                                     databaseText(QStringLiteral("101,Class,big,Ivanov:7,Table,oak,Petrov")));
     f.openDatabase(path);
     QTemporaryDir peerFolder;
     PeerProcess peer(peerFolder.path());
@@ -180,8 +180,7 @@ void UndoAcrossMergesTest::undoReplacingAnotherCopysValueAsks()
     QTest::mouseClick(f.control("Button2"), Qt::LeftButton);
     QCOMPARE(peer.ask(QStringLiteral("change-room 0 2 Hall")), QStringLiteral("ok"));
     f.trigger(QStringLiteral("N10"));
-    QTRY_COMPARE_WITH_TIMEOUT(peer.ask(QStringLiteral("items 0")), QStringLiteral("7 Table (beech)"),
-                              kReloadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.ask(QStringLiteral("items 0")), QStringLiteral("7 Table (beech)"), kReloadTimeoutMs);
     // Then a room here, not saved yet, while the other copy changes or deletes the same item.
     f.typeRoomFields({QStringLiteral("202"), QStringLiteral("Gym")});
     QTest::mouseClick(f.control("Button3"), Qt::LeftButton);

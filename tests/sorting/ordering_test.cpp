@@ -1,5 +1,5 @@
-#include "support/test_main.h"
 #include "sorting/ordering.h"
+#include "support/test_main.h"
 
 #include "support/document_text.h"
 #include "support/element_walk.h"

@@ -1,9 +1,9 @@
-#include "support/test_main.h"
 #include "csv/csv_export.h"
 #include "csv/csv_reader.h"
 #include "spreadsheet/import_plan.h"
 #include "support/csv_texts.h"
 #include "support/inventory_notation.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -22,8 +22,7 @@ QString described(const ImportRow& row)
 {
     static const char* const groups[] = {"new", "changed", "identical", "same", "refused"};
     static const char* const refusals[] = {"",         "fields",         "character",    "no number", "no name",
-                                           "repeated", "no room number", "no room name", "ambiguous",
-                                           "room ambiguous"};
+                                           "repeated", "no room number", "no room name", "ambiguous", "room ambiguous"};
     static const char* const attributes[] = {"number", "name", "description", "person"};
     QStringList what;
     for (int a = 0; a < 4; ++a) {
@@ -133,7 +132,7 @@ void ImportPlanTest::rowsFallIntoGroups_data()
             + "   ;  ;;;;;;\r\n\xc2\xa0;A;;;8;Стул;;\r\n1;\xe3\x80\x80;;;8;Стул;;\r\n1;A;;;\t ;Стул;;\r\n"
               "1;A;;;8; \xe2\x80\x83;;\r\n1;A;;; ; ;  ;\r\n"
         << QStringList{"2:refused[no room number]", "3:refused[no room number]", "4:refused[no room name]",
-                       "5:refused[no number]", "6:refused[no name]", "7:identical"}
+                       "5:refused[no number]",      "6:refused[no name]",        "7:identical"}
         << ru("1,A,,:7,Стол,,");
     QTest::newRow("refused rows change nothing")
         << ru("1,A,,:7,Стол,,") << kRussianHeader + "1;A;;;7;;;\r\n;A;;;8;Стул;;\r\n"

@@ -1,10 +1,10 @@
-#include "support/test_main.h"
 #include "csv/csv_reader.h"
 #include "platform/accessibility.h"
 #include "platform/message_box.h"
 #include "spreadsheet/import_preview.h"
 #include "support/csv_texts.h"
 #include "support/inventory_notation.h"
+#include "support/test_main.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The text a scanner types with the other keyboard layout switched on, turned back into the label's text.
 
-#include "support/test_main.h"
 #include "stocktaking/keyboard_layout.h"
+#include "support/test_main.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The dialog that starts a stocktake, used as a person uses it: its defaults, each kind of scope chosen with the
 // keyboard or the mouse, the commission and the date, and a choice that names nothing.
 
-#include "support/test_main.h"
 #include "stocktaking/stocktake_window_fixture.h"
+#include "support/test_main.h"
 
 #include "printing/sheet_request.h"
 #include "stocktaking/start_dialog.h"

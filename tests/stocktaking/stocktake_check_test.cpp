@@ -2,8 +2,8 @@
 // counts they leave; what the stocktake keeps after each step; and the list worked out again after the database
 // changed.
 
-#include "support/test_main.h"
 #include "stocktaking/stocktake_fixture.h"
+#include "support/test_main.h"
 
 #include "move/item_moves.h"
 #include "stocktaking/stocktake_check.h"

@@ -1,8 +1,8 @@
 // The stocktake file: its text, read back exactly; texts it must refuse; and what stands at its name (a planted
 // link, a FIFO, a folder, a huge file), which is never read through or written through.
 
-#include "support/test_main.h"
 #include "stocktaking/stocktake.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>

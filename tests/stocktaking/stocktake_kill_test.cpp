@@ -1,8 +1,8 @@
 // A stocktake killed with SIGKILL in the middle of its scans, then resumed: every scan it reported is there, and the
 // file is whole.
 
-#include "support/test_main.h"
 #include "stocktaking/stocktake_window_fixture.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QProcess>

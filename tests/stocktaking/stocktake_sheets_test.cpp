@@ -1,9 +1,9 @@
 // What a stocktake gives out: the inventory list and the discrepancy sheet as PDF, read back by pdftotext, in the
 // print preview and through the window's menu; and the results as CSV, read back by the program's own CSV reader.
 
-#include "support/test_main.h"
 #include "stocktaking/stocktake_window_fixture.h"
 #include "support/pdf_pages.h"
+#include "support/test_main.h"
 
 #include "stocktaking/stocktake_report.h"
 #include "stocktaking/stocktake_sheets.h"
@@ -146,11 +146,11 @@ void StocktakeSheetsTest::inventoryList()
     QVERIFY(inOrder(text,
                     {ru("Всего по описи: 5; найдено: 2; в другом кабинете: 1; не обнаружено: 2; не "
                         "отсканировано: 0;"),
-                     ru("сверх описи: 1"),
-                     ru("Числится по описи: 5 (пять) предметов"), ru("Фактически найдено: 4 (четыре) предмета"),
-                     ru("Председатель комиссии:"), ru("Орлова О. О."), ru("Член комиссии:"), ru("Зайцев З. З."),
-                     ru("Член комиссии:"), ru("Кузнецова К. К."), ru("Материально ответственное лицо:"), ru("Иванов"),
-                     ru("Материально ответственное лицо:"), ru("Петров")}));
+                     ru("сверх описи: 1"), ru("Числится по описи: 5 (пять) предметов"),
+                     ru("Фактически найдено: 4 (четыре) предмета"), ru("Председатель комиссии:"), ru("Орлова О. О."),
+                     ru("Член комиссии:"), ru("Зайцев З. З."), ru("Член комиссии:"), ru("Кузнецова К. К."),
+                     ru("Материально ответственное лицо:"), ru("Иванов"), ru("Материально ответственное лицо:"),
+                     ru("Петров")}));
     // The page as laid out: the institution heads it where the database's file name stood, the file's name goes to
     // the foot, and the date line is one line.
     const QStringList lines = pdfPageTexts(pdfPath(f.report(), StocktakeSheet::InventoryList))
@@ -313,8 +313,8 @@ void StocktakeSheetsTest::resultsAsCsv()
                   file.fileName()});
     QVERIFY(python.waitForFinished(30000));
     QCOMPARE(python.exitCode(), 0);
-    const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                                                    Qt::SkipEmptyParts);
+    const QStringList rows
+        = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(rows,
              (QStringList{
                  ru("Инвентарный номер|Название|Описание|Ответственный|Номер кабинета по описи|Кабинет по описи|"

@@ -2,8 +2,8 @@
 // the one file of earlier versions read, listed and moved in among them; and links planted at the names, never
 // followed.
 
-#include "support/test_main.h"
 #include "stocktaking/stocktake_store.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>

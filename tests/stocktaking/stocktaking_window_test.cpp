@@ -2,8 +2,8 @@
 // the scan field keeping the focus, "Move here" and "add on the spot" going through the caller's commands, ticks,
 // undo and finish from the keyboard, resuming, and both languages.
 
-#include "support/test_main.h"
 #include "stocktaking/stocktake_window_fixture.h"
+#include "support/test_main.h"
 
 #include "stocktaking/stocktake_texts.h"
 

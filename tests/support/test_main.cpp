@@ -27,8 +27,8 @@ std::map<std::string, TestEntry>& entries()
 std::string nameOf(const std::string& file)
 {
     const std::size_t slash = file.find_last_of('/');
-    const std::size_t folderSlash = slash == std::string::npos || slash == 0 ? std::string::npos
-                                                                            : file.find_last_of('/', slash - 1);
+    const std::size_t folderSlash
+        = slash == std::string::npos || slash == 0 ? std::string::npos : file.find_last_of('/', slash - 1);
     const std::string stem = file.substr(folderSlash == std::string::npos ? 0 : folderSlash + 1);
     return stem.substr(0, stem.rfind('.'));
 }

@@ -35,10 +35,10 @@ int runRegisteredTest(int argc, char** argv);
 
 #define VORSEL_TEST_ENTRY(function)                                                                                    \
     namespace {                                                                                                        \
-    [[maybe_unused]] const bool vorselTestEntryRegistered = vorsel::test::registerTestEntry(__FILE__, function);      \
+    [[maybe_unused]] const bool vorselTestEntryRegistered = vorsel::test::registerTestEntry(__FILE__, function);       \
     }
 
-#define VORSEL_TEST_MAIN_WITH(TestObject, ApplicationClass)                                                           \
+#define VORSEL_TEST_MAIN_WITH(TestObject, ApplicationClass)                                                            \
     namespace {                                                                                                        \
     int vorselTestMain(int argc, char** argv)                                                                          \
     {                                                                                                                  \

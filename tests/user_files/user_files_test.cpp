@@ -1,6 +1,6 @@
-#include "support/test_main.h"
 #include "settings/tform5.h"
 #include "support/main_window_fixture.h"
+#include "support/test_main.h"
 
 #include "document/database_error.h"
 #include "language/texts.h"

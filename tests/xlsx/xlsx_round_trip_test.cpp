@@ -1,8 +1,8 @@
-#include "support/test_main.h"
 #include "csv/import_report.h"
 #include "language/messages.h"
 #include "spreadsheet/import_plan.h"
 #include "support/inventory_notation.h"
+#include "support/test_main.h"
 #include "xlsx/xlsx_export.h"
 #include "xlsx/xlsx_reader.h"
 
@@ -339,8 +339,8 @@ void XlsxRoundTripTest::hostileWorkbooksAreRefused_data()
     QTest::addColumn<int>("reason");
     QTest::newRow("not a zip") << QStringLiteral("not a zip") << int(SpreadsheetError::Reason::NotZip);
     QTest::newRow("password") << QStringLiteral("password") << int(SpreadsheetError::Reason::Encrypted);
-    QTest::newRow("missing shared string") << QStringLiteral("missing shared string")
-                                           << int(SpreadsheetError::Reason::MissingSharedString);
+    QTest::newRow("missing shared string")
+        << QStringLiteral("missing shared string") << int(SpreadsheetError::Reason::MissingSharedString);
     QTest::newRow("broken archive") << QStringLiteral("broken archive") << int(SpreadsheetError::Reason::BrokenArchive);
     QTest::newRow("zip bomb") << QStringLiteral("zip bomb") << int(SpreadsheetError::Reason::UnpackedTooLarge);
     QTest::newRow("ten million cells") << QStringLiteral("ten million cells")
