@@ -610,6 +610,20 @@ void Session::endStep()
     historyChanged.send();
 }
 
+// After an undo or redo left undone because it clashed with another copy's saved changes (the tree is as it was):
+// tells the person it cannot be done, or asks whether to override those changes. True when the step is to be tried
+// again, overriding them.
+bool Session::mayOverrideAfterClashes(const StepLabel& label, bool redo, bool blocked, const MergeOutcome& clashes)
+{
+    resumeLooseRecording();
+    treeReplaced.send(true);
+    if (blocked) {
+        m_host.tellStepBlocked(label, redo, clashes);
+        return false;
+    }
+    return m_host.mayOverrideOtherCopy(label, redo, clashes);
+}
+
 void Session::resumeLooseRecording()
 {
     if (m_database.isLoaded() && m_stepDepth == 0)
@@ -972,13 +986,7 @@ bool Session::takeBackAcross(std::size_t own)
             throw;
         }
         if (!kept) {
-            resumeLooseRecording();
-            treeReplaced.send(true);
-            if (blocked) {
-                m_host.tellStepBlocked(label, false, clashes);
-                return false;
-            }
-            if (!m_host.mayOverrideOtherCopy(label, false, clashes))
+            if (!mayOverrideAfterClashes(label, false, blocked, clashes))
                 return false;
             asked = true;
             continue;
@@ -1084,13 +1092,7 @@ bool Session::makeAgainAcross()
             throw;
         }
         if (!kept) {
-            resumeLooseRecording();
-            treeReplaced.send(true);
-            if (blocked) {
-                m_host.tellStepBlocked(label, true, clashes);
-                return false;
-            }
-            if (!m_host.mayOverrideOtherCopy(label, true, clashes))
+            if (!mayOverrideAfterClashes(label, true, blocked, clashes))
                 return false;
             asked = true;
             continue;

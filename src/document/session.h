@@ -278,6 +278,7 @@ private:
                    const std::function<void()>& before = {});
     void clearHistory();
     void resumeLooseRecording();
+    bool mayOverrideAfterClashes(const StepLabel& label, bool redo, bool blocked, const MergeOutcome& clashes);
     void settleLooseChanges();
     void dropUndone();
     void trimHistory();
